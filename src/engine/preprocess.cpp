@@ -1,0 +1,115 @@
+#include "engine/preprocess.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/error.h"
+
+namespace qv {
+
+cv::Mat autocontrast(const cv::Mat& gray) {
+    CV_Assert(gray.type() == CV_8UC1);
+    double lo_d = 0, hi_d = 0;
+    cv::minMaxLoc(gray, &lo_d, &hi_d);
+    const int lo = static_cast<int>(lo_d), hi = static_cast<int>(hi_d);
+    if (gray.empty() || hi <= lo) return gray.clone();
+    cv::Mat lut(1, 256, CV_8U);
+    const int span = hi - lo;
+    for (int v = 0; v < 256; ++v) {
+        const int d = std::clamp(v - lo, 0, span);
+        // round(d * 255 / span), exact in integers, halves up
+        lut.at<uchar>(v) = static_cast<uchar>((2 * d * 255 + span) / (2 * span));
+    }
+    cv::Mat out;
+    cv::LUT(gray, lut, out);
+    return out;
+}
+
+GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
+    if (bgr.empty() || bgr.type() != CV_8UC3) {
+        throw Error("Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR");
+    }
+    cv::Mat gray;
+    switch (p.bw_method) {
+        case 1:
+            cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+            cv::threshold(gray, gray, p.bw_thresh, 255, cv::THRESH_BINARY);
+            break;
+        case 2:
+            cv::extractChannel(bgr, gray, 2);
+            break;
+        case 3:
+            cv::extractChannel(bgr, gray, 1);
+            break;
+        case 4:
+            cv::extractChannel(bgr, gray, 0);
+            break;
+        default:
+            cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+            break;
+    }
+    if (p.invert) cv::bitwise_not(gray, gray);
+    if (p.brightness != 0 || p.contrast != 0) {
+        cv::convertScaleAbs(gray, gray, 1.0 + p.contrast / 100.0,
+                            static_cast<double>(p.brightness));
+    }
+    gray = autocontrast(gray);
+    cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
+    cv::Mat eq;
+    clahe->apply(gray, eq);
+
+    GrayImages out;
+    out.gray = eq;
+    if (p.blur > 0) {
+        const int k = 2 * p.blur + 1;
+        cv::GaussianBlur(out.gray, out.gray_f, cv::Size(k, k), 0);
+    } else {
+        out.gray_f = out.gray;
+    }
+    return out;
+}
+
+cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p) {
+    if (gray_f.empty() || gray_f.type() != CV_8UC1) {
+        throw Error("Nieprawidłowy obraz szary: oczekiwano 8-bitowego obrazu jednokanałowego");
+    }
+    cv::Mat bin;
+    if (p.canny) {
+        cv::Mat edges;
+        cv::Canny(gray_f, edges, p.canny_lo, p.canny_hi);
+        cv::dilate(edges, bin, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    } else if (p.adaptive) {
+        if (p.block < 1) throw Error("Nieprawidłowy rozmiar bloku progu adaptacyjnego");
+        const double c = std::floor(p.thresh * 30.0 / 255.0) - 15.0;
+        cv::adaptiveThreshold(gray_f, bin, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
+                              2 * p.block + 1, c);
+    } else if (p.thresh == 0) {
+        cv::threshold(gray_f, bin, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    } else {
+        cv::threshold(gray_f, bin, p.thresh, 255, cv::THRESH_BINARY);
+    }
+    if (p.smooth > 0) {
+        const int k = std::max(1, p.smooth / 20);
+        const cv::Mat el =
+            cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k + 1, 2 * k + 1));
+        cv::morphologyEx(bin, bin, cv::MORPH_CLOSE, el);
+        cv::morphologyEx(bin, bin, cv::MORPH_OPEN, el);
+    }
+    return bin;
+}
+
+cv::Mat make_mask(const cv::Mat& bgr, const VectorizeParams& p) {
+    return binarize(prepare_gray(bgr, p).gray_f, p);
+}
+
+TraceParams tracing_params(const VectorizeParams& p) {
+    TraceParams tp{};
+    tp.alphamax = (p.epsilon / 100.0) * 1.33;
+    tp.opttol = std::max(0.1, (p.smooth / 100.0) * 2.0);
+    tp.turdsize = std::max(0, p.min_area / 10);
+    return tp;
+}
+
+}  // namespace qv

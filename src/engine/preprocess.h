@@ -1,0 +1,41 @@
+#pragma once
+// Preprocessing of a vectorisation run: from the working image (8-bit BGR) to
+// the grey images and the 0/255 mask, and the tracer's parameters.
+#include <opencv2/core.hpp>
+
+#include "engine/params.h"
+
+namespace qv {
+
+struct GrayImages {
+    cv::Mat gray;    // CV_8UC1: grey conversion, invert, brightness/contrast, autocontrast, CLAHE
+    cv::Mat gray_f;  // CV_8UC1: gray after the Gaussian blur (gray itself when blur is 0)
+};
+
+// Grey conversion by colour method, invert, brightness and contrast,
+// autocontrast, CLAHE and blur. Throws qv::Error unless bgr is a non-empty
+// 8-bit three-channel image.
+GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p);
+
+// Binarisation (Canny, adaptive, Otsu or fixed threshold) and morphological
+// smoothing of gray_f; returns a CV_8UC1 mask of 0s and 255s.
+cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p);
+
+// prepare_gray followed by binarize.
+cv::Mat make_mask(const cv::Mat& bgr, const VectorizeParams& p);
+
+// Histogram autocontrast without cut-off of an 8-bit one-channel image: the
+// darkest level present becomes 0, the brightest 255, levels between are
+// stretched by lut[v] = round((v - lo) * 255 / (hi - lo)), halves rounded up.
+// An image of a single level is returned unchanged.
+cv::Mat autocontrast(const cv::Mat& gray);
+
+struct TraceParams {
+    double alphamax;  // potrace corner threshold
+    double opttol;    // potrace curve-optimisation tolerance
+    int turdsize;     // potrace speckle size
+};
+
+TraceParams tracing_params(const VectorizeParams& p);
+
+}  // namespace qv

@@ -1,0 +1,86 @@
+#pragma once
+// Tracing of a mask into contours: the external potrace program, its SVG
+// output sampled into polylines and thinned, or OpenCV contour following when
+// potrace cannot serve.
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <opencv2/core.hpp>
+#include <stdexcept>
+
+#include "engine/contour.h"
+#include "engine/params.h"
+#include "engine/preprocess.h"
+#include "platform/svgpath/svg_path.h"
+
+namespace qv {
+
+inline constexpr double RDP_TOL_BASE = 0.025, RDP_TOL_RANGE = 0.15, JUMP_THRESHOLD = 2.0;
+
+// Thrown by the tracing when its cancel flag is set while potrace runs; the
+// child has been killed and waited for.
+class Cancelled : public std::runtime_error {
+  public:
+    Cancelled() : std::runtime_error("Przerwano") {}
+};
+
+// Ramer-Douglas-Peucker thinning, iterative (explicit stack), distances to the
+// infinite line through the range's end points; a point survives only when its
+// distance is strictly greater than epsilon. Fewer than 3 points: unchanged.
+Contour rdp_simplify(const Contour& points, double epsilon);
+
+// OpenCV contour following of the non-zero pixels (outer and hole boundaries),
+// area strictly above min_area, polygon approximation at epsilon/2000 of the
+// perimeter when epsilon > 0. Integer coordinates are kept exactly.
+Contours findcontours_fallback(const cv::Mat& mask, const VectorizeParams& p);
+
+// Finishes one sampled contour: fewer than 3 points or a bounding box of area
+// strictly below min_area drops it; otherwise it is simplified with rdp_tol and
+// appended when 3 or more points remain.
+void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out);
+
+struct TraceOptions {
+    QString potrace_program = QStringLiteral("potrace");  // name or path
+    int timeout_ms = 60000;
+    const std::atomic<bool>* cancel = nullptr;  // set: the child is killed and Cancelled thrown
+};
+
+struct TraceResult {
+    Contours contours;
+    bool fallback = false;  // the contours come from findcontours_fallback
+};
+
+// potrace's command line after the program: input, SVG backend, output, one
+// flat path, speckle size (at least 1), corner threshold and optimisation
+// tolerance with three decimals and a decimal point.
+QStringList potrace_arguments(const QString& bmp_path, const QString& svg_path,
+                              const TraceParams& tp);
+
+// Template of the private temporary directory of one potrace run.
+QString trace_temp_template();
+
+// Number of samples of a segment of arc length `length` (SVG units).
+int sample_count(double length);
+
+// Appends the samples of one segment at t = j/n, j < n, mapped to pixels
+// (x = X/10, y = height - Y/10).
+void append_samples(const svg::Segment& seg, double height, Contour& out);
+
+// Samples every path element, cutting contours where a segment starts more
+// than JUMP_THRESHOLD from the previous segment's end, and finishes each with
+// finalize_contour (bounding-box limit max(4, min_area), rdp_tol from epsilon).
+// Throws qv::Error on non-finite or absurdly long geometry.
+Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
+                      const VectorizeParams& p);
+
+// Runs potrace on the mask in a private temporary directory (removed on every
+// path) and samples its drawing; falls back to findcontours_fallback when
+// potrace is missing, fails or its output cannot be read. Throws qv::Error on
+// time-out or when the bitmap cannot be written, qv::Cancelled on cancel.
+TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
+                        const TraceOptions& opt = {});
+
+// tracing_params + run_potrace, keeping the contours of 6 or more points.
+TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt = {});
+
+}  // namespace qv

@@ -1,0 +1,489 @@
+#include "platform/svgpath/svg_path.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/error.h"
+
+namespace qv::svg {
+
+namespace {
+
+// 10-point Gauss-Legendre nodes and weights on [-1, 1] (positive half).
+constexpr std::array<double, 5> kGlX = {0.1488743389816312108848260, 0.4333953941292471907992659,
+                                        0.6794095682990244062343274, 0.8650633666889845107320967,
+                                        0.9739065285171717200779640};
+constexpr std::array<double, 5> kGlW = {0.2955242247147528701738930, 0.2692667193099963550912269,
+                                        0.2190863625159820439955349, 0.1494513491505805931457763,
+                                        0.0666713443086881375935688};
+
+template <class F>
+double gauss10(const F& f, double a, double b) {
+    const double m = 0.5 * (a + b), h = 0.5 * (b - a);
+    double s = 0.0;
+    for (std::size_t i = 0; i < kGlX.size(); ++i) {
+        s += kGlW[i] * (f(m - h * kGlX[i]) + f(m + h * kGlX[i]));
+    }
+    return s * h;
+}
+
+template <class F>
+double adaptive(const F& f, double a, double b, double whole, int depth) {
+    const double m = 0.5 * (a + b);
+    const double left = gauss10(f, a, m), right = gauss10(f, m, b);
+    const double both = left + right;
+    if (depth <= 0 || std::abs(both - whole) <= 1e-13 * std::abs(both) + 1e-300) return both;
+    return adaptive(f, a, m, left, depth - 1) + adaptive(f, m, b, right, depth - 1);
+}
+
+template <class F>
+double integrate(const F& f) {
+    return adaptive(f, 0.0, 1.0, gauss10(f, 0.0, 1.0), 30);
+}
+
+Point lerp_pt(Point a, Point b, double s) {
+    return {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s};
+}
+
+}  // namespace
+
+Segment Segment::line(Point a, Point b) {
+    Segment s;
+    s.kind_ = Kind::Line;
+    s.p_[0] = a;
+    s.p_[1] = b;
+    s.end_ = b;
+    return s;
+}
+
+Segment Segment::quad(Point a, Point c, Point b) {
+    Segment s;
+    s.kind_ = Kind::Quad;
+    s.p_[0] = a;
+    s.p_[1] = c;
+    s.p_[2] = b;
+    s.end_ = b;
+    return s;
+}
+
+Segment Segment::cubic(Point a, Point c1, Point c2, Point b) {
+    Segment s;
+    s.kind_ = Kind::Cubic;
+    s.p_[0] = a;
+    s.p_[1] = c1;
+    s.p_[2] = c2;
+    s.p_[3] = b;
+    s.end_ = b;
+    return s;
+}
+
+Segment Segment::arc(Point a, Point b, Point centre, double rx, double ry, double phi_rad,
+                     double theta1, double dtheta) {
+    Segment s;
+    s.kind_ = Kind::Arc;
+    s.p_[0] = a;
+    s.p_[1] = centre;
+    s.end_ = b;
+    s.rx_ = rx;
+    s.ry_ = ry;
+    s.cos_phi_ = std::cos(phi_rad);
+    s.sin_phi_ = std::sin(phi_rad);
+    s.theta1_ = theta1;
+    s.dtheta_ = dtheta;
+    return s;
+}
+
+Point Segment::point(double t) const {
+    if (t <= 0.0) return p_[0];
+    if (t >= 1.0) return end_;
+    const double u = 1.0 - t;
+    switch (kind_) {
+        case Kind::Line:
+            return lerp_pt(p_[0], p_[1], t);
+        case Kind::Quad: {
+            const double a = u * u, b = 2 * u * t, c = t * t;
+            return {a * p_[0].x + b * p_[1].x + c * p_[2].x,
+                    a * p_[0].y + b * p_[1].y + c * p_[2].y};
+        }
+        case Kind::Cubic: {
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            return {a * p_[0].x + b * p_[1].x + c * p_[2].x + d * p_[3].x,
+                    a * p_[0].y + b * p_[1].y + c * p_[2].y + d * p_[3].y};
+        }
+        case Kind::Arc: {
+            const double th = theta1_ + t * dtheta_;
+            const double ex = rx_ * std::cos(th), ey = ry_ * std::sin(th);
+            return {p_[1].x + cos_phi_ * ex - sin_phi_ * ey,
+                    p_[1].y + sin_phi_ * ex + cos_phi_ * ey};
+        }
+    }
+    return p_[0];
+}
+
+Point Segment::derivative(double t) const {
+    const double u = 1.0 - t;
+    switch (kind_) {
+        case Kind::Line:
+            return {p_[1].x - p_[0].x, p_[1].y - p_[0].y};
+        case Kind::Quad:
+            return {2 * (u * (p_[1].x - p_[0].x) + t * (p_[2].x - p_[1].x)),
+                    2 * (u * (p_[1].y - p_[0].y) + t * (p_[2].y - p_[1].y))};
+        case Kind::Cubic:
+            return {3 * (u * u * (p_[1].x - p_[0].x) + 2 * u * t * (p_[2].x - p_[1].x) +
+                         t * t * (p_[3].x - p_[2].x)),
+                    3 * (u * u * (p_[1].y - p_[0].y) + 2 * u * t * (p_[2].y - p_[1].y) +
+                         t * t * (p_[3].y - p_[2].y))};
+        case Kind::Arc: {
+            const double th = theta1_ + t * dtheta_;
+            const double ex = -rx_ * std::sin(th) * dtheta_, ey = ry_ * std::cos(th) * dtheta_;
+            return {cos_phi_ * ex - sin_phi_ * ey, sin_phi_ * ex + cos_phi_ * ey};
+        }
+    }
+    return {};
+}
+
+double Segment::speed(double t) const {
+    const Point d = derivative(t);
+    return std::hypot(d.x, d.y);
+}
+
+double Segment::length() const {
+    switch (kind_) {
+        case Kind::Line:
+            return std::hypot(p_[1].x - p_[0].x, p_[1].y - p_[0].y);
+        case Kind::Arc:
+            if (rx_ == ry_) return rx_ * std::abs(dtheta_);
+            break;
+        case Kind::Quad:
+        case Kind::Cubic:
+            break;
+    }
+    return integrate([this](double t) { return speed(t); });
+}
+
+// ---------------------------------------------------------------------------
+// Path data
+
+namespace {
+
+constexpr std::size_t kMaxSegments = 20'000'000;
+
+class PathParser {
+  public:
+    explicit PathParser(std::string_view d) : b_(d.data()), p_(d.data()), e_(d.data() + d.size()) {}
+
+    std::vector<Segment> parse() {
+        skip_ws();
+        if (p_ == e_) return std::move(out_);
+        if (*p_ != 'M' && *p_ != 'm') fail("dane muszą zaczynać się od polecenia M");
+        char cmd = 0;
+        bool had_comma = false;
+        for (;;) {
+            if (p_ == e_) {
+                if (had_comma) fail("przecinek na końcu danych");
+                break;
+            }
+            const char c = *p_;
+            if (is_alpha(c)) {
+                if (had_comma) fail("przecinek przed poleceniem");
+                if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) == std::string_view::npos) {
+                    fail(std::string("nieznane polecenie '") + c + "'");
+                }
+                cmd = c;
+                ++p_;
+                if (cmd == 'Z' || cmd == 'z') {
+                    close_path();
+                    skip_ws();
+                    had_comma = false;
+                    continue;
+                }
+                skip_ws();
+            } else if (cmd == 0 || cmd == 'Z' || cmd == 'z') {
+                fail("oczekiwano polecenia");
+            }
+            cmd = group(cmd);
+            had_comma = skip_comma_ws();
+        }
+        return std::move(out_);
+    }
+
+  private:
+    static bool is_alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    static bool is_ws(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    }
+    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw Error("Błędne dane ścieżki SVG (znak " + std::to_string(p_ - b_) + "): " + what);
+    }
+
+    void skip_ws() {
+        while (p_ != e_ && is_ws(*p_)) ++p_;
+    }
+    bool skip_comma_ws() {
+        skip_ws();
+        if (p_ != e_ && *p_ == ',') {
+            ++p_;
+            skip_ws();
+            return true;
+        }
+        return false;
+    }
+
+    double number() {
+        const char* s = p_;
+        const char* q = p_;
+        if (q != e_ && (*q == '+' || *q == '-')) ++q;
+        int digits = 0;
+        while (q != e_ && is_digit(*q)) ++q, ++digits;
+        if (q != e_ && *q == '.') {
+            ++q;
+            while (q != e_ && is_digit(*q)) ++q, ++digits;
+        }
+        if (digits == 0) fail("oczekiwano liczby");
+        if (q != e_ && (*q == 'e' || *q == 'E')) {
+            const char* x = q + 1;
+            if (x != e_ && (*x == '+' || *x == '-')) ++x;
+            if (x != e_ && is_digit(*x)) {
+                while (x != e_ && is_digit(*x)) ++x;
+                q = x;
+            }
+        }
+        if (*s == '+') ++s;
+        double v = 0.0;
+        const auto r = std::from_chars(s, q, v, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(v)) fail("liczba poza zakresem");
+        p_ = q;
+        return v;
+    }
+
+    bool flag() {
+        if (p_ == e_ || (*p_ != '0' && *p_ != '1')) fail("oczekiwano flagi 0 lub 1");
+        return *p_++ == '1';
+    }
+
+    // Reads the arguments of one group of `cmd` and adds its segment. Returns
+    // the command that an implicit repeat continues with.
+    char group(char cmd) {
+        const bool rel = cmd >= 'a';
+        const char up = static_cast<char>(rel ? cmd - 32 : cmd);
+        const Point o = rel ? cur_ : Point{0.0, 0.0};
+        auto pt = [&]() {
+            const double x = number();
+            skip_comma_ws();
+            const double y = number();
+            return Point{o.x + x, o.y + y};
+        };
+        char next = cmd;
+        char kind = 0;  // 'C' after C/S, 'Q' after Q/T: the reflected control point is valid
+        switch (up) {
+            case 'M': {
+                cur_ = start_ = pt();
+                next = rel ? 'l' : 'L';
+                break;
+            }
+            case 'L':
+                add(Segment::line(cur_, pt()));
+                break;
+            case 'H': {
+                const double x = number();
+                add(Segment::line(cur_, {o.x + x, cur_.y}));
+                break;
+            }
+            case 'V': {
+                const double y = number();
+                add(Segment::line(cur_, {cur_.x, o.y + y}));
+                break;
+            }
+            case 'C': {
+                const Point c1 = pt();
+                skip_comma_ws();
+                const Point c2 = pt();
+                skip_comma_ws();
+                const Point b = pt();
+                add(Segment::cubic(cur_, c1, c2, b));
+                ctrl_ = c2;
+                kind = 'C';
+                break;
+            }
+            case 'S': {
+                const Point c1 = prev_kind_ == 'C' ? reflect() : cur_;
+                const Point c2 = pt();
+                skip_comma_ws();
+                const Point b = pt();
+                add(Segment::cubic(cur_, c1, c2, b));
+                ctrl_ = c2;
+                kind = 'C';
+                break;
+            }
+            case 'Q': {
+                const Point c = pt();
+                skip_comma_ws();
+                const Point b = pt();
+                add(Segment::quad(cur_, c, b));
+                ctrl_ = c;
+                kind = 'Q';
+                break;
+            }
+            case 'T': {
+                const Point c = prev_kind_ == 'Q' ? reflect() : cur_;
+                const Point b = pt();
+                add(Segment::quad(cur_, c, b));
+                ctrl_ = c;
+                kind = 'Q';
+                break;
+            }
+            case 'A': {
+                const double rx = number();
+                skip_comma_ws();
+                const double ry = number();
+                skip_comma_ws();
+                const double rot = number();
+                skip_comma_ws();
+                const bool large = flag();
+                skip_comma_ws();
+                const bool sweep = flag();
+                skip_comma_ws();
+                arc(rx, ry, rot, large, sweep, pt());
+                break;
+            }
+            default:
+                fail("nieznane polecenie");
+        }
+        prev_kind_ = kind;
+        return next;
+    }
+
+    Point reflect() const { return {2 * cur_.x - ctrl_.x, 2 * cur_.y - ctrl_.y}; }
+
+    void add(const Segment& s) {
+        if (out_.size() >= kMaxSegments) fail("zbyt wiele odcinków");
+        out_.push_back(s);
+        cur_ = s.end();
+    }
+
+    void close_path() {
+        if (!(cur_ == start_)) add(Segment::line(cur_, start_));
+        cur_ = start_;
+        prev_kind_ = 0;
+    }
+
+    // Endpoint to centre parametrisation of an elliptical arc.
+    void arc(double rx, double ry, double rot_deg, bool large, bool sweep, Point b) {
+        const Point a = cur_;
+        if (a == b) return;  // an arc between coincident end points is omitted
+        rx = std::abs(rx);
+        ry = std::abs(ry);
+        if (rx == 0.0 || ry == 0.0) {
+            add(Segment::line(a, b));
+            return;
+        }
+        const double phi = std::fmod(rot_deg, 360.0) * std::numbers::pi / 180.0;
+        const double cp = std::cos(phi), sp = std::sin(phi);
+        const double dx2 = (a.x - b.x) / 2, dy2 = (a.y - b.y) / 2;
+        const double x1 = cp * dx2 + sp * dy2;
+        const double y1 = -sp * dx2 + cp * dy2;
+        const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+        if (lambda > 1.0) {
+            const double s = std::sqrt(lambda);
+            rx *= s;
+            ry *= s;
+        }
+        const double rx2 = rx * rx, ry2 = ry * ry;
+        const double den = rx2 * y1 * y1 + ry2 * x1 * x1;
+        double num = rx2 * ry2 - den;
+        if (num < 0) num = 0;
+        double coef = den > 0 ? std::sqrt(num / den) : 0.0;
+        if (large == sweep) coef = -coef;
+        const double cxp = coef * rx * y1 / ry;
+        const double cyp = -coef * ry * x1 / rx;
+        const Point c{cp * cxp - sp * cyp + (a.x + b.x) / 2, sp * cxp + cp * cyp + (a.y + b.y) / 2};
+        const double ux = (x1 - cxp) / rx, uy = (y1 - cyp) / ry;
+        const double vx = (-x1 - cxp) / rx, vy = (-y1 - cyp) / ry;
+        const double theta1 = std::atan2(uy, ux);
+        double dtheta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+        if (!sweep && dtheta > 0) dtheta -= 2 * std::numbers::pi;
+        if (sweep && dtheta < 0) dtheta += 2 * std::numbers::pi;
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(rx) ||
+            !std::isfinite(ry)) {
+            fail("łuk poza zakresem");
+        }
+        add(Segment::arc(a, b, c, rx, ry, phi, theta1, dtheta));
+    }
+
+    const char* b_;
+    const char* p_;
+    const char* e_;
+    std::vector<Segment> out_;
+    Point cur_, start_, ctrl_;
+    char prev_kind_ = 0;
+};
+
+}  // namespace
+
+std::vector<Segment> parse_path_data(std::string_view d) {
+    return PathParser(d).parse();
+}
+
+std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(true);
+    std::vector<PathElement> out;
+    std::size_t total = 0;
+    QByteArray d;
+    while (!r.atEnd()) {
+        const auto tok = r.readNext();
+        if (tok == QXmlStreamReader::DTD) {
+            if (!r.entityDeclarations().isEmpty()) {
+                throw Error("Błędny plik SVG: deklaracje encji nie są obsługiwane");
+            }
+        } else if (tok == QXmlStreamReader::EntityReference) {
+            throw Error("Błędny plik SVG: nieznana encja w wierszu " +
+                        std::to_string(r.lineNumber()));
+        } else if (tok == QXmlStreamReader::StartElement && r.name() == QLatin1String("path")) {
+            const auto attrs = r.attributes();
+            PathElement el;
+            if (attrs.hasAttribute(QLatin1String("d"))) {
+                d = attrs.value(QLatin1String("d")).toUtf8();
+                try {
+                    el.segments = parse_path_data(std::string_view(d.constData(), d.size()));
+                } catch (const Error& e) {
+                    throw Error(std::string(e.what()) + " w wierszu " +
+                                std::to_string(r.lineNumber()));
+                }
+            }
+            total += el.segments.size();
+            if (total > kMaxSegments) throw Error("Błędny plik SVG: zbyt wiele odcinków");
+            out.push_back(std::move(el));
+        }
+    }
+    if (r.hasError()) {
+        throw Error(QStringLiteral("Błędny plik SVG (wiersz %1): %2")
+                        .arg(r.lineNumber())
+                        .arg(r.errorString())
+                        .toStdString());
+    }
+    return out;
+}
+
+std::vector<PathElement> read_svg_paths(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("Nie można odczytać pliku SVG %1: %2")
+                        .arg(file, f.errorString())
+                        .toStdString());
+    }
+    if (f.size() > kMaxSvgFileBytes) throw Error("Plik SVG jest zbyt duży");
+    const QByteArray bytes = f.read(kMaxSvgFileBytes + 1);
+    if (bytes.size() > kMaxSvgFileBytes) throw Error("Plik SVG jest zbyt duży");
+    return read_svg_paths_from_data(bytes);
+}
+
+}  // namespace qv::svg
