@@ -1,0 +1,26 @@
+// Decoding of an imported file by the ending of its name.
+#include "platform/error.h"
+#include "platform/imageio/imageio.h"
+
+namespace qv {
+
+cv::Mat read_asset(const QString& path, QString* note) {
+    if (note != nullptr) note->clear();
+    const QString lower = path.toLower();
+    if (lower.endsWith(QStringLiteral(".pdf"))) {
+        PdfPage page = read_pdf_first_page(path);
+        if (page.reduced && note != nullptr) {
+            *note = QStringLiteral(
+                        "Strona PDF jest za duża na 300 dpi: wczytano ją w %1 dpi (%2 × %3 "
+                        "pikseli)")
+                        .arg(QString::number(page.dpi, 'f', 2))
+                        .arg(page.bgr.cols)
+                        .arg(page.bgr.rows);
+        }
+        return page.bgr;
+    }
+    if (lower.endsWith(QStringLiteral(".dxf"))) throw Error("DXF handled elsewhere");
+    return read_picture(path);
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+// Decoding of imported files into 8-bit blue-green-red rasters (CV_8UC3).
+//
+// Pictures go through Qt's image reader (JPEG, PNG, BMP, GIF, TIFF, WebP and
+// the other raster formats of the installed plugins, recognised by content)
+// or, for AVIF, through libavif. PDF pages are rendered with MuPDF. Every
+// failure is a qv::Error whose what() is a message for the user.
+#include <QString>
+#include <QtGlobal>
+#include <opencv2/core.hpp>
+
+namespace qv {
+
+// Largest raster accepted, in pixels (width × height): 300 megapixels, about
+// 0.9 GB as an 8-bit BGR image. Every picture whose declared width × height is
+// at most this loads (for example 100 MP, 17320 × 17320, 30000 × 10000, and an
+// A0 sheet at 300 dpi, 9933 × 14043 = 139 MP); larger ones are refused from
+// their header, before any pixel memory is allocated. A PDF page whose 300 dpi
+// raster would be larger is rendered at the highest resolution that fits.
+inline constexpr qint64 MAX_PIXELS = 300'000'000;
+
+// Reads the first image (or frame) of a picture file. The format is decided
+// by the content, not by the name. Orientation tags are not applied. Images
+// with transparency (palette, grey+alpha, RGBA) are composited onto white;
+// 16-bit samples keep their high byte; everything else becomes 8-bit RGB.
+cv::Mat read_picture(const QString& path);
+
+struct PdfPage {
+    cv::Mat bgr;
+    double dpi = 300.0;    // resolution the page was rendered at
+    bool reduced = false;  // true when rendered below 300 dpi to stay within MAX_PIXELS
+};
+
+// Renders the first page of a PDF file at 300 dpi (or less, see MAX_PIXELS),
+// RGB without alpha.
+PdfPage read_pdf_first_page(const QString& path);
+
+// Decodes a file by its lower-cased ending: ".pdf" renders the first page,
+// ".dxf" is refused (DXF drawings are rasterised elsewhere), anything else is
+// read as a picture. *note (when given) receives a status text when the PDF
+// page had to be rendered below 300 dpi, and is cleared otherwise.
+cv::Mat read_asset(const QString& path, QString* note = nullptr);
+
+}  // namespace qv

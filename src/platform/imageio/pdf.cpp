@@ -1,0 +1,183 @@
+// First page of a PDF rendered with MuPDF.
+//
+// MuPDF reports failures by longjmp out of fz_try blocks. Every MuPDF call
+// here runs inside mupdf_call(), whose block holds no C++ object that needs
+// destruction; the failure is turned into a qv::Error after the block. The
+// handles are released by small owners, on every path. One context per call
+// keeps this usable from any thread.
+#include <mupdf/fitz.h>
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <opencv2/imgproc.hpp>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/imageio/imageio.h"
+#include "platform/imageio/imageio_internal.h"
+
+namespace qv {
+namespace {
+
+constexpr double kFullDpi = 300.0;
+
+struct Failure {
+    bool failed = false;
+    bool out_of_memory = false;
+    std::string message;
+};
+
+// Runs fn(ctx) inside fz_try. fn must only call MuPDF and assign plain values.
+template <typename Fn>
+Failure mupdf_call(fz_context* ctx, Fn&& fn) {
+    Failure f;
+    fz_try(ctx) {
+        fn(ctx);
+    }
+    fz_catch(ctx) {
+        f.failed = true;
+        f.out_of_memory = fz_caught(ctx) == FZ_ERROR_MEMORY;
+        const char* m = fz_caught_message(ctx);
+        f.message = m != nullptr ? m : "";
+    }
+    return f;
+}
+
+[[noreturn]] void throw_failure(const char* what, const Failure& f) {
+    if (f.out_of_memory) throw Error("Za mało pamięci do odczytu pliku PDF");
+    QString msg = QString::fromUtf8(what);
+    if (!f.message.empty()) msg += QStringLiteral(" (%1)").arg(QString::fromStdString(f.message));
+    throw Error(msg.toStdString());
+}
+
+struct ContextOwner {
+    fz_context* ctx = nullptr;
+    ~ContextOwner() {
+        if (ctx != nullptr) fz_drop_context(ctx);
+    }
+};
+
+template <typename T, void (*Drop)(fz_context*, T*)>
+struct Owner {
+    fz_context* ctx;
+    T* ptr = nullptr;
+    explicit Owner(fz_context* c) : ctx(c) {}
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+    ~Owner() {
+        if (ptr != nullptr) Drop(ctx, ptr);
+    }
+};
+
+using StreamOwner = Owner<fz_stream, fz_drop_stream>;
+using DocumentOwner = Owner<fz_document, fz_drop_document>;
+using PageOwner = Owner<fz_page, fz_drop_page>;
+using PixmapOwner = Owner<fz_pixmap, fz_drop_pixmap>;
+
+// MuPDF prints warnings and errors on stderr; they are not the user's concern
+// (a failure reaches the user as the exception's message).
+void quiet(void*, const char*) {}
+
+// Pixel rectangle of the page at the given resolution, as MuPDF sizes the pixmap.
+fz_irect raster_box(fz_rect bounds, double dpi) {
+    const float s = static_cast<float>(dpi / 72.0);
+    return fz_round_rect(fz_transform_rect(bounds, fz_scale(s, s)));
+}
+
+qint64 pixel_count(const fz_irect& box) {
+    const qint64 w = static_cast<qint64>(box.x1) - box.x0;
+    const qint64 h = static_cast<qint64>(box.y1) - box.y0;
+    return (w <= 0 || h <= 0) ? 0 : w * h;
+}
+
+// Highest resolution (to 0.01 dpi) at which the page stays within MAX_PIXELS.
+double fitting_dpi(fz_rect bounds) {
+    const qint64 full = pixel_count(raster_box(bounds, kFullDpi));
+    if (full <= MAX_PIXELS) return kFullDpi;
+    double dpi =
+        std::floor(kFullDpi * std::sqrt(static_cast<double>(MAX_PIXELS) / full) * 100.0) / 100.0;
+    // Rounding to whole pixels can add a row and a column; step down until it fits.
+    for (int i = 0; i < 100000 && dpi > 0.01; ++i) {
+        if (pixel_count(raster_box(bounds, dpi)) <= MAX_PIXELS) return dpi;
+        dpi = i < 1000 ? dpi - 0.01 : dpi * 0.99;
+    }
+    throw Error("Strona PDF jest za duża");
+}
+
+}  // namespace
+
+PdfPage read_pdf_first_page(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        throw Error(QStringLiteral("Plik nie istnieje: %1").arg(info.fileName()).toStdString());
+    }
+    if (info.size() == 0) throw Error("Plik jest pusty");
+
+    ContextOwner context;
+    context.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (context.ctx == nullptr) throw Error("Nie można uruchomić czytnika PDF");
+    fz_context* ctx = context.ctx;
+    fz_set_warning_callback(ctx, quiet, nullptr);
+    fz_set_error_callback(ctx, quiet, nullptr);
+
+    const QByteArray utf8_path = path.toUtf8();  // MuPDF takes UTF-8 paths on every platform
+    StreamOwner stream(ctx);
+    DocumentOwner doc(ctx);
+    Failure f = mupdf_call(ctx, [&](fz_context* c) {
+        fz_register_document_handlers(c);
+        stream.ptr = fz_open_file(c, utf8_path.constData());
+        doc.ptr = fz_open_document_with_stream(c, "application/pdf", stream.ptr);
+    });
+    if (f.failed) throw_failure("Nie można otworzyć pliku PDF", f);
+
+    int needs_password = 0;
+    f = mupdf_call(ctx, [&](fz_context* c) { needs_password = fz_needs_password(c, doc.ptr); });
+    if (f.failed) throw_failure("Nie można odczytać pliku PDF", f);
+    if (needs_password) throw Error("PDF jest zaszyfrowany i wymaga hasła");
+
+    int pages = 0;
+    f = mupdf_call(ctx, [&](fz_context* c) { pages = fz_count_pages(c, doc.ptr); });
+    if (f.failed) throw_failure("Nie można odczytać stron pliku PDF", f);
+    if (pages <= 0) throw Error("PDF nie zawiera stron");
+
+    PageOwner page(ctx);
+    fz_rect bounds{};
+    f = mupdf_call(ctx, [&](fz_context* c) {
+        page.ptr = fz_load_page(c, doc.ptr, 0);
+        bounds = fz_bound_page(c, page.ptr);
+    });
+    if (f.failed) throw_failure("Nie można wczytać pierwszej strony PDF", f);
+    if (fz_is_infinite_rect(bounds) || pixel_count(raster_box(bounds, kFullDpi)) == 0) {
+        throw Error("Pierwsza strona PDF ma zerowy rozmiar");
+    }
+
+    PdfPage result;
+    result.dpi = fitting_dpi(bounds);
+    result.reduced = result.dpi < kFullDpi;
+
+    PixmapOwner pixmap(ctx);
+    const float scale = static_cast<float>(result.dpi / 72.0);
+    f = mupdf_call(ctx, [&](fz_context* c) {
+        pixmap.ptr =
+            fz_new_pixmap_from_page(c, page.ptr, fz_scale(scale, scale), fz_device_rgb(c), 0);
+    });
+    if (f.failed) throw_failure("Nie można wyrenderować strony PDF", f);
+
+    fz_pixmap* pix = pixmap.ptr;
+    const int w = fz_pixmap_width(ctx, pix);
+    const int h = fz_pixmap_height(ctx, pix);
+    const int n = fz_pixmap_components(ctx, pix);
+    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
+    unsigned char* samples = fz_pixmap_samples(ctx, pix);
+    if (w <= 0 || h <= 0 || samples == nullptr)
+        throw Error("Pierwsza strona PDF ma zerowy rozmiar");
+    if (n != 3 && n != 4) throw Error("Nieoczekiwany format pikseli strony PDF");
+
+    // Three components are red-green-blue; with four the last is alpha and is dropped.
+    const cv::Mat rgb(h, w, n == 4 ? CV_8UC4 : CV_8UC3, samples, static_cast<size_t>(stride));
+    cv::cvtColor(rgb, result.bgr, n == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,272 @@
+// Pictures through Qt's image reader, converted to 8-bit BGR.
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QRgba64>
+#include <array>
+#include <cstdint>
+
+#include "platform/error.h"
+#include "platform/imageio/imageio.h"
+#include "platform/imageio/imageio_internal.h"
+
+namespace qv {
+namespace imageio_detail {
+
+QString too_large_message(qint64 width, qint64 height) {
+    return QStringLiteral(
+               "Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); największy obsługiwany "
+               "rozmiar to %4 megapikseli")
+        .arg(width)
+        .arg(height)
+        .arg((width * height + 500'000) / 1'000'000)
+        .arg(MAX_PIXELS / 1'000'000);
+}
+
+void check_pixel_count(qint64 width, qint64 height) {
+    if (width <= 0 || height <= 0) {
+        throw Error("Obraz ma zerowy rozmiar");
+    }
+    // Both sides fit in 32 bits here, so the product cannot overflow.
+    if (width > MAX_PIXELS || height > MAX_PIXELS || width * height > MAX_PIXELS) {
+        throw Error(too_large_message(width, height).toStdString());
+    }
+}
+
+}  // namespace imageio_detail
+
+namespace {
+
+using imageio_detail::over_white;
+using Bgr = std::array<std::uint8_t, 3>;
+
+// Formats whose pixels the conversion below reads directly; anything else is
+// first converted by Qt to (A)RGB32, which loses nothing for 8-bit content.
+bool handled_directly(QImage::Format f) {
+    switch (f) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Grayscale16:
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGB888:
+        case QImage::Format_BGR888:
+        case QImage::Format_RGBX8888:
+        case QImage::Format_RGBA8888:
+        case QImage::Format_RGBA8888_Premultiplied:
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64:
+        case QImage::Format_RGBA64_Premultiplied:
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline Bgr from_rgba(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return {over_white(b, a), over_white(g, a), over_white(r, a)};
+}
+
+inline Bgr from_qrgb(QRgb c) {
+    return from_rgba(qRed(c), qGreen(c), qBlue(c), qAlpha(c));
+}
+
+// 16-bit samples keep their high byte.
+inline Bgr from_rgba64(QRgba64 c) {
+    return from_rgba(c.red() >> 8, c.green() >> 8, c.blue() >> 8, c.alpha() >> 8);
+}
+
+inline void put(std::uint8_t* dst, const Bgr& p) {
+    dst[0] = p[0];
+    dst[1] = p[1];
+    dst[2] = p[2];
+}
+
+// Converts a decoded image to BGR: colours with an alpha below 255 are
+// composited onto white, grey fills all three channels.
+cv::Mat to_bgr(const QImage& src) {
+    QImage img = src;
+    if (!handled_directly(img.format())) {
+        img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                        : QImage::Format_RGB32);
+        if (img.isNull()) throw Error("Za mało pamięci do przekształcenia obrazu");
+    }
+    const int w = img.width();
+    const int h = img.height();
+    cv::Mat out(h, w, CV_8UC3);
+
+    // Palette: composite each entry once; indices outside the table read as
+    // opaque black.
+    std::array<Bgr, 256> lut{};
+    const auto table = img.colorTable();
+    for (int i = 0; i < table.size() && i < 256; ++i)
+        lut[static_cast<size_t>(i)] = from_qrgb(table[i]);
+
+    for (int y = 0; y < h; ++y) {
+        const uchar* s = img.constScanLine(y);
+        std::uint8_t* d = out.ptr<std::uint8_t>(y);
+        switch (img.format()) {
+            case QImage::Format_Mono:
+                for (int x = 0; x < w; ++x, d += 3) put(d, lut[(s[x >> 3] >> (7 - (x & 7))) & 1]);
+                break;
+            case QImage::Format_MonoLSB:
+                for (int x = 0; x < w; ++x, d += 3) put(d, lut[(s[x >> 3] >> (x & 7)) & 1]);
+                break;
+            case QImage::Format_Indexed8:
+                for (int x = 0; x < w; ++x, d += 3) put(d, lut[s[x]]);
+                break;
+            case QImage::Format_Grayscale8:
+                for (int x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
+                break;
+            case QImage::Format_Grayscale16: {
+                const auto* p = reinterpret_cast<const quint16*>(s);
+                for (int x = 0; x < w; ++x, d += 3) {
+                    d[0] = d[1] = d[2] = static_cast<std::uint8_t>(p[x] >> 8);
+                }
+                break;
+            }
+            case QImage::Format_RGB32: {
+                const auto* p = reinterpret_cast<const QRgb*>(s);
+                for (int x = 0; x < w; ++x, d += 3) {
+                    put(d, {static_cast<std::uint8_t>(qBlue(p[x])),
+                            static_cast<std::uint8_t>(qGreen(p[x])),
+                            static_cast<std::uint8_t>(qRed(p[x]))});
+                }
+                break;
+            }
+            case QImage::Format_ARGB32: {
+                const auto* p = reinterpret_cast<const QRgb*>(s);
+                for (int x = 0; x < w; ++x, d += 3) put(d, from_qrgb(p[x]));
+                break;
+            }
+            case QImage::Format_ARGB32_Premultiplied: {
+                const auto* p = reinterpret_cast<const QRgb*>(s);
+                for (int x = 0; x < w; ++x, d += 3) put(d, from_qrgb(qUnpremultiply(p[x])));
+                break;
+            }
+            case QImage::Format_RGB888:
+                for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[2], s[1], s[0]});
+                break;
+            case QImage::Format_BGR888:
+                for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[0], s[1], s[2]});
+                break;
+            case QImage::Format_RGBX8888:
+                for (int x = 0; x < w; ++x, d += 3, s += 4) put(d, {s[2], s[1], s[0]});
+                break;
+            case QImage::Format_RGBA8888:
+                for (int x = 0; x < w; ++x, d += 3, s += 4)
+                    put(d, from_rgba(s[0], s[1], s[2], s[3]));
+                break;
+            case QImage::Format_RGBA8888_Premultiplied:
+                for (int x = 0; x < w; ++x, d += 3, s += 4) {
+                    put(d, from_qrgb(qUnpremultiply(qRgba(s[0], s[1], s[2], s[3]))));
+                }
+                break;
+            case QImage::Format_RGBX64: {
+                const auto* p = reinterpret_cast<const QRgba64*>(s);
+                for (int x = 0; x < w; ++x, d += 3) {
+                    put(d, {static_cast<std::uint8_t>(p[x].blue() >> 8),
+                            static_cast<std::uint8_t>(p[x].green() >> 8),
+                            static_cast<std::uint8_t>(p[x].red() >> 8)});
+                }
+                break;
+            }
+            case QImage::Format_RGBA64: {
+                const auto* p = reinterpret_cast<const QRgba64*>(s);
+                for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x]));
+                break;
+            }
+            case QImage::Format_RGBA64_Premultiplied: {
+                const auto* p = reinterpret_cast<const QRgba64*>(s);
+                for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x].unpremultiplied()));
+                break;
+            }
+            default:
+                throw Error("Nieobsługiwany układ pikseli obrazu");
+        }
+    }
+    return out;
+}
+
+// Qt's reader refuses to allocate more than this many megabytes for one
+// image. Pictures are checked against MAX_PIXELS from their header first;
+// the limit is the backstop for readers that cannot tell the size in
+// advance, with room for 16-bit RGBA (8 bytes per pixel).
+constexpr int qt_allocation_limit_mb = static_cast<int>((MAX_PIXELS * 8 + (1 << 20) - 1) >> 20);
+
+QString file_name(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+[[noreturn]] void throw_unreadable(QImageReader::ImageReaderError err) {
+    switch (err) {
+        case QImageReader::UnsupportedFormatError:
+            throw Error("Nierozpoznany lub nieobsługiwany format obrazu");
+        case QImageReader::DeviceError:
+            throw Error("Błąd odczytu pliku");
+        default:
+            throw Error("Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny");
+    }
+}
+
+}  // namespace
+
+cv::Mat read_picture(const QString& path) {
+    using namespace imageio_detail;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw Error(QStringLiteral("Plik nie istnieje: %1").arg(file_name(path)).toStdString());
+    }
+    if (!info.isFile()) {
+        throw Error(QStringLiteral("To nie jest plik: %1").arg(file_name(path)).toStdString());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(
+            QStringLiteral("Nie można otworzyć pliku: %1").arg(file_name(path)).toStdString());
+    }
+    if (file.size() == 0) throw Error("Plik jest pusty");
+
+    const QByteArray head = file.peek(64);
+    if (looks_like_avif(head)) {
+        file.close();
+        return read_avif(path);
+    }
+
+    QImageReader::setAllocationLimit(qt_allocation_limit_mb);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) {
+        // Qt knows no AVIF; an AVIF file whose brands were not recognised
+        // above gets a second chance with libavif.
+        if (head.mid(4, 4) == "ftyp") {
+            file.close();
+            try {
+                return read_avif(path);
+            } catch (const Error&) {
+            }
+        }
+        throw_unreadable(QImageReader::UnsupportedFormatError);
+    }
+    // Vector drawings are not pictures: an SVG would be rendered at whatever
+    // size it declares.
+    if (format == "svg" || format == "svgz") {
+        throw Error("Nieobsługiwany format obrazu (SVG)");
+    }
+
+    const QSize declared = reader.size();
+    if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
+    check_pixel_count(image.width(), image.height());
+    return to_bgr(image);
+}
+
+}  // namespace qv
