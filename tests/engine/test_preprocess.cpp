@@ -1,0 +1,189 @@
+// Preprocessing against an independent cv2/numpy reference, and the small
+// arithmetic rules (tracing parameters, autocontrast).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/preprocess.h"
+#include "platform/error.h"
+#include "testutil.h"
+
+namespace {
+
+struct Setting {
+    const char* name;
+    const char* json;  // overrides for the oracle
+    void (*apply)(qv::VectorizeParams&);
+};
+
+const Setting kSettings[] = {
+    {"defaults", "{}", [](qv::VectorizeParams&) {}},
+    {"otsu", R"({"thresh":0})", [](qv::VectorizeParams& p) { p.thresh = 0; }},
+    {"adaptive_t0", R"({"adaptive":true,"thresh":0})",
+     [](qv::VectorizeParams& p) { p.adaptive = true, p.thresh = 0; }},
+    {"adaptive_t255_block5", R"({"adaptive":true,"thresh":255,"block":5})",
+     [](qv::VectorizeParams& p) { p.adaptive = true, p.thresh = 255, p.block = 5; }},
+    {"canny_beats_adaptive", R"({"canny":true,"adaptive":true,"canny_lo":30,"canny_hi":90})",
+     [](qv::VectorizeParams& p) {
+         p.canny = true, p.adaptive = true, p.canny_lo = 30, p.canny_hi = 90;
+     }},
+    {"bw_method1", R"({"bw_method":1,"bw_thresh":100})",
+     [](qv::VectorizeParams& p) { p.bw_method = 1, p.bw_thresh = 100; }},
+    {"red", R"({"bw_method":2})", [](qv::VectorizeParams& p) { p.bw_method = 2; }},
+    {"green_invert", R"({"bw_method":3,"invert":true})",
+     [](qv::VectorizeParams& p) { p.bw_method = 3, p.invert = true; }},
+    {"blue", R"({"bw_method":4})", [](qv::VectorizeParams& p) { p.bw_method = 4; }},
+    {"method_other_is_luminance", R"({"bw_method":0})",
+     [](qv::VectorizeParams& p) { p.bw_method = 9; }},
+    {"contrast_m100_bright_m50", R"({"contrast":-100,"brightness":-50})",
+     [](qv::VectorizeParams& p) { p.contrast = -100, p.brightness = -50; }},
+    {"contrast_bright_mirror", R"({"contrast":-50,"brightness":-100})",
+     [](qv::VectorizeParams& p) { p.contrast = -50, p.brightness = -100; }},
+    {"blur15", R"({"blur":15})", [](qv::VectorizeParams& p) { p.blur = 15; }},
+    {"smooth0", R"({"smooth":0})", [](qv::VectorizeParams& p) { p.smooth = 0; }},
+    {"smooth40", R"({"smooth":40})", [](qv::VectorizeParams& p) { p.smooth = 40; }},
+    {"smooth100", R"({"smooth":100})", [](qv::VectorizeParams& p) { p.smooth = 100; }},
+};
+
+// A generated picture with gradients, shapes and noise, so that every step
+// has something to change.
+cv::Mat generated_picture() {
+    cv::Mat img(237, 311, CV_8UC3);
+    for (int y = 0; y < img.rows; ++y) {
+        for (int x = 0; x < img.cols; ++x) {
+            img.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(40 + x * 150 / img.cols),
+                                                static_cast<uchar>(60 + y * 120 / img.rows),
+                                                static_cast<uchar>((x * y) % 97 + 80));
+        }
+    }
+    cv::circle(img, {90, 100}, 50, {10, 20, 30}, -1);
+    cv::rectangle(img, {180, 40}, {280, 190}, {200, 30, 220}, 7);
+    cv::putText(img, "Qv", {150, 220}, cv::FONT_HERSHEY_SIMPLEX, 1.5, {0, 0, 0}, 3);
+    cv::RNG rng(7);
+    cv::Mat noise(img.size(), CV_8UC3);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 25);
+    img += noise;
+    return img;
+}
+
+int count_diff(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) return -1;
+    cv::Mat d;
+    cv::compare(a, b, d, cv::CMP_NE);
+    return cv::countNonZero(d);
+}
+
+TEST(Preprocess, MasksMatchIndependentReference) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString gen = tmp.filePath("generated.png");
+    ASSERT_TRUE(cv::imwrite(gen.toStdString(), generated_picture()));
+    const QStringList images = {gen, qvtest::sample("lineart_monogram_logo.png"),
+                                qvtest::sample("photo_rocket_launch.jpg"),
+                                qvtest::sample("alpha_tulips_partial_transparency.png")};
+    QString settings = "[";
+    for (const Setting& s : kSettings) settings += QString(s.json) + ",";
+    settings.back() = ']';
+    int n = 0;
+    for (const QString& path : images) {
+        const cv::Mat bgr = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(bgr.empty()) << path.toStdString();
+        const QString out = tmp.filePath(QString("o%1").arg(n++));
+        QDir().mkpath(out);
+        const auto r = qvtest::python_oracle("mask_oracle.py", {path, settings, out});
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        int i = 0;
+        for (const Setting& s : kSettings) {
+            SCOPED_TRACE(path.toStdString() + " / " + s.name);
+            qv::VectorizeParams p;
+            s.apply(p);
+            const qv::GrayImages g = qv::prepare_gray(bgr, p);
+            const cv::Mat mask = qv::binarize(g.gray_f, p);
+            EXPECT_EQ(count_diff(mask, qv::make_mask(bgr, p)), 0);
+            const auto file = [&](const char* what) {
+                return QString("%1/%2_%3.png").arg(out).arg(what).arg(i).toStdString();
+            };
+            const cv::Mat ref_gray = cv::imread(file("gray"), cv::IMREAD_UNCHANGED);
+            const cv::Mat ref_mask = cv::imread(file("mask"), cv::IMREAD_UNCHANGED);
+            ++i;
+            EXPECT_EQ(count_diff(g.gray, ref_gray), 0);
+            EXPECT_EQ(count_diff(mask, ref_mask), 0);
+            EXPECT_EQ(cv::countNonZero(mask == 0) + cv::countNonZero(mask == 255),
+                      mask.rows * mask.cols);
+            if (p.blur == 0) {
+                EXPECT_EQ(g.gray_f.data, g.gray.data);
+            }
+        }
+    }
+}
+
+TEST(Preprocess, ContrastMinus100GivesFlatImageThatAutocontrastKeeps) {
+    cv::Mat bgr(20, 30, CV_8UC3);
+    cv::randu(bgr, 0, 256);
+    qv::VectorizeParams p;
+    p.contrast = -100;
+    p.brightness = -50;
+    const auto g = qv::prepare_gray(bgr, p);
+    // a single level survives autocontrast and CLAHE keeps it flat
+    double lo, hi;
+    cv::minMaxLoc(g.gray, &lo, &hi);
+    EXPECT_EQ(lo, hi);
+}
+
+TEST(Preprocess, AutocontrastRounding) {
+    // levels 10..13: span 3 → 0, 85, 170, 255; 0..2: 0, 127.5→128, 255
+    cv::Mat a = (cv::Mat_<uchar>(1, 4) << 10, 11, 12, 13);
+    cv::Mat ra = qv::autocontrast(a);
+    EXPECT_EQ(count_diff(ra, (cv::Mat_<uchar>(1, 4) << 0, 85, 170, 255)), 0);
+    cv::Mat b = (cv::Mat_<uchar>(1, 3) << 0, 1, 2);
+    EXPECT_EQ(count_diff(qv::autocontrast(b), (cv::Mat_<uchar>(1, 3) << 0, 128, 255)), 0);
+    cv::Mat c(3, 3, CV_8U, cv::Scalar(77));
+    EXPECT_EQ(count_diff(qv::autocontrast(c), c), 0);
+}
+
+TEST(Preprocess, BwMethodThreshold255BehavesAsABlackImage) {
+    cv::Mat white(16, 16, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::Mat black(16, 16, CV_8UC3, cv::Scalar(0, 0, 0));
+    qv::VectorizeParams p;
+    p.bw_method = 1;
+    p.bw_thresh = 255;
+    qv::VectorizeParams lum;
+    EXPECT_EQ(count_diff(qv::prepare_gray(white, p).gray, qv::prepare_gray(black, lum).gray), 0);
+}
+
+TEST(Preprocess, TracingParameters) {
+    struct Case {
+        int epsilon, smooth, min_area;
+        double alphamax, opttol;
+        int turdsize;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 0.0, 0.1, 0},   {100, 100, 2000, 1.33, 2.0, 200}, {0, 5, 9, 0.0, 0.1, 0},
+        {0, 6, 10, 0.0, 0.12, 1}, {50, 0, 19, 0.665, 0.1, 1},
+    };
+    for (const Case& c : cases) {
+        qv::VectorizeParams p;
+        p.epsilon = c.epsilon;
+        p.smooth = c.smooth;
+        p.min_area = c.min_area;
+        const auto tp = qv::tracing_params(p);
+        EXPECT_DOUBLE_EQ(tp.alphamax, c.alphamax) << c.epsilon;
+        EXPECT_DOUBLE_EQ(tp.opttol, c.opttol) << c.smooth;
+        EXPECT_EQ(tp.turdsize, c.turdsize) << c.min_area;
+    }
+}
+
+TEST(Preprocess, BadInputGivesClearError) {
+    qv::VectorizeParams p;
+    EXPECT_THROW(qv::prepare_gray(cv::Mat(), p), qv::Error);
+    EXPECT_THROW(qv::prepare_gray(cv::Mat(4, 4, CV_8UC1, cv::Scalar(1)), p), qv::Error);
+    EXPECT_THROW(qv::binarize(cv::Mat(4, 4, CV_16UC1), p), qv::Error);
+    p.adaptive = true;
+    p.block = 0;
+    EXPECT_THROW(qv::binarize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(1)), p), qv::Error);
+}
+
+}  // namespace
