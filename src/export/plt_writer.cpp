@@ -1,0 +1,40 @@
+#include "export/plt_writer.h"
+
+#include <vector>
+
+#include "export/number_text.h"
+#include "export/text_file.h"
+
+namespace qv {
+namespace {
+
+std::string plotter_pair(const MmPoint& p) {
+    return integer_text(p.x * kHpglUnit) + "," + integer_text(p.y * kHpglUnit);
+}
+
+}  // namespace
+
+std::string plt_text(const MmContours& contours) {
+    std::vector<std::string> lines;
+    lines.reserve(contours.size() * 3 + 4);
+    lines.emplace_back("IN;");
+    lines.emplace_back("SP1;");
+    for (const MmContour& contour : contours) {
+        if (contour.size() < 2) continue;
+        const std::string first = plotter_pair(contour.front());
+        lines.push_back("PU" + first + ";");
+        std::string down = "PD";
+        for (std::size_t i = 1; i < contour.size(); ++i) {
+            if (i != 1) down += ',';
+            down += plotter_pair(contour[i]);
+        }
+        down += ';';
+        lines.push_back(std::move(down));
+        lines.push_back("PD" + first + ";");
+    }
+    lines.emplace_back("PU;");
+    lines.emplace_back("SP0;");
+    return join_lines(lines);
+}
+
+}  // namespace qv

@@ -1,0 +1,19 @@
+#pragma once
+// HP-GL plotter text of mapped contours: pen up to the first point of each
+// contour, pen down through the others and back to the first.
+#include <string>
+
+#include "export/mm_mapping.h"
+
+namespace qv {
+
+// Plotter units per millimetre (one unit is 0.025 mm).
+inline constexpr double kHpglUnit = 40.0;
+
+// The whole file text: "IN;", "SP1;", three lines per contour, "PU;", "SP0;",
+// joined by kLineEnd without a line end after the last line. Coordinates are
+// x_mm * 40 and y_mm * 40 rounded half to even. Contours of fewer than 2
+// points are skipped. Throws qv::Error for a non-finite coordinate.
+std::string plt_text(const MmContours& contours);
+
+}  // namespace qv

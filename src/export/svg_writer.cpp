@@ -1,0 +1,87 @@
+#include "export/svg_writer.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "export/number_text.h"
+#include "export/text_file.h"
+#include "platform/error.h"
+
+namespace qv {
+namespace {
+
+struct Bounds {
+    double min_x = std::numeric_limits<double>::infinity();
+    double max_x = -std::numeric_limits<double>::infinity();
+    double min_y = std::numeric_limits<double>::infinity();
+    double max_y = -std::numeric_limits<double>::infinity();
+    bool empty = true;
+};
+
+Bounds bounds_of(const MmContours& contours) {
+    Bounds b;
+    for (const MmContour& contour : contours) {
+        if (contour.size() < 2) continue;
+        for (const MmPoint& p : contour) {
+            b.min_x = std::min(b.min_x, p.x);
+            b.max_x = std::max(b.max_x, p.x);
+            b.min_y = std::min(b.min_y, p.y);
+            b.max_y = std::max(b.max_y, p.y);
+            b.empty = false;
+        }
+    }
+    if (b.empty) throw Error("Brak konturów do zapisania");
+    return b;
+}
+
+SvgSize size_of(const Bounds& b) {
+    SvgSize s;
+    s.width = round_decimal4(b.max_x - b.min_x);
+    s.height = round_decimal4(b.max_y - b.min_y);
+    s.stroke = round_decimal4(std::max(s.width, s.height) * 0.002);
+    return s;
+}
+
+}  // namespace
+
+SvgSize svg_size(const MmContours& contours) {
+    return size_of(bounds_of(contours));
+}
+
+std::string svg_text(const MmContours& contours) {
+    const Bounds b = bounds_of(contours);
+    const SvgSize size = size_of(b);
+    const std::string w = shortest_decimal_text(size.width);
+    const std::string h = shortest_decimal_text(size.height);
+    const std::string s = shortest_decimal_text(size.stroke);
+
+    std::vector<std::string> lines;
+    lines.reserve(contours.size() + 5);
+    lines.emplace_back(R"(<?xml version="1.0" encoding="utf-8"?>)");
+    lines.push_back(std::string(R"(<svg xmlns=")") + kSvgNamespace + R"(" width=")" + w +
+                    R"(mm" height=")" + h + R"(mm" viewBox="0 0 )" + w + " " + h +
+                    R"(" xmlns:inkscape=")" + kInkscapeNamespace + R"(">)");
+    lines.emplace_back(R"(  <g inkscape:label="laser" inkscape:groupmode="layer" id="layer1">)");
+    for (const MmContour& contour : contours) {
+        if (contour.size() < 2) continue;
+        std::string line = R"(    <path d="M )";
+        bool first = true;
+        for (const MmPoint& p : contour) {
+            if (!first) line += " L ";
+            first = false;
+            line += fixed4_text(p.x - b.min_x);
+            line += ',';
+            line += fixed4_text(b.max_y - p.y);
+        }
+        line += R"( Z" fill="none" stroke="#000000" stroke-width=")";
+        line += s;
+        line += R"("/>)";
+        lines.push_back(std::move(line));
+    }
+    lines.emplace_back("  </g>");
+    lines.emplace_back("</svg>");
+    return join_lines(lines);
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// SVG drawing of mapped contours, sized in millimetres: one unfilled black path
+// per contour in a single Inkscape layer named "laser"; the canvas is the
+// bounding box of all points.
+#include <string>
+
+#include "export/mm_mapping.h"
+
+namespace qv {
+
+// The SVG namespace and Inkscape's namespace for its own attributes.
+inline constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
+inline constexpr const char* kInkscapeNamespace = "http://www.inkscape.org/namespaces/inkscape";
+
+// Size of the drawing: the bounding box of all points, rounded to 4 places,
+// and the stroke width, 0.2 % of the larger rounded side rounded to 4 places.
+struct SvgSize {
+    double width = 0.0;
+    double height = 0.0;
+    double stroke = 0.0;
+};
+// Contours of fewer than 2 points do not count. Throws qv::Error when no
+// contour of 2 or more points is left.
+SvgSize svg_size(const MmContours& contours);
+
+// The whole file text: lines joined by kLineEnd, no line end after "</svg>".
+// Contours of fewer than 2 points are skipped. Throws qv::Error when none is
+// left: the caller checks for that first and then writes no file at all.
+std::string svg_text(const MmContours& contours);
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#include "export/text_file.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include "platform/error.h"
+
+namespace qv {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + kLineEnd.size();
+    std::string out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) out += kLineEnd;
+        out += lines[i];
+    }
+    return out;
+}
+
+void write_file_atomic(const QString& path, const std::string& bytes) {
+    const auto fail = [&](const QString& reason) {
+        throw Error(QStringLiteral("Nie można zapisać pliku %1: %2")
+                        .arg(QDir::toNativeSeparators(path), reason)
+                        .toStdString());
+    };
+    if (path.isEmpty()) fail(QStringLiteral("pusta ścieżka"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    const qint64 size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        fail(reason);
+    }
+    if (!file.commit()) fail(file.errorString());
+}
+
+}  // namespace qv

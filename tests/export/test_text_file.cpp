@@ -1,0 +1,147 @@
+// Line joining and atomic file writes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "export/text_file.h"
+#include "platform/error.h"
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <csignal>
+#endif
+
+namespace {
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll();
+}
+
+void write_raw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(TextFile, JoinLinesUsesPlatformLineEndAndNoFinalOne) {
+    const std::string e(qv::kLineEnd);
+#if defined(_WIN32)
+    EXPECT_EQ(e, "\r\n");
+#else
+    EXPECT_EQ(e, "\n");
+#endif
+    EXPECT_EQ(qv::join_lines({}), "");
+    EXPECT_EQ(qv::join_lines({"a"}), "a");
+    EXPECT_EQ(qv::join_lines({"a", "", "b"}), "a" + e + e + "b");
+}
+
+TEST(TextFile, CreatesAndReplacesWithExactBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("out ż.svg");
+    const std::string first = "line one\r\nline \xC5\xBC two";  // UTF-8, CR LF kept as given
+    qv::write_file_atomic(path, first);
+    EXPECT_EQ(read_all(path), QByteArray::fromStdString(first));
+    // A shorter text replaces the longer one completely.
+    qv::write_file_atomic(path, "x");
+    EXPECT_EQ(read_all(path), "x");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(TextFile, FailuresNamePathAndKeepExistingFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain.txt");
+    write_raw(plain, "keep me");
+    const QString sub = dir.filePath("folder");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+
+    struct Case {
+        const char* what;
+        QString target;
+    };
+    const Case cases[] = {
+        {"parent is a regular file", plain + "/out.svg"},
+        {"target is a directory", sub},
+        {"parent does not exist", dir.filePath("missing/out.plt")},
+        {"empty path", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            qv::write_file_atomic(c.target, "data");
+            ADD_FAILURE() << "no error for " << c.target.toStdString();
+        } catch (const qv::Error& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("Nie można zapisać pliku"), std::string::npos) << msg;
+            if (!c.target.isEmpty()) {
+                EXPECT_NE(msg.find(QDir::toNativeSeparators(c.target).toStdString()),
+                          std::string::npos)
+                    << msg;
+            }
+        }
+    }
+    EXPECT_EQ(read_all(plain), "keep me");
+    EXPECT_TRUE(QFileInfo(sub).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"folder", "plain.txt"}));
+}
+
+#if defined(__linux__)
+// Lowers the file size limit of this process for one scope, so that writing a
+// larger file fails part-way (as on a full disk).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST(TextFile, WriteFailingPartWayLeavesExistingFileIntact) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("laser_export.plt");
+    write_raw(path, "IN;\nSP1;\nPU;\nSP0;");
+    const std::string big(1 << 20, 'x');
+    bool threw = false;
+    std::string msg;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        try {
+            qv::write_file_atomic(path, big);
+        } catch (const qv::Error& e) {
+            threw = true;
+            msg = e.what();
+        }
+    }
+    EXPECT_TRUE(threw) << "a write cut short was reported as success";
+    EXPECT_NE(msg.find("laser_export.plt"), std::string::npos) << msg;
+    EXPECT_EQ(read_all(path), "IN;\nSP1;\nPU;\nSP0;");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"laser_export.plt"});
+}
+#endif
+
+}  // namespace
