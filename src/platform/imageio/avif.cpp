@@ -59,7 +59,9 @@ cv::Mat read_avif(const QString& path) {
     std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
     if (!decoder) throw Error("Za mało pamięci do odczytu obrazu AVIF");
     decoder->maxThreads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    decoder->imageSizeLimit = static_cast<uint32_t>(MAX_PIXELS);
+    // libavif refuses limits above its own default (16384 × 16384 pixels).
+    decoder->imageSizeLimit =
+        static_cast<uint32_t>(std::min<qint64>(MAX_PIXELS, AVIF_DEFAULT_IMAGE_SIZE_LIMIT));
     decoder->ignoreExif = AVIF_TRUE;
     decoder->ignoreXMP = AVIF_TRUE;
 

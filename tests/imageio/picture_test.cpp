@@ -1,0 +1,111 @@
+// Pictures decoded by read_picture against PIL's decoding of the same files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <opencv2/imgproc.hpp>
+
+#include "imageio_testutil.h"
+#include "platform/error.h"
+#include "platform/imageio/imageio.h"
+#include "testutil.h"
+
+namespace {
+
+struct Case {
+    const char* file;
+    bool sample;      // from the shared samples, else generated
+    double max_diff;  // largest channel difference allowed against PIL
+    int width, height;
+};
+
+// Every picture but AVIF (which PIL cannot read here) against PIL.
+const Case kCases[] = {
+    // Shared samples.
+    {"a4_300dpi_rgba_clipart_2480x3508.png", true, 0, 2480, 3508},
+    {"alpha_tulips_partial_transparency.png", true, 0, 500, 500},
+    {"bilevel_1bit.bmp", true, 0, 127, 64},
+    {"g4_bilevel_hopper.tif", true, 0, 500, 500},
+    {"lineart_monogram_logo.png", true, 0, 240, 162},
+    {"lineart_skull_grey_alpha.png", true, 0, 794, 1123},
+    {"lossy_small.webp", true, 0, 150, 103},
+    {"photo_exif_orientation6.jpg", true, 0, 128, 128},
+    {"photo_rocket_launch.jpg", true, 0, 640, 427},
+    // Generated: every (value, alpha) pair, grey+alpha, palette with per-entry alpha,
+    // a GIF with a transparent colour under a foreign ending.
+    {"rgba_all_pairs.png", false, 0, 256, 256},
+    {"grey_alpha.png", false, 0, 64, 48},
+    {"palette_trns.png", false, 0, 50, 40},
+    {"transparent_gif.bin", false, 0, 30, 20},
+    // 16-bit samples keep their high byte.
+    {"grey16.png", false, 0, 32, 24},
+    {"rgb16.png", false, 0, 32, 24},
+    {"rgba16.png", false, 0, 32, 24},
+    // JPEG: grey, orientation tag not applied (wide stays wide), progressive 4:2:0.
+    {"grey.jpg", false, 0, 37, 29},
+    {"orientation6.jpg", false, 0, 40, 20},
+    {"progressive.jpg", false, 0, 61, 45},
+    // CMYK: Qt's and PIL's CMYK to RGB formulas round differently.
+    {"cmyk.jpg", false, 1, 48, 32},
+    {"alpha.webp", false, 0, 45, 35},
+    {"multipage.tif", false, 0, 33, 22},
+    {"rgba.tif", false, 0, 45, 35},
+    {"palette8.bmp", false, 0, 50, 40},
+    {"rgb24.bmp", false, 0, 29, 17},
+    {"png_named.jpg", false, 0, 23, 19},
+};
+
+QString path_of(const Case& c) {
+    return c.sample ? qvtest::sample(c.file) : iotest::fixture(c.file);
+}
+
+TEST(ReadPicture, MatchesPilPixelForPixel) {
+    QStringList paths;
+    for (const Case& c : kCases) paths << path_of(c);
+    const std::vector<cv::Mat> refs = iotest::pil_reference(paths);
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.file);
+        cv::Mat ours;
+        ASSERT_NO_THROW(ours = qv::read_picture(paths[int(i)]));
+        EXPECT_EQ(ours.type(), CV_8UC3);
+        EXPECT_EQ(ours.cols, c.width);
+        EXPECT_EQ(ours.rows, c.height);
+        const iotest::Diff d = iotest::compare(ours, refs[i]);
+        EXPECT_LE(d.max, c.max_diff) << d.differing << " pixels differ";
+        if (d.max > 0) std::printf("%s: max %.0f, %ld pixels differ\n", c.file, d.max, d.differing);
+    }
+}
+
+// The table above trusts PIL; these pin the few facts it rests on.
+TEST(ReadPicture, CompositesOntoWhiteWithRounding) {
+    const cv::Mat m = qv::read_picture(iotest::fixture("rgba_all_pairs.png"));
+    // Row = alpha, column = value of the red channel (stored as the last in BGR).
+    const auto red = [&](int value, int alpha) { return int(m.at<cv::Vec3b>(alpha, value)[2]); };
+    EXPECT_EQ(red(0, 0), 255);    // fully transparent: white
+    EXPECT_EQ(red(37, 255), 37);  // opaque: unchanged
+    EXPECT_EQ(red(0, 128), 127);  // exactly 127
+    EXPECT_EQ(red(1, 128), 128);  // 127.502 rounds up
+    EXPECT_EQ(red(1, 127), 128);  // 128.498 rounds down
+    EXPECT_EQ(red(254, 1), 255);  // 254.996
+}
+
+TEST(ReadPicture, TransparentGifColourBecomesWhite) {
+    const cv::Mat m = qv::read_picture(iotest::fixture("transparent_gif.bin"));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 255));      // red background
+    EXPECT_EQ(m.at<cv::Vec3b>(7, 7), cv::Vec3b(255, 255, 255));  // the transparent colour
+    EXPECT_EQ(m.at<cv::Vec3b>(2, 12), cv::Vec3b(30, 200, 10));   // green bar
+}
+
+TEST(ReadPicture, GreyFillsThreeChannelsAndMultiPageGivesFirst) {
+    const cv::Mat grey = qv::read_picture(iotest::fixture("grey.jpg"));
+    std::vector<cv::Mat> ch;
+    cv::split(grey, ch);
+    EXPECT_EQ(cv::countNonZero(ch[0] != ch[1]), 0);
+    EXPECT_EQ(cv::countNonZero(ch[1] != ch[2]), 0);
+
+    const cv::Mat tif = qv::read_picture(iotest::fixture("multipage.tif"));
+    EXPECT_EQ(tif.size(), cv::Size(33, 22));
+    EXPECT_EQ(tif.at<cv::Vec3b>(0, 0), cv::Vec3b(40, 30, 200));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+"""Writes the picture and PDF inputs of the imageio tests into a directory.
+
+Usage: imageio_fixtures.py OUTDIR
+
+Pictures are written with PIL (and OpenCV where PIL cannot write 16-bit
+colour), PDFs with PyMuPDF; headers of oversized pictures and a PDF without
+pages are put together by hand.
+"""
+import io
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+import cv2
+import fitz
+import numpy as np
+from PIL import Image
+
+OUT = Path(sys.argv[1])
+OUT.mkdir(parents=True, exist_ok=True)
+rng = np.random.default_rng(7)
+
+
+def rgb_pattern(w, h):
+    y, x = np.mgrid[0:h, 0:w]
+    return np.stack([(x * 255 // max(w - 1, 1)), (y * 255 // max(h - 1, 1)),
+                     ((x * 7 + y * 13) % 256)], axis=-1).astype(np.uint8)
+
+
+# RGBA holding every (value, alpha) pair: row = alpha, column = value.
+v, a = np.meshgrid(np.arange(256), np.arange(256))
+Image.fromarray(np.stack([v, 255 - v, (v * 7) % 256, a], axis=-1).astype(np.uint8),
+                "RGBA").save(OUT / "rgba_all_pairs.png")
+
+# Grey with alpha.
+la = np.stack([rgb_pattern(64, 48)[:, :, 0], rgb_pattern(64, 48)[:, :, 2]], axis=-1)
+Image.fromarray(la, "LA").save(OUT / "grey_alpha.png")
+
+# Palette PNG whose tRNS gives every entry its own alpha.
+pal = Image.fromarray(rng.integers(0, 256, (40, 50), dtype=np.uint8), "L").convert("P")
+pal.putpalette(list(rng.integers(0, 256, 768, dtype=np.uint8)))
+pal.save(OUT / "palette_trns.png", transparency=bytes(range(0, 256)))
+
+# GIF with one transparent colour, under a name that says nothing about it.
+gif = Image.new("P", (30, 20), 0)
+gif.putpalette([255, 0, 0, 0, 0, 255, 10, 200, 30] + [0] * (768 - 9))
+gif.paste(1, (5, 5, 25, 15))
+gif.paste(2, (10, 0, 15, 20))
+gif.save(OUT / "transparent_gif.bin", format="GIF", transparency=1)
+
+# 16-bit samples: grey (PIL), colour with and without alpha (OpenCV, BGR order).
+ramp16 = (np.arange(32 * 24, dtype=np.uint32).reshape(24, 32) * 87 % 65536).astype(np.uint16)
+Image.fromarray(ramp16).save(OUT / "grey16.png")
+c16 = np.stack([ramp16, 65535 - ramp16, (ramp16 * 3) % 65536], axis=-1).astype(np.uint16)
+cv2.imwrite(str(OUT / "rgb16.png"), c16)
+cv2.imwrite(str(OUT / "rgba16.png"), np.dstack([c16, ramp16[::-1]]))
+
+# JPEGs: grey, orientation tag on a wide picture, progressive 4:2:0, CMYK.
+Image.fromarray(rgb_pattern(37, 29)[:, :, 2], "L").save(OUT / "grey.jpg", quality=90)
+exif = Image.Exif()
+exif[0x0112] = 6
+Image.fromarray(rgb_pattern(40, 20)).save(OUT / "orientation6.jpg", exif=exif.tobytes())
+Image.fromarray(rgb_pattern(61, 45)).save(OUT / "progressive.jpg", progressive=True,
+                                           subsampling=2, quality=80)
+cmyk = np.dstack([rgb_pattern(48, 32), rgb_pattern(48, 32)[:, ::-1, 1]])
+Image.fromarray(cmyk, "CMYK").save(OUT / "cmyk.jpg", quality=95)
+
+# WebP with alpha, lossless.
+rgba = np.dstack([rgb_pattern(45, 35), rgb_pattern(45, 35)[::-1, :, 0]])
+Image.fromarray(rgba, "RGBA").save(OUT / "alpha.webp", lossless=True)
+
+# TIFF: three pages of different sizes and colours; an RGBA page.
+pages = [Image.new("RGB", (33, 22), (200, 30, 40)), Image.new("RGB", (50, 50), (0, 255, 0)),
+         Image.new("L", (10, 10), 128)]
+pages[0].paste((10, 20, 250), (3, 3, 20, 10))
+pages[0].save(OUT / "multipage.tif", save_all=True, append_images=pages[1:])
+Image.fromarray(rgba, "RGBA").save(OUT / "rgba.tif")
+
+# BMP: 8-bit palette and 24-bit colour.
+pal.save(OUT / "palette8.bmp")
+Image.fromarray(rgb_pattern(29, 17)).save(OUT / "rgb24.bmp")
+
+# A PNG named as a JPEG: the content decides.
+Image.fromarray(rgb_pattern(23, 19)).save(OUT / "png_named.jpg", format="PNG")
+
+
+# Headers that declare more pixels than anybody should allocate.
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(
+        ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_header(w, h):
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+    idat = zlib.compress(b"\0" * 64)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", idat) +
+            png_chunk(b"IEND", b""))
+
+
+(OUT / "bomb_100000x100000.png").write_bytes(png_header(100000, 100000))
+(OUT / "bomb_20000x20000.png").write_bytes(png_header(20000, 20000))
+# Within the limit (150 MP), but the data is missing: a decoding failure, not a size one.
+(OUT / "allowed_15000x10000_truncated.png").write_bytes(png_header(15000, 10000))
+
+gif_bomb = (b"GIF89a" + struct.pack("<HHBBB", 65535, 65535, 0, 0, 0) + b"," +
+            struct.pack("<HHHHB", 0, 0, 65535, 65535, 0) + b"\x02\x02\x44\x01\x00;")
+(OUT / "bomb_65535x65535.gif").write_bytes(gif_bomb)
+
+bmp_info = struct.pack("<IiiHHIIiiII", 40, 60000, 60000, 1, 24, 0, 0, 2835, 2835, 0, 0)
+bmp_file = b"BM" + struct.pack("<IHHI", 14 + 40 + 16, 0, 0, 54) + bmp_info + b"\0" * 16
+(OUT / "bomb_60000x60000.bmp").write_bytes(bmp_file)
+
+buf = io.BytesIO()
+Image.new("RGB", (8, 8), (9, 9, 9)).save(buf, format="JPEG")
+jpeg = bytearray(buf.getvalue())
+sof = jpeg.index(b"\xff\xc0")
+jpeg[sof + 5:sof + 9] = struct.pack(">HH", 60000, 60000)
+(OUT / "bomb_60000x60000.jpg").write_bytes(bytes(jpeg))
+
+buf = io.BytesIO()
+Image.new("L", (8, 8), 9).save(buf, format="TIFF")
+tif = bytearray(buf.getvalue())
+ifd = struct.unpack("<I", tif[4:8])[0]
+for i in range(struct.unpack("<H", tif[ifd:ifd + 2])[0]):
+    at = ifd + 2 + 12 * i
+    tag, typ = struct.unpack("<HH", tif[at:at + 4])
+    if tag in (256, 257):  # ImageWidth, ImageLength
+        tif[at + 8:at + 12] = struct.pack("<H", 60000) + b"\0\0" if typ == 3 else struct.pack(
+            "<I", 60000)
+(OUT / "bomb_60000x60000.tif").write_bytes(bytes(tif))
+
+
+# PDFs.
+def draw(page, seed):
+    r = page.rect
+    page.draw_rect(fitz.Rect(r.x0 + 4, r.y0 + 4, r.x1 - 4, r.y0 + r.height / 3),
+                   color=(0.8, 0.1, 0.1), fill=(0.1, 0.3, 0.9), width=1.5)
+    page.draw_circle(fitz.Point(r.width / 2, r.height * 0.6), min(r.width, r.height) / 4,
+                     color=(0, 0.5, 0), fill=(1, 0.9, 0.2), width=0.7)
+    page.draw_line(fitz.Point(0, r.height), fitz.Point(r.width, r.height * 0.4),
+                   color=(0, 0, 0), width=0.3)
+    page.insert_text(fitz.Point(6, r.height - 8), "Ag %d" % seed, fontsize=11)
+    # A DeviceCMYK fill straight in the content stream.
+    xref = page.get_contents()[0]
+    doc = page.parent
+    doc.update_stream(xref, doc.xref_stream(xref) + b"\nq 0.2 0.7 0.1 0.05 k 3 3 20 14 re f Q\n")
+
+
+doc = fitz.open()
+draw(doc.new_page(width=72, height=144), 1)
+doc.save(OUT / "page_72x144.pdf")
+pdf_72x144 = (OUT / "page_72x144.pdf").read_bytes()
+
+doc = fitz.open()
+draw(doc.new_page(width=200, height=100), 2)
+draw(doc.new_page(width=300, height=300), 3)
+doc.save(OUT / "multipage.pdf")
+
+doc = fitz.open()
+draw(doc.new_page(width=100, height=100), 4)
+doc.save(OUT / "encrypted_user_password.pdf", encryption=fitz.PDF_ENCRYPT_AES_256,
+         user_pw="secret", owner_pw="owner")
+doc = fitz.open()
+draw(doc.new_page(width=100, height=100), 5)
+doc.save(OUT / "encrypted_owner_only.pdf", encryption=fitz.PDF_ENCRYPT_RC4_128, owner_pw="owner")
+
+# Damaged cross-reference table: its offsets overwritten with garbage.
+x = pdf_72x144.rindex(b"xref")
+damaged = bytearray(pdf_72x144)
+for i in range(x + 30, min(len(damaged) - 40, x + 120)):
+    if chr(damaged[i]).isdigit():
+        damaged[i] = ord("7")
+(OUT / "damaged_xref.pdf").write_bytes(bytes(damaged))
+# startxref pointing into the middle of nowhere.
+s = pdf_72x144.rindex(b"startxref")
+(OUT / "bad_startxref.pdf").write_bytes(pdf_72x144[:s] + b"startxref\n999999\n%%EOF\n")
+
+
+def handmade_pdf(objects):
+    out = b"%PDF-1.4\n"
+    offsets = []
+    for i, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (i, body)
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
+        len(objects) + 1, xref)
+    return out
+
+
+(OUT / "zero_pages.pdf").write_bytes(
+    handmade_pdf([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [] /Count 0 >>"]))
+
+# An A0 sheet (fits at 300 dpi) and a 5000 pt square (does not).
+for name, w, h in (("a0.pdf", 2384, 3370), ("huge_page.pdf", 5000, 5000)):
+    doc = fitz.open()
+    page = doc.new_page(width=w, height=h)
+    page.draw_line(fitz.Point(0, 0), fitz.Point(w, h), color=(0, 0, 0), width=3)
+    page.draw_circle(fitz.Point(w / 2, h / 2), w / 5, color=(0.9, 0, 0), width=5)
+    doc.save(OUT / name)
