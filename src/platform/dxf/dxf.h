@@ -1,0 +1,257 @@
+#pragma once
+// DXF drawings: read (ASCII of every version from R12 on, and binary), look at the
+// entities of model space and blocks, expand block references, edit, and save as ASCII.
+//
+// A Document keeps every group of the file as it was read (code line and value line,
+// with their own blanks and line ends), so whatever this library does not interpret is
+// written back byte for byte. Geometry comes in two forms:
+//  - typed views (Line, LwPolyline, ...) with the values as stored in the file, in the
+//    entity's object coordinate system where DXF stores OCS values;
+//  - shapes (Shape), resolved to world coordinates, which model-space entities and the
+//    virtual entities of block references both yield.
+//
+// Every failure (unreadable, truncated or malformed file, bad values, a block that
+// inserts itself, a failed save) throws qv::Error whose message says what and where.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/geom/spline.h"
+#include "platform/geom/vec.h"
+
+namespace qv::dxf {
+
+using geom::Matrix44;
+using geom::Vec3;
+
+namespace detail {
+struct DocImpl;
+}
+
+// An entity of a document: the entity's main record (a POLYLINE stands for its VERTEX
+// and SEQEND records too). Only meaningful for the document that gave it.
+struct EntityRef {
+    std::uint32_t section = 0;
+    std::uint32_t index = 0;
+    bool operator==(const EntityRef&) const = default;
+};
+
+// ---- Typed views: the values as stored ----------------------------------------------
+
+struct Line {
+    Vec3 start, end;  // WCS
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct LwPolyline {
+    std::vector<Vec3> points;    // OCS x, y; z = elevation
+    std::vector<double> bulges;  // one per point (bulge of the segment starting there)
+    bool closed = false;
+    double elevation = 0;
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Polyline {
+    std::vector<Vec3> points;    // 2D: OCS (z = elevation); 3D: WCS
+    std::vector<double> bulges;  // one per point; always 0 for 3D polylines
+    bool closed = false;
+    bool is_3d = false;
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Circle {
+    Vec3 center;  // OCS
+    double radius = 0;
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Arc {
+    Vec3 center;  // OCS
+    double radius = 0;
+    double start_angle = 0, end_angle = 0;  // degrees, counter-clockwise about the extrusion
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Ellipse {
+    Vec3 center, major_axis;  // WCS
+    double ratio = 1;
+    double start_param = 0, end_param = 0;  // radians
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Spline {
+    geom::SplineDef def;  // WCS
+    Vec3 extrusion{0, 0, 1};
+};
+
+struct Insert {
+    std::string block;  // UTF-8
+    Vec3 insert;        // OCS
+    Vec3 scale{1, 1, 1};
+    double rotation = 0;  // degrees
+    int columns = 1, rows = 1;
+    double column_spacing = 0, row_spacing = 0;
+    Vec3 extrusion{0, 0, 1};
+};
+
+// ---- Shapes: world coordinates -------------------------------------------------------
+//
+// Circles and arcs are in a plane parallel to XY and turn counter-clockwise seen from +Z
+// (a mirrored or extrusion (0,0,-1) arc is re-expressed that way). Circles and arcs in
+// any other plane, and circles and arcs under a non-uniform scale, are EllipseShapes.
+
+struct LineShape {
+    Vec3 start, end;
+};
+
+// Bulges are for the XY plane seen from +Z (negated for a polyline seen from below).
+// A polyline whose arcs could not stay arcs (non-uniform scale, or a plane other than
+// XY) has its arc segments replaced by points along the true curve and zero bulges.
+struct PolylineShape {
+    std::vector<Vec3> points;
+    std::vector<double> bulges;  // same size as points
+    bool closed = false;
+};
+
+struct CircleShape {
+    Vec3 center;
+    double radius = 0;
+};
+
+struct ArcShape {
+    Vec3 center;
+    double radius = 0;
+    double start_angle = 0, end_angle = 0;  // degrees, counter-clockwise from +X
+};
+
+// point(t) = center + major_axis*cos(t) + minor_axis()*sin(t), t from start to end param.
+struct EllipseShape {
+    Vec3 center, major_axis;
+    Vec3 normal{0, 0, 1};
+    double ratio = 1;
+    double start_param = 0, end_param = 6.283185307179586;
+    Vec3 minor_axis() const;
+    Vec3 point_at(double t) const;
+    bool is_full() const;
+};
+
+struct SplineShape {
+    geom::SplineDef def;
+};
+
+// A block reference placed in the world: `transform` is what the reference's parents
+// (enclosing inserts) apply; `chain` names the blocks being expanded above it.
+struct InsertShape {
+    Insert insert;
+    Matrix44 transform;
+    std::vector<std::string> chain;
+    std::string layer;  // effective layer, for entities of the block on layer "0"
+};
+
+using Shape = std::variant<LineShape, PolylineShape, CircleShape, ArcShape, EllipseShape,
+                           SplineShape, InsertShape>;
+
+// An entity of an expanded block reference. `type` names the shape's kind ("LINE",
+// "LWPOLYLINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "INSERT").
+struct VirtualEntity {
+    std::string type;
+    std::string layer;  // UTF-8; entities on layer "0" take the reference's layer
+    Shape shape;
+};
+
+// Points along an elliptical arc, at most `tol` from the curve (both ends included).
+std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol);
+// Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
+std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
+
+class Document {
+  public:
+    Document();
+    ~Document();
+    Document(const Document&);
+    Document& operator=(const Document&);
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+
+    // Reading. Throws qv::Error naming the problem and its line (ASCII) or byte offset.
+    static Document read_file(const QString& path);
+    static Document read_bytes(std::string_view bytes);
+    // A new, empty drawing for DXF R2000 (AC1015) with the default tables and objects.
+    static Document new_drawing_r2000();
+
+    // ---- Header ----
+    std::string version() const;  // $ACADVER, "AC1009" when the file has none
+    // The values of a header variable as (group code, text) pairs; empty when absent.
+    std::vector<std::pair<int, std::string>> header_var(std::string_view name) const;
+    void set_header_int(std::string_view name, int code, int value);
+    void set_header_string(std::string_view name, int code, std::string_view value);
+    // Sets $ACADVER. Before R2000 (AC1015) documents are rebuilt as R2000-style drawings
+    // first; from AC1021 (UTF-8) down to an older version, non-ASCII text becomes \U+XXXX.
+    void set_acadver(std::string_view ver);
+
+    // ---- Entities ----
+    // Entities of model space in stored order (ENTITIES section, not in paper space).
+    std::vector<EntityRef> modelspace() const;
+    // Block names (UTF-8) in stored order, and the entities of a block.
+    std::vector<std::string> block_names() const;
+    std::vector<EntityRef> block_entities(std::string_view block) const;  // throws if unknown
+    Vec3 block_base_point(std::string_view block) const;                  // throws if unknown
+
+    std::string type(EntityRef e) const;          // "LINE", "SPLINE", ...
+    std::string layer(EntityRef e) const;         // group 8, UTF-8; "0" when absent
+    std::optional<int> color(EntityRef e) const;  // group 62
+    std::string handle(EntityRef e) const;        // group 5 (or 105), "" when absent
+    // The value of the first group `code` of the entity (raw bytes), if present.
+    std::optional<std::string> group(EntityRef e, int code) const;
+
+    // Typed views; each throws qv::Error when the entity is not of that type or a
+    // value is missing, not a number or out of range.
+    Line line(EntityRef e) const;
+    LwPolyline lwpolyline(EntityRef e) const;
+    Polyline polyline(EntityRef e) const;  // throws for polyface and polygon meshes
+    Circle circle(EntityRef e) const;
+    Arc arc(EntityRef e) const;
+    Ellipse ellipse(EntityRef e) const;
+    Spline spline(EntityRef e) const;
+    Insert insert(EntityRef e) const;  // INSERT and MINSERT
+
+    // The entity in world coordinates, or nullopt for types without a shape (TEXT, ...).
+    std::optional<Shape> shape(EntityRef e) const;
+
+    // The entities of a reference's block placed by the reference (base point, scale,
+    // rotation, extrusion, MINSERT grid), made afresh on each call. Nested references
+    // come back as InsertShapes that expand again. Throws qv::Error for an unknown
+    // block, a block that inserts itself, or too many entities.
+    std::vector<VirtualEntity> virtual_entities(EntityRef insert) const;
+    std::vector<VirtualEntity> virtual_entities(const InsertShape& insert) const;
+
+    // ---- Editing ----
+    // Appends an LWPOLYLINE to model space (new handle from $HANDSEED, which is bumped).
+    // `layer` is UTF-8.
+    EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts, bool closed,
+                             std::optional<int> color = std::nullopt, std::string_view layer = "0");
+    // Removes an entity (with its vertices or attributes).
+    void remove(EntityRef e);
+
+    // ---- Writing ----
+    std::string to_dxf_bytes() const;  // ASCII DXF
+    // Writes atomically: a failed save leaves an existing file as it was. Throws qv::Error.
+    void save(const QString& path) const;
+
+    // Text of the file (bytes in the drawing's encoding) as UTF-8.
+    std::string decode(std::string_view raw) const;
+
+  private:
+    std::unique_ptr<detail::DocImpl> d_;
+    explicit Document(std::unique_ptr<detail::DocImpl> d);
+};
+
+}  // namespace qv::dxf

@@ -1,0 +1,606 @@
+// Typed views of entities, their shapes in world coordinates, and block expansion.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+
+namespace qv::dxf {
+
+using detail::DocImpl;
+using detail::Record;
+using detail::Section;
+using detail::Tag;
+using detail::trim;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTau = 2 * std::numbers::pi;
+// Coordinates beyond this are taken for garbage: nothing real is that large, and it keeps
+// every later product finite.
+constexpr double kMaxCoord = 1e100;
+constexpr std::size_t kMaxVertices = 50'000'000;
+constexpr std::size_t kMaxGridCells = 1'000'000;
+constexpr std::size_t kMaxVirtual = 20'000'000;
+constexpr std::size_t kMaxDepth = 100;
+
+// Reads the groups of one entity record.
+class Fields {
+  public:
+    Fields(const DocImpl& d, EntityRef e) : d_(d), e_(e) {
+        const Section& s = d.sections[e.section];
+        const Record& r = s.records[e.index];
+        begin_ = s.tags.data() + r.begin;
+        end_ = s.tags.data() + r.end;
+    }
+
+    const Tag* begin() const { return begin_; }
+    const Tag* end() const { return end_; }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw Error("DXF: " + what + " in " + d_.describe(e_));
+    }
+    double num(const Tag& t) const {
+        auto v = detail::parse_double(t.value());
+        if (!v)
+            fail("invalid number '" + std::string(trim(t.value()).substr(0, 40)) + "' (group " +
+                 std::to_string(t.code) + ")");
+        if (std::abs(*v) > kMaxCoord)
+            fail("value out of range (group " + std::to_string(t.code) + ")");
+        return *v;
+    }
+    long long integer(const Tag& t) const {
+        auto v = detail::parse_int(t.value());
+        if (!v)
+            fail("invalid integer '" + std::string(trim(t.value()).substr(0, 40)) + "' (group " +
+                 std::to_string(t.code) + ")");
+        return *v;
+    }
+    const Tag* find(int code) const {
+        for (const Tag* t = begin_; t != end_; ++t)
+            if (t->code == code) return t;
+        return nullptr;
+    }
+    double get(int code, std::optional<double> def = std::nullopt) const {
+        if (const Tag* t = find(code)) return num(*t);
+        if (!def) fail("group " + std::to_string(code) + " missing");
+        return *def;
+    }
+    long long get_int(int code, long long def) const {
+        const Tag* t = find(code);
+        return t ? integer(*t) : def;
+    }
+    Vec3 point(int code, std::optional<Vec3> def = std::nullopt) const {
+        const Tag* x = find(code);
+        if (!x) {
+            if (!def) fail("point (group " + std::to_string(code) + ") missing");
+            return *def;
+        }
+        return {num(*x), get(code + 10, 0.0), get(code + 20, 0.0)};
+    }
+    Vec3 extrusion() const {
+        // A zero direction (some writers put one on splines) counts as +Z.
+        Vec3 n = point(210, Vec3{0, 0, 1});
+        if (n.length() < 1e-12) return {0, 0, 1};
+        return n;
+    }
+
+  private:
+    const DocImpl& d_;
+    EntityRef e_;
+    const Tag* begin_ = nullptr;
+    const Tag* end_ = nullptr;
+};
+
+void expect_type(const DocImpl& d, EntityRef e, std::initializer_list<std::string_view> types) {
+    d.check(e);
+    const std::string t = d.type_of(e);
+    for (auto x : types)
+        if (t == x) return;
+    throw Error("DXF: " + d.describe(e) + " is not a " + std::string(*types.begin()));
+}
+
+bool parallel_to_z(const Vec3& n) {
+    return std::abs(n.x) < 1e-9 && std::abs(n.y) < 1e-9;
+}
+
+double norm_deg(double a) {
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+// The conic c + u*cos(t) + v*sin(t), t from t0 to t1 (radians, t1 >= t0), in world
+// coordinates, as the simplest shape that draws it.
+Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, bool full,
+            bool allow_circle) {
+    const double lu = u.length(), lv = v.length();
+    if (lu == 0 && lv == 0) return LineShape{c, c};
+    const Vec3 uxv = u.cross(v);
+    if (allow_circle && std::abs(lu - lv) <= 1e-9 * std::max(lu, lv) &&
+        std::abs(u.dot(v)) <= 1e-9 * lu * lv && lu > 0) {
+        const Vec3 n = uxv / (lu * lv);
+        if (parallel_to_z(n)) {
+            if (full) return CircleShape{c, lu};
+            const double au = std::atan2(u.y, u.x);
+            const double s = n.z > 0 ? au + t0 : au - t1;
+            const double sd = norm_deg(s * 180 / kPi);
+            double ed = sd + (t1 - t0) * 180 / kPi;
+            if (ed >= 360.0) ed -= 360.0;
+            return ArcShape{c, lu, sd, norm_deg(ed)};
+        }
+    }
+    // Principal axes from the conjugate diameters u, v.
+    double tau = 0.5 * std::atan2(2 * u.dot(v), u.dot(u) - v.dot(v));
+    Vec3 a = u * std::cos(tau) + v * std::sin(tau);
+    Vec3 b = v * std::cos(tau) - u * std::sin(tau);
+    if (b.length() > a.length()) {
+        tau += kPi / 2;
+        const Vec3 a2 = b;
+        b = a * -1.0;
+        a = a2;
+    }
+    const double la = a.length(), lb = b.length();
+    Vec3 n{0, 0, 1};
+    if (lb > 1e-300 * la && a.cross(b).length() > 0) {
+        n = a.cross(b);
+        n = n / n.length();
+    } else if (uxv.length() > 0) {
+        n = uxv / uxv.length();
+    }
+    double s0 = t0 - tau, s1 = t1 - tau;
+    if (parallel_to_z(n) && n.z < 0) {
+        n = {0, 0, 1};
+        const double ns0 = -s1, ns1 = -s0;
+        s0 = ns0;
+        s1 = ns1;
+    }
+    EllipseShape el;
+    el.center = c;
+    el.major_axis = a;
+    el.normal = n;
+    el.ratio = la > 0 ? std::min(1.0, lb / la) : 0.0;
+    if (full) {
+        el.start_param = 0;
+        el.end_param = kTau;
+    } else {
+        const double span = s1 - s0;
+        double st = std::fmod(s0, kTau);
+        if (st < 0) st += kTau;
+        el.start_param = st;
+        el.end_param = st + span;
+    }
+    return el;
+}
+
+// Points of the arc from p0 to p1 with the given bulge (2D, excluding both ends).
+void bulge_points(const Vec3& p0, const Vec3& p1, double bulge, std::vector<Vec3>& out) {
+    const Vec3 chord = p1 - p0;
+    const double d = std::hypot(chord.x, chord.y);
+    if (d == 0 || bulge == 0) return;
+    const Vec3 mid = p0 + chord * 0.5;
+    const Vec3 left{-chord.y, chord.x, 0};
+    const Vec3 center = mid + left * ((1 - bulge * bulge) / (4 * bulge));
+    const double r = std::hypot(p0.x - center.x, p0.y - center.y);
+    const double a0 = std::atan2(p0.y - center.y, p0.x - center.x);
+    const double sweep = 4 * std::atan(bulge);
+    // Steps so that the sagitta stays below r * 1e-4 (about 1.6 degrees per step).
+    const double step = 2 * std::acos(1 - 1e-4);
+    const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 4096);
+    for (int i = 1; i < n; ++i) {
+        const double a = a0 + sweep * i / n;
+        out.push_back({center.x + r * std::cos(a), center.y + r * std::sin(a), p0.z});
+    }
+}
+
+// A 2D polyline (OCS points with bulges) placed by the affine map `m` (OCS to world).
+PolylineShape polyline_shape(const std::vector<Vec3>& pts, const std::vector<double>& bulges,
+                             bool closed, const Matrix44& m) {
+    PolylineShape out;
+    out.closed = closed;
+    const Vec3 u = m.transform_direction({1, 0, 0});
+    const Vec3 v = m.transform_direction({0, 1, 0});
+    const double lu = u.length(), lv = v.length();
+    const bool any_bulge =
+        std::any_of(bulges.begin(), bulges.end(), [](double b) { return b != 0; });
+    bool keep = true;
+    double sign = 1;
+    if (any_bulge) {
+        const bool conformal = lu > 0 && std::abs(lu - lv) <= 1e-9 * std::max(lu, lv) &&
+                               std::abs(u.dot(v)) <= 1e-9 * lu * lv;
+        const Vec3 n = u.cross(v);
+        keep = conformal && parallel_to_z(n / (lu * lv));
+        sign = n.z < 0 ? -1 : 1;
+    }
+    if (keep) {
+        out.points.reserve(pts.size());
+        for (const Vec3& p : pts) out.points.push_back(m.transform(p));
+        out.bulges.reserve(pts.size());
+        for (double b : bulges) out.bulges.push_back(b * sign);
+        return out;
+    }
+    // Arcs that no longer are arcs (or not in the XY plane): follow them with points.
+    std::vector<Vec3> local;
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        local.push_back(pts[i]);
+        if (i + 1 < n || closed) bulge_points(pts[i], pts[(i + 1) % n], bulges[i], local);
+    }
+    for (const Vec3& p : local) out.points.push_back(m.transform(p));
+    out.bulges.assign(out.points.size(), 0.0);
+    return out;
+}
+
+bool is_identity(const Matrix44& m) {
+    return m.isclose(Matrix44::identity(), 0.0);
+}
+
+}  // namespace
+
+// ---- Shapes ----------------------------------------------------------------------------
+
+Vec3 EllipseShape::minor_axis() const {
+    const double ln = normal.length();
+    const Vec3 n = ln > 0 ? normal / ln : Vec3{0, 0, 1};
+    return n.cross(major_axis) * ratio;
+}
+
+Vec3 EllipseShape::point_at(double t) const {
+    return center + major_axis * std::cos(t) + minor_axis() * std::sin(t);
+}
+
+bool EllipseShape::is_full() const {
+    return std::abs(end_param - start_param) >= kTau - 1e-9;
+}
+
+std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol) {
+    const double a = e.major_axis.length();
+    if (!(tol > 0)) throw Error("DXF: flattening tolerance must be positive");
+    double span = e.end_param - e.start_param;
+    if (span < 0) span += kTau;
+    int n = 1;
+    if (a > tol) {
+        const double step = 2 * std::acos(std::max(-1.0, 1 - tol / a));
+        n = static_cast<int>(std::ceil(span / std::max(step, 1e-6)));
+    }
+    n = std::clamp(n, 1, 100000);
+    std::vector<Vec3> out;
+    out.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) out.push_back(e.point_at(e.start_param + span * i / n));
+    return out;
+}
+
+std::vector<Vec3> flatten_spline(const SplineShape& s, double tol) {
+    return geom::flatten_spline(s.def, tol);
+}
+
+// ---- Typed views -----------------------------------------------------------------------
+
+Line Document::line(EntityRef e) const {
+    expect_type(*d_, e, {"LINE"});
+    Fields f(*d_, e);
+    return {f.point(10), f.point(11), f.extrusion()};
+}
+
+Circle Document::circle(EntityRef e) const {
+    expect_type(*d_, e, {"CIRCLE"});
+    Fields f(*d_, e);
+    Circle c{f.point(10), f.get(40), f.extrusion()};
+    if (c.radius < 0) f.fail("negative radius");
+    return c;
+}
+
+Arc Document::arc(EntityRef e) const {
+    expect_type(*d_, e, {"ARC"});
+    Fields f(*d_, e);
+    Arc a{f.point(10), f.get(40), f.get(50, 0.0), f.get(51, 360.0), f.extrusion()};
+    if (a.radius < 0) f.fail("negative radius");
+    return a;
+}
+
+Ellipse Document::ellipse(EntityRef e) const {
+    expect_type(*d_, e, {"ELLIPSE"});
+    Fields f(*d_, e);
+    Ellipse el{f.point(10),    f.point(11),     f.get(40, 1.0),
+               f.get(41, 0.0), f.get(42, kTau), f.extrusion()};
+    if (!(el.ratio > 0) || el.ratio > 1.000001) f.fail("axis ratio out of range");
+    if (el.major_axis.length() == 0) f.fail("zero major axis");
+    return el;
+}
+
+LwPolyline Document::lwpolyline(EntityRef e) const {
+    expect_type(*d_, e, {"LWPOLYLINE"});
+    Fields f(*d_, e);
+    LwPolyline p;
+    p.elevation = f.get(38, 0.0);
+    p.closed = (f.get_int(70, 0) & 1) != 0;
+    p.extrusion = f.extrusion();
+    const std::size_t count = f.end() - f.begin();
+    for (const Tag* t = f.begin(); t != f.end(); ++t) {
+        if (t->code == 10) {
+            if (p.points.size() >= count) break;
+            p.points.push_back({f.num(*t), 0, p.elevation});
+            p.bulges.push_back(0);
+        } else if (t->code == 20 && !p.points.empty()) {
+            p.points.back().y = f.num(*t);
+        } else if (t->code == 42 && !p.points.empty()) {
+            p.bulges.back() = f.num(*t);
+        }
+    }
+    return p;
+}
+
+Polyline Document::polyline(EntityRef e) const {
+    expect_type(*d_, e, {"POLYLINE"});
+    Fields f(*d_, e);
+    Polyline p;
+    const long long flags = f.get_int(70, 0);
+    if (flags & (16 | 64)) f.fail("polygon and polyface meshes are not polylines");
+    p.closed = (flags & 1) != 0;
+    p.is_3d = (flags & 8) != 0;
+    p.extrusion = f.extrusion();
+    const double elevation = f.point(10, Vec3{}).z;
+    const Section& s = d_->sections[e.section];
+    for (std::uint32_t r = e.index + 1; r < s.records.size(); ++r) {
+        const Record& rec = s.records[r];
+        const Tag& t0 = s.tags[rec.begin];
+        if (t0.code != 0 || trim(t0.value()) != "VERTEX") break;
+        if (rec.deleted) continue;
+        Fields v(*d_, {e.section, r});
+        const long long vf = v.get_int(70, 0);
+        if (vf & 16) continue;  // spline frame control point: not on the curve
+        Vec3 pt = v.point(10);
+        if (!p.is_3d) pt.z = elevation;
+        p.points.push_back(pt);
+        p.bulges.push_back(p.is_3d ? 0.0 : v.get(42, 0.0));
+        if (p.points.size() > kMaxVertices) f.fail("too many vertices");
+    }
+    return p;
+}
+
+Spline Document::spline(EntityRef e) const {
+    expect_type(*d_, e, {"SPLINE"});
+    Fields f(*d_, e);
+    Spline s;
+    auto& d = s.def;
+    const long long flags = f.get_int(70, 0);
+    d.closed = (flags & 1) != 0;
+    d.periodic = (flags & 2) != 0;
+    d.rational = (flags & 4) != 0;
+    const long long degree = f.get_int(71, 3);
+    if (degree < 1 || degree > geom::kMaxSplineDegree)
+        f.fail("invalid degree " + std::to_string(degree));
+    d.degree = static_cast<int>(degree);
+    s.extrusion = f.extrusion();
+    std::vector<Vec3>* last = nullptr;
+    for (const Tag* t = f.begin(); t != f.end(); ++t) {
+        switch (t->code) {
+            case 40:
+                d.knots.push_back(f.num(*t));
+                break;
+            case 41:
+                d.weights.push_back(f.num(*t));
+                break;
+            case 10:
+                d.control_points.push_back({f.num(*t), 0, 0});
+                last = &d.control_points;
+                break;
+            case 11:
+                d.fit_points.push_back({f.num(*t), 0, 0});
+                last = &d.fit_points;
+                break;
+            case 20:
+            case 21:
+                if (last && !last->empty() && (t->code == 20) == (last == &d.control_points))
+                    last->back().y = f.num(*t);
+                break;
+            case 30:
+            case 31:
+                if (last && !last->empty() && (t->code == 30) == (last == &d.control_points))
+                    last->back().z = f.num(*t);
+                break;
+            default:
+                break;
+        }
+    }
+    if (f.find(12)) d.start_tangent = f.point(12);
+    if (f.find(13)) d.end_tangent = f.point(13);
+    return s;
+}
+
+Insert Document::insert(EntityRef e) const {
+    expect_type(*d_, e, {"INSERT", "MINSERT"});
+    Fields f(*d_, e);
+    Insert in;
+    const Tag* name = f.find(2);
+    if (!name) f.fail("block name (group 2) missing");
+    in.block = d_->decode(trim(name->value()));
+    in.insert = f.point(10, Vec3{});
+    in.scale = {f.get(41, 1.0), f.get(42, 1.0), f.get(43, 1.0)};
+    in.rotation = f.get(50, 0.0);
+    const long long cols = f.get_int(70, 1), rows = f.get_int(71, 1);
+    in.columns = static_cast<int>(std::clamp(cols, 1LL, 1'000'000LL));
+    in.rows = static_cast<int>(std::clamp(rows, 1LL, 1'000'000LL));
+    in.column_spacing = f.get(44, 0.0);
+    in.row_spacing = f.get(45, 0.0);
+    in.extrusion = f.extrusion();
+    return in;
+}
+
+// ---- Shapes of entities ----------------------------------------------------------------
+
+namespace {
+
+std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef e,
+                                const Matrix44& m, const std::string& layer,
+                                const std::vector<std::string>& chain) {
+    const std::string type = d.type_of(e);
+    const bool ident = is_identity(m);
+    auto pt = [&](const Vec3& p) { return ident ? p : m.transform(p); };
+    auto dir = [&](const Vec3& v) { return ident ? v : m.transform_direction(v); };
+    if (type == "LINE") {
+        const Line l = doc.line(e);
+        return LineShape{pt(l.start), pt(l.end)};
+    }
+    if (type == "CIRCLE" || type == "ARC") {
+        Vec3 c, n;
+        double r, t0 = 0, t1 = kTau;
+        bool full = true;
+        if (type == "CIRCLE") {
+            const Circle ci = doc.circle(e);
+            c = ci.center, r = ci.radius, n = ci.extrusion;
+        } else {
+            const Arc a = doc.arc(e);
+            c = a.center, r = a.radius, n = a.extrusion;
+            t0 = norm_deg(a.start_angle) * kPi / 180;
+            t1 = norm_deg(a.end_angle) * kPi / 180;
+            if (t1 < t0) t1 += kTau;
+            full = false;
+        }
+        const geom::Ocs ocs(n);
+        return conic(pt(ocs.to_wcs(c)), dir(ocs.ux() * r), dir(ocs.uy() * r), t0, t1, full, true);
+    }
+    if (type == "ELLIPSE") {
+        const Ellipse el = doc.ellipse(e);
+        const Vec3 n = el.extrusion / el.extrusion.length();
+        const Vec3 minor = n.cross(el.major_axis) * el.ratio;
+        double t0 = el.start_param, t1 = el.end_param;
+        const bool full = std::abs(t1 - t0) >= kTau - 1e-9 || std::abs(t1 - t0) < 1e-12;
+        if (t1 < t0) t1 += kTau;
+        return conic(pt(el.center), dir(el.major_axis), dir(minor), t0, t1, full, false);
+    }
+    if (type == "LWPOLYLINE") {
+        const LwPolyline p = doc.lwpolyline(e);
+        const geom::Ocs ocs(p.extrusion);
+        const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
+        return polyline_shape(p.points, p.bulges, p.closed, a);
+    }
+    if (type == "POLYLINE") {
+        const auto flags = Fields(d, e).get_int(70, 0);
+        if (flags & (16 | 64)) return std::nullopt;  // meshes
+        const Polyline p = doc.polyline(e);
+        if (p.is_3d) {
+            PolylineShape s;
+            s.closed = p.closed;
+            for (const Vec3& v : p.points) s.points.push_back(pt(v));
+            s.bulges.assign(s.points.size(), 0.0);
+            return s;
+        }
+        const geom::Ocs ocs(p.extrusion);
+        const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
+        return polyline_shape(p.points, p.bulges, p.closed, a);
+    }
+    if (type == "SPLINE") {
+        Spline s = doc.spline(e);
+        if (!ident) {
+            for (Vec3& v : s.def.control_points) v = m.transform(v);
+            for (Vec3& v : s.def.fit_points) v = m.transform(v);
+            if (s.def.start_tangent)
+                s.def.start_tangent = m.transform_direction(*s.def.start_tangent);
+            if (s.def.end_tangent) s.def.end_tangent = m.transform_direction(*s.def.end_tangent);
+        }
+        return SplineShape{std::move(s.def)};
+    }
+    if (type == "INSERT" || type == "MINSERT") {
+        InsertShape s;
+        s.insert = doc.insert(e);
+        s.transform = m;
+        s.chain = chain;
+        s.layer = layer;
+        return s;
+    }
+    return std::nullopt;
+}
+
+std::string shape_type(const Shape& s, const std::string& source) {
+    switch (s.index()) {
+        case 0:
+            return "LINE";
+        case 1:
+            return source == "POLYLINE" ? "POLYLINE" : "LWPOLYLINE";
+        case 2:
+            return "CIRCLE";
+        case 3:
+            return "ARC";
+        case 4:
+            return "ELLIPSE";
+        case 5:
+            return "SPLINE";
+        default:
+            return source == "MINSERT" ? "MINSERT" : "INSERT";
+    }
+}
+
+}  // namespace
+
+std::optional<Shape> Document::shape(EntityRef e) const {
+    d_->check(e);
+    return make_shape(*this, *d_, e, Matrix44::identity(), layer(e), {});
+}
+
+std::vector<VirtualEntity> Document::virtual_entities(EntityRef insert) const {
+    auto s = shape(insert);
+    if (!s || !std::holds_alternative<InsertShape>(*s))
+        throw Error("DXF: " + d_->describe(insert) + " is not a block reference");
+    return virtual_entities(std::get<InsertShape>(*s));
+}
+
+std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins) const {
+    const Insert& in = ins.insert;
+    const std::string raw = detail::DocImpl::encode(in.block, d_->utf8, d_->codepage);
+    const auto& blk = d_->block(raw);
+    for (const std::string& up : ins.chain)
+        if (detail::iequals(up, in.block))
+            throw Error("DXF: block '" + in.block + "' inserts itself");
+    if (ins.chain.size() >= kMaxDepth)
+        throw Error("DXF: blocks nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    const std::size_t cells =
+        static_cast<std::size_t>(in.columns) * static_cast<std::size_t>(in.rows);
+    if (cells > kMaxGridCells)
+        throw Error("DXF: block reference to '" + in.block + "' has too many grid cells");
+    const std::vector<EntityRef> ents = d_->entities_in(blk.section, blk.first, blk.last, false);
+    if (cells * ents.size() > kMaxVirtual)
+        throw Error("DXF: block reference to '" + in.block + "' expands to too many entities");
+
+    const Vec3 base = d_->base_point(blk);
+    const geom::Ocs ocs(in.extrusion);
+    const Matrix44 place = Matrix44::z_rotate(in.rotation * kPi / 180) *
+                           Matrix44::translate(in.insert) * ocs.matrix() * ins.transform;
+    const Matrix44 local =
+        Matrix44::translate(base * -1.0) * Matrix44::scale(in.scale.x, in.scale.y, in.scale.z);
+    std::vector<std::string> chain = ins.chain;
+    chain.push_back(in.block);
+
+    std::vector<VirtualEntity> out;
+    out.reserve(cells * ents.size());
+    std::vector<std::pair<std::string, std::string>> types;  // type, layer per entity
+    types.reserve(ents.size());
+    for (EntityRef e : ents) {
+        std::string lay = layer(e);
+        if (lay == "0" && !ins.layer.empty()) lay = ins.layer;
+        types.emplace_back(d_->type_of(e), std::move(lay));
+    }
+    for (int r = 0; r < in.rows; ++r) {
+        for (int c = 0; c < in.columns; ++c) {
+            const Matrix44 m =
+                local * Matrix44::translate(c * in.column_spacing, r * in.row_spacing, 0) * place;
+            for (std::size_t i = 0; i < ents.size(); ++i) {
+                auto s = make_shape(*this, *d_, ents[i], m, types[i].second, chain);
+                if (!s) continue;
+                out.push_back({shape_type(*s, types[i].first), types[i].second, std::move(*s)});
+            }
+        }
+    }
+    return out;
+}
+
+Vec3 detail::DocImpl::base_point(const BlockInfo& b) const {
+    const EntityRef e{b.section, b.block_record};
+    Fields f(*this, e);
+    return f.point(10, Vec3{});
+}
+
+}  // namespace qv::dxf
