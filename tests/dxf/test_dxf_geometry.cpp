@@ -1,0 +1,235 @@
+// World geometry of entities and expanded block references, against ezdxf's own results
+// on drawings it wrote in every version (and in binary).
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+#include "testutil.h"
+
+namespace {
+
+using qv::dxf::Document;
+using qv::dxf::Vec3;
+
+struct Desc {
+    std::string type;
+    std::vector<Vec3> pts;
+    bool closed = false;
+    std::vector<Desc> children;
+};
+
+std::vector<Desc> describe_all(const Document& doc, const std::vector<qv::dxf::Shape>& shapes,
+                               const std::vector<std::string>& types);
+
+Desc describe(const Document& doc, const qv::dxf::Shape& shape, const std::string& type) {
+    using namespace qv::dxf;
+    Desc d;
+    d.type = type;
+    if (auto* l = std::get_if<LineShape>(&shape)) {
+        d.type = "LINE";
+        d.pts = {l->start, l->end};
+    } else if (auto* c = std::get_if<CircleShape>(&shape)) {
+        d.type = "CIRCLE";
+        d.pts = {c->center, {c->radius, 0, 0}};
+    } else if (auto* a = std::get_if<ArcShape>(&shape)) {
+        d.type = "ARC";
+        const double s = a->start_angle * M_PI / 180, e = a->end_angle * M_PI / 180;
+        d.pts = {a->center, a->center + Vec3{std::cos(s), std::sin(s), 0} * a->radius,
+                 a->center + Vec3{std::cos(e), std::sin(e), 0} * a->radius};
+    } else if (auto* el = std::get_if<EllipseShape>(&shape)) {
+        d.type = "ELLIPSE";
+        d.pts = {el->center, el->point_at(el->start_param), el->point_at(el->end_param),
+                 el->point_at((el->start_param + el->end_param) / 2)};
+    } else if (auto* p = std::get_if<PolylineShape>(&shape)) {
+        d.pts = p->points;
+        d.closed = p->closed;
+    } else if (auto* sp = std::get_if<SplineShape>(&shape)) {
+        d.type = "SPLINE";
+        d.pts = sp->def.control_points;
+    } else if (auto* in = std::get_if<InsertShape>(&shape)) {
+        d.type = "INSERT";
+        std::vector<Shape> shapes;
+        std::vector<std::string> types;
+        for (auto& v : doc.virtual_entities(*in)) {
+            shapes.push_back(v.shape);
+            types.push_back(v.type);
+        }
+        d.children = describe_all(doc, shapes, types);
+    }
+    return d;
+}
+
+std::vector<Desc> describe_all(const Document& doc, const std::vector<qv::dxf::Shape>& shapes,
+                               const std::vector<std::string>& types) {
+    std::vector<Desc> out;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        out.push_back(describe(doc, shapes[i], types[i]));
+    return out;
+}
+
+Desc from_json(const QJsonObject& o) {
+    Desc d;
+    d.type = o["type"].toString().toStdString();
+    for (const auto& p : o["pts"].toArray()) {
+        const auto a = p.toArray();
+        d.pts.push_back({a[0].toDouble(), a[1].toDouble(), a[2].toDouble()});
+    }
+    d.closed = o["closed"].toBool();
+    for (const auto& c : o["children"].toArray()) d.children.push_back(from_json(c.toObject()));
+    return d;
+}
+
+bool near(const Vec3& a, const Vec3& b) {
+    return a.isclose(b, 1e-6 * std::max(1.0, a.length()));
+}
+
+void compare(const Desc& mine, const Desc& want, const std::string& path) {
+    SCOPED_TRACE(path + " " + want.type);
+    ASSERT_EQ(mine.type, want.type);
+    EXPECT_EQ(mine.closed, want.closed);
+    ASSERT_EQ(mine.children.size(), want.children.size());
+    for (std::size_t i = 0; i < want.children.size(); ++i)
+        compare(mine.children[i], want.children[i], path + "/" + std::to_string(i));
+    ASSERT_EQ(mine.pts.size(), want.pts.size());
+    const bool unordered_ends = want.type == "ARC" || want.type == "ELLIPSE";
+    for (std::size_t i = 0; i < want.pts.size(); ++i) {
+        if (unordered_ends && (i == 1 || i == 2)) {
+            const Vec3& other = mine.pts[i == 1 ? 2 : 1];
+            EXPECT_TRUE(near(mine.pts[i], want.pts[i]) || near(other, want.pts[i]))
+                << "end point " << i << ": " << want.pts[i].x << "," << want.pts[i].y;
+        } else {
+            EXPECT_TRUE(near(mine.pts[i], want.pts[i]))
+                << "point " << i << ": got " << mine.pts[i].x << "," << mine.pts[i].y << ","
+                << mine.pts[i].z << " want " << want.pts[i].x << "," << want.pts[i].y << ","
+                << want.pts[i].z;
+        }
+    }
+}
+
+class DxfGeometry : public ::testing::TestWithParam<const char*> {
+  public:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const auto r = qvtest::python_oracle("dxf_make.py", {dir_->path()});
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+    static QString path(const QString& name) { return dir_->filePath(name); }
+
+  private:
+    static inline std::unique_ptr<QTemporaryDir> dir_;
+};
+
+TEST_P(DxfGeometry, ModelSpaceAndBlockExpansionMatchEzdxf) {
+    const QString name = QString("geom_%1.dxf").arg(GetParam());
+    const Document doc = Document::read_file(path(name));
+    QFile jf(path("expected_" + name + ".json"));
+    ASSERT_TRUE(jf.open(QIODevice::ReadOnly));
+    const auto expected = QJsonDocument::fromJson(jf.readAll()).array();
+
+    std::vector<Desc> mine;
+    std::vector<std::string> layers;
+    for (auto e : doc.modelspace()) {
+        auto s = doc.shape(e);
+        if (!s) continue;
+        mine.push_back(describe(doc, *s, doc.type(e)));
+        layers.push_back(doc.layer(e));
+    }
+    ASSERT_EQ(mine.size(), static_cast<std::size_t>(expected.size()));
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const auto o = expected[static_cast<int>(i)].toObject();
+        EXPECT_EQ(layers[i], o["layer"].toString().toStdString());
+        compare(mine[i], from_json(o), std::to_string(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DxfGeometry,
+                         ::testing::Values("R12", "R2000", "R2004", "R2007", "R2010", "R2013",
+                                           "R2018", "bin"));
+
+// Splines flatten within tolerance through the geometry library, from both the model
+// space and the sample drawing.
+TEST(DxfSpline, SampleSplinesFlattenFromStartToEnd) {
+    const Document doc = Document::read_file(qvtest::sample("splines_leaf_R2007.dxf"));
+    int splines = 0;
+    for (auto e : doc.modelspace()) {
+        if (doc.type(e) != "SPLINE") continue;
+        ++splines;
+        const auto sp = doc.spline(e);
+        const auto pts = qv::dxf::flatten_spline({sp.def}, 0.1);
+        ASSERT_GE(pts.size(), 2u);
+        EXPECT_TRUE(pts.front().isclose(sp.def.control_points.front(), 1e-9));
+        EXPECT_TRUE(pts.back().isclose(sp.def.control_points.back(), 1e-9));
+    }
+    EXPECT_EQ(splines, 52);
+}
+
+// A block that inserts itself, directly or through another block, fails with a message
+// instead of recursing; an unknown block names itself.
+TEST(DxfBlocks, SelfInsertionAndUnknownBlocksRaise) {
+    auto make = [](const std::string& blocks) {
+        return "0\nSECTION\n2\nBLOCKS\n" + blocks +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n0\nINSERT"
+               "\n"
+               "8\n0\n2\nNOPE\n0\nENDSEC\n0\nEOF\n";
+    };
+    const std::string direct = "0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nA\n0\nENDBLK\n";
+    const std::string indirect =
+        "0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nENDBLK\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n"
+        "21\n1\n0\nINSERT\n2\na\n0\nENDBLK\n";
+    for (const auto& blocks : {direct, indirect}) {
+        const Document doc = Document::read_bytes(make(blocks));
+        const auto ms = doc.modelspace();
+        ASSERT_EQ(ms.size(), 2u);
+        // Expand as a consumer would, until the error.
+        std::function<void(const qv::dxf::InsertShape&)> expand = [&](const auto& in) {
+            for (const auto& v : doc.virtual_entities(in))
+                if (auto* nested = std::get_if<qv::dxf::InsertShape>(&v.shape)) expand(*nested);
+        };
+        try {
+            expand(std::get<qv::dxf::InsertShape>(*doc.shape(ms[0])));
+            FAIL() << "no error";
+        } catch (const qv::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("inserts itself"), std::string::npos) << e.what();
+        }
+        try {
+            doc.virtual_entities(ms[1]);
+            FAIL() << "no error";
+        } catch (const qv::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("'NOPE'"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Non-uniformly scaled bulges cannot stay arcs: the polyline follows the true curve with
+// points (a semicircle scaled 2:1 in x passes through (±2, 0) and (0, 1)).
+TEST(DxfBlocks, BulgesUnderNonUniformScaleFollowTheCurve) {
+    const std::string dxf =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nS\n10\n0\n20\n0\n0\nLWPOLYLINE\n90\n2\n70\n0\n10\n1\n"
+        "20\n0\n42\n1\n10\n-1\n20\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n"
+        "S\n10\n0\n20\n0\n41\n2\n42\n1\n0\nENDSEC\n0\nEOF\n";
+    const Document doc = Document::read_bytes(dxf);
+    const auto v = doc.virtual_entities(doc.modelspace().at(0));
+    ASSERT_EQ(v.size(), 1u);
+    const auto& p = std::get<qv::dxf::PolylineShape>(v[0].shape);
+    ASSERT_GT(p.points.size(), 20u);
+    EXPECT_TRUE(p.points.front().isclose({2, 0, 0}, 1e-12));
+    EXPECT_TRUE(p.points.back().isclose({-2, 0, 0}, 1e-12));
+    double top = 0;
+    for (const auto& q : p.points) {
+        EXPECT_NEAR(q.x * q.x / 4 + q.y * q.y, 1.0, 1e-9);
+        top = std::max(top, q.y);
+        EXPECT_EQ(p.bulges[&q - p.points.data()], 0.0);
+    }
+    EXPECT_NEAR(top, 1.0, 1e-3);
+}
+
+}  // namespace
