@@ -1,0 +1,320 @@
+// Tracing: potrace's command line, sampling of its drawing, the fallback and
+// failure paths with fake tracers, and real potrace runs checked by area.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <thread>
+
+#include "engine/trace.h"
+#include "platform/error.h"
+#include "platform/process/run_process.h"
+#include "testutil.h"
+
+namespace {
+
+using qv::svg::Point;
+using qv::svg::Segment;
+
+// Points QDir::tempPath() at a private directory for the life of the fixture,
+// so leftovers of our runs can be counted exactly.
+class TraceRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp_.isValid());
+        old_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp_.filePath("t").toUtf8());
+        QDir().mkpath(tmp_.filePath("t"));
+        fakes_ = tmp_.filePath("fakes");
+        QDir().mkpath(fakes_);
+    }
+    void TearDown() override {
+        EXPECT_EQ(leftovers(), 0);
+        qputenv("TMPDIR", old_);
+    }
+    int leftovers() const {
+        return static_cast<int>(
+            QDir(tmp_.filePath("t"))
+                .entryList({"quorvane-trace-*"}, QDir::AllEntries | QDir::Hidden)
+                .size());
+    }
+    QString fake(const QString& name, const QByteArray& body) {
+        const QString path = QDir(fakes_).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+        return path;
+    }
+    QTemporaryDir tmp_;
+    QByteArray old_;
+    QString fakes_;
+};
+
+// A mask with shapes: black ring with a hole, a black square, a black speck.
+cv::Mat shapes_mask() {
+    cv::Mat m(120, 160, CV_8UC1, cv::Scalar(255));
+    cv::circle(m, {50, 60}, 35, cv::Scalar(0), -1);
+    cv::circle(m, {50, 60}, 15, cv::Scalar(255), -1);
+    cv::rectangle(m, {100, 20}, {140, 90}, cv::Scalar(0), -1);
+    m.at<uchar>(5, 5) = 0;
+    return m;
+}
+
+void expect_same(const qv::Contours& a, const qv::Contours& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "contour " << i;
+}
+
+TEST(TraceArgs, CommandLine) {
+    qv::VectorizeParams p;
+    const QStringList def =
+        qv::potrace_arguments("/d/img.bmp", "/d/img.svg", qv::tracing_params(p));
+    EXPECT_EQ(def, QStringList({"/d/img.bmp", "-s", "-o", "/d/img.svg", "--flat", "-t", "1", "-a",
+                                "0.000", "--opttolerance", "0.100"}));
+    p.min_area = 2000;
+    p.epsilon = 100;
+    p.smooth = 100;
+    const QStringList ext = qv::potrace_arguments("a", "b", qv::tracing_params(p));
+    EXPECT_EQ(ext.mid(4),
+              QStringList({"--flat", "-t", "200", "-a", "1.330", "--opttolerance", "2.000"}));
+    const QStringList mid = qv::potrace_arguments("a", "b", {0.6651, 0.1234, 57});
+    EXPECT_EQ(mid.mid(6), QStringList({"57", "-a", "0.665", "--opttolerance", "0.123"}));
+}
+
+TEST(TraceSampling, SampleCountsAndMapping) {
+    EXPECT_EQ(qv::sample_count(0.0), 3);
+    EXPECT_EQ(qv::sample_count(11.99), 3);
+    EXPECT_EQ(qv::sample_count(12.0), 4);
+    EXPECT_EQ(qv::sample_count(30.0), 10);
+    qv::Contour out;
+    qv::append_samples(Segment::line({100, 50}, {130, 50}), 40.0, out);
+    ASSERT_EQ(out.size(), 10u);
+    EXPECT_EQ(out[0], cv::Point2d(10.0, 35.0));
+    EXPECT_DOUBLE_EQ(out[1].x, 10.3);
+    EXPECT_DOUBLE_EQ(out[9].x, 12.7);  // t = 1 never taken
+    out.clear();
+    qv::append_samples(Segment::line({0, 0}, {0, 11.99}), 0.0, out);
+    EXPECT_EQ(out.size(), 3u);
+}
+
+// A closed square of side s (SVG units) from (x, y), as four line segments.
+std::vector<Segment> square(double x, double y, double s) {
+    return {Segment::line({x, y}, {x + s, y}), Segment::line({x + s, y}, {x + s, y + s}),
+            Segment::line({x + s, y + s}, {x, y + s}), Segment::line({x, y + s}, {x, y})};
+}
+
+TEST(TraceSampling, JumpsSplitContours) {
+    for (const auto& [gap, want] : {std::pair{2.0, 1u}, std::pair{2.01, 2u}}) {
+        qv::svg::PathElement el;
+        el.segments = square(0, 0, 200);
+        const auto second = square(gap, 0, 100);  // starts `gap` from the first's end (0,0)
+        el.segments.insert(el.segments.end(), second.begin(), second.end());
+        const auto out = qv::sample_paths({el}, 100, qv::VectorizeParams{});
+        EXPECT_EQ(out.size(), want) << gap;
+    }
+    // two path elements never join
+    qv::svg::PathElement a, b;
+    a.segments = square(0, 0, 200);
+    b.segments = square(0, 0, 100);
+    EXPECT_EQ(qv::sample_paths({a, b}, 100, qv::VectorizeParams{}).size(), 2u);
+}
+
+TEST(TraceSampling, FinalizeFilters) {
+    qv::Contours out;
+    qv::finalize_contour({{0, 0}, {3, 0}, {3, 1}, {0, 1}}, 4, 0.025, out);  // 3x1 box
+    EXPECT_TRUE(out.empty());
+    qv::finalize_contour({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 4, 0.025, out);  // 2x2: exactly 4
+    EXPECT_EQ(out.size(), 1u);
+    qv::finalize_contour({{0, 0}, {1, 0}}, 0, 0.025, out);  // fewer than 3 points
+    EXPECT_EQ(out.size(), 1u);
+    qv::finalize_contour({{0, 0}, {10, 10}, {20, 20}}, 4, 0.025, out);  // collinear: 2 left
+    EXPECT_EQ(out.size(), 1u);
+    // thin diagonal with a 20x20 box passes a limit of 100
+    qv::finalize_contour({{0, 0}, {20, 19}, {20, 20}, {1, 0}}, 100, 0.025, out);
+    EXPECT_EQ(out.size(), 2u);
+    // a sampled square with min_area 0 uses the limit 4
+    qv::svg::PathElement el;
+    el.segments = square(0, 0, 15);  // 1.5 x 1.5 px
+    EXPECT_TRUE(qv::sample_paths({el}, 10, qv::VectorizeParams{}).empty());
+}
+
+TEST_F(TraceRun, MissingPotraceGivesFallbackExactly) {
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    qv::TraceOptions opt;
+    opt.potrace_program = "quorvane-no-such-potrace";
+    const auto r = qv::run_potrace(m, qv::tracing_params(p), p, opt);
+    EXPECT_TRUE(r.fallback);
+    expect_same(r.contours, qv::findcontours_fallback(m, p));
+    opt.potrace_program = QDir(fakes_).filePath("absent");
+    EXPECT_TRUE(qv::run_potrace(m, qv::tracing_params(p), p, opt).fallback);
+    // trace() keeps 6 points or more, of the fallback too
+    p.epsilon = 100;
+    const auto t = qv::trace(m, p, opt);
+    qv::Contours want = qv::findcontours_fallback(m, p);
+    std::erase_if(want, [](const qv::Contour& c) { return c.size() < 6; });
+    expect_same(t.contours, want);
+}
+
+TEST_F(TraceRun, FailingTracersFallBack) {
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    const auto want = qv::findcontours_fallback(m, p);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"exit1", "echo oops >&2; exit 1"},
+        {"nofile", "exit 0"},
+        {"garbage", "printf '<svg><path d=\"M 1 2 L' > \"$4\""},
+        {"not_xml", "head -c 3000 /dev/urandom > \"$4\""},
+        {"bad_path", "printf '<svg><path d=\"M 1 2 X 3\"/></svg>' > \"$4\""},
+        {"entities",
+         "printf '<!DOCTYPE svg [<!ENTITY a \"aaaa\">]><svg><path d=\"&a;\"/></svg>' > \"$4\""},
+        {"svg_is_dir", "mkdir \"$4\""},
+        {"crash", "kill -9 $$"},
+        {"not_executable", ""},
+    };
+    for (const auto& [name, body] : cases) {
+        qv::TraceOptions opt;
+        opt.potrace_program = fake(name, body);
+        if (QByteArray(name) == "not_executable") {
+            QFile(opt.potrace_program).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const auto r = qv::run_potrace(m, qv::tracing_params(p), p, opt);
+        EXPECT_TRUE(r.fallback) << name;
+        expect_same(r.contours, want);
+        EXPECT_EQ(leftovers(), 0) << name;
+    }
+}
+
+TEST_F(TraceRun, FakeTracerOutputIsSampledAndArgumentsArrive) {
+    // Records its arguments and whether the bitmap exists, writes a known drawing.
+    const QString log = tmp_.filePath("args.txt");
+    const QString prog =
+        fake("good", QByteArray("for a in \"$@\"; do echo \"$a\"; done > '") + log.toUtf8() +
+                         "'; test -s \"$1\" && echo bmp-ok >> '" + log.toUtf8() +
+                         "'\nprintf '<svg><g transform=\"scale(0.1)\"><path d=\"M100 100 l400 0 0 "
+                         "300 -400 0z\"/></g></svg>' > \"$4\"");
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    qv::TraceOptions opt;
+    opt.potrace_program = prog;
+    const auto r = qv::run_potrace(m, qv::tracing_params(p), p, opt);
+    EXPECT_FALSE(r.fallback);
+    ASSERT_EQ(r.contours.size(), 1u);
+    // the rectangle 10..50 x 10..40 in SVG tenths, y flipped on H = 120
+    // (the last sample of the closing side, at t = 99/100, ends the polyline)
+    const qv::Contour want = {{10, 110}, {50, 110}, {50, 80}, {10, 80}, {10, 109.7}};
+    ASSERT_EQ(r.contours[0].size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(r.contours[0][i].x, want[i].x, 1e-12);
+        EXPECT_NEAR(r.contours[0][i].y, want[i].y, 1e-12);
+    }
+    EXPECT_TRUE(qv::trace(m, p, opt).contours.empty());  // fewer than 6 points
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 12);
+    EXPECT_TRUE(args[0].contains("quorvane-trace-") && args[0].endsWith("/img.bmp"));
+    EXPECT_EQ(args[3], QFileInfo(args[0]).path() + "/img.svg");
+    EXPECT_EQ(args.mid(4, 7),
+              QStringList({"--flat", "-t", "1", "-a", "0.000", "--opttolerance", "0.100"}));
+    EXPECT_EQ(args[11], "bmp-ok");
+}
+
+TEST_F(TraceRun, TimeoutIsAnErrorAndCancelKillsAtOnce) {
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    qv::TraceOptions opt;
+    opt.potrace_program = fake("slow", "exec sleep 30");
+    opt.timeout_ms = 1000;
+    try {
+        qv::run_potrace(m, qv::tracing_params(p), p, opt);
+        ADD_FAILURE() << "no time-out";
+    } catch (const qv::Error& e) {
+        EXPECT_STREQ(e.what(), "Przekroczono limit czasu: potrace nie zakończył pracy w ciągu 1 s");
+    }
+    EXPECT_EQ(leftovers(), 0);
+
+    std::atomic<bool> cancel{false};
+    opt.timeout_ms = 60000;
+    opt.cancel = &cancel;
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    EXPECT_THROW(qv::run_potrace(m, qv::tracing_params(p), p, opt), qv::Cancelled);
+    setter.join();
+    // already set before the start: nothing is run
+    EXPECT_THROW(qv::run_potrace(m, qv::tracing_params(p), p, opt), qv::Cancelled);
+}
+
+TEST_F(TraceRun, UnwritableTempDirIsAnError) {
+    QFile plain(tmp_.filePath("plain-file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", plain.fileName().toUtf8());
+    qv::VectorizeParams p;
+    EXPECT_THROW(qv::run_potrace(shapes_mask(), qv::tracing_params(p), p, {}), qv::Error);
+    qputenv("TMPDIR", tmp_.filePath("t").toUtf8());
+    EXPECT_THROW(qv::run_potrace(cv::Mat(), qv::tracing_params(p), p, {}), qv::Error);
+}
+
+// Fills traced contours with the even-odd rule: outlines and holes alternate.
+// Contour points lie on pixel corners; pixel (i, j) covers [i, i+1] x [j, j+1].
+// Drawn 4 times finer, so the pixels that the outline touches weigh little.
+constexpr int kFine = 4;
+cv::Mat fill_even_odd(const qv::Contours& cs, cv::Size size) {
+    size = {size.width * kFine, size.height * kFine};
+    cv::Mat acc(size, CV_8UC1, cv::Scalar(0));
+    for (const auto& c : cs) {
+        std::vector<cv::Point> pts;
+        for (const auto& q : c) {
+            pts.emplace_back(cvRound((q.x * kFine - 0.5) * 16), cvRound((q.y * kFine - 0.5) * 16));
+        }
+        cv::Mat one(size, CV_8UC1, cv::Scalar(0));
+        cv::fillPoly(one, std::vector<std::vector<cv::Point>>{pts}, cv::Scalar(255), cv::LINE_8, 4);
+        cv::bitwise_xor(acc, one, acc);
+    }
+    return acc;
+}
+
+TEST_F(TraceRun, RealPotraceOutlinesTheBlackPixels) {
+    ASSERT_FALSE(qv::resolve_program("potrace").isEmpty()) << "potrace is not installed";
+    std::vector<std::pair<std::string, cv::Mat>> masks = {{"shapes", shapes_mask()}};
+    for (const char* name : {"lineart_monogram_logo.png", "lineart_skull_grey_alpha.png"}) {
+        const cv::Mat bgr = cv::imread(qvtest::sample(name).toStdString(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(bgr.empty()) << name;
+        masks.emplace_back(name, qv::make_mask(bgr, qv::VectorizeParams{}));
+    }
+    for (const auto& [name, m] : masks) {
+        qv::VectorizeParams p;
+        const auto r = qv::trace(m, p);
+        ASSERT_FALSE(r.fallback) << name;
+        ASSERT_FALSE(r.contours.empty()) << name;
+        const cv::Mat filled = fill_even_odd(r.contours, m.size());
+        cv::Mat black;
+        cv::resize(m == 0, black, filled.size(), 0, 0, cv::INTER_NEAREST);
+        const double inter = cv::countNonZero(filled & black);
+        const double uni = cv::countNonZero(filled | black);
+        EXPECT_GT(inter / uni, 0.9)
+            << name << " filled-only " << cv::countNonZero(filled & ~black) << " black-only "
+            << cv::countNonZero(black & ~filled) << " black " << cv::countNonZero(black);
+        for (const auto& c : r.contours) {
+            EXPECT_GE(c.size(), 6u);
+            for (const auto& q : c) {
+                EXPECT_TRUE(q.x >= 0 && q.x <= m.cols && q.y >= 0 && q.y <= m.rows) << name;
+            }
+        }
+    }
+    // all white: potrace draws nothing, which is not a fallback
+    const auto empty = qv::trace(cv::Mat(50, 50, CV_8UC1, cv::Scalar(255)), qv::VectorizeParams{});
+    EXPECT_FALSE(empty.fallback);
+    EXPECT_TRUE(empty.contours.empty());
+}
+
+}  // namespace
