@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/geom/vec.h"
@@ -78,6 +79,44 @@ inline double polyline_length(const std::vector<Vec3>& poly) {
     for (std::size_t i = 0; i + 1 < poly.size(); ++i)
         len += qv::geom::distance(poly[i], poly[i + 1]);
     return len;
+}
+
+// A chain of matrices, applied in order (the oracle builds the same chain).
+struct Op {
+    const char* name;
+    std::vector<double> args;
+};
+
+inline qv::geom::Matrix44 build(const std::vector<Op>& ops) {
+    using qv::geom::Matrix44;
+    Matrix44 m;
+    for (const Op& op : ops) {
+        const std::string n = op.name;
+        const auto& a = op.args;
+        if (n == "scale") m = m * Matrix44::scale(a[0], a[1], a[2]);
+        if (n == "z_rotate") m *= Matrix44::z_rotate(a[0]);
+        if (n == "translate") m = m * Matrix44::translate(a[0], a[1], a[2]);
+        if (n == "axes") {
+            m = m * Matrix44::from_axes({a[0], a[1], a[2]}, {a[3], a[4], a[5]}, {a[6], a[7], a[8]},
+                                        {a[9], a[10], a[11]});
+        }
+    }
+    return m;
+}
+
+inline QJsonArray ops_json(const std::vector<Op>& ops) {
+    QJsonArray arr;
+    for (const Op& op : ops) {
+        QJsonArray o{QString::fromLatin1(op.name)};
+        const auto& a = op.args;
+        if (std::string(op.name) == "axes") {
+            for (int k = 0; k < 4; ++k) o.append(QJsonArray{a[3 * k], a[3 * k + 1], a[3 * k + 2]});
+        } else {
+            for (double v : a) o.append(v);
+        }
+        arr.append(o);
+    }
+    return arr;
 }
 
 }  // namespace geomtest
