@@ -138,7 +138,9 @@ TEST(TextFile, WriteFailingPartWayLeavesExistingFileIntact) {
     }
     EXPECT_TRUE(threw) << "a write cut short was reported as success";
     EXPECT_NE(msg.find("laser_export.plt"), std::string::npos) << msg;
-    EXPECT_EQ(read_all(path), "IN;\nSP1;\nPU;\nSP0;");
+    const QByteArray after = read_all(path);
+    EXPECT_TRUE(after == "IN;\nSP1;\nPU;\nSP0;")
+        << "the existing file was changed by a failed write (now " << after.size() << " bytes)";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"laser_export.plt"});
 }

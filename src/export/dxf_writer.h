@@ -1,0 +1,24 @@
+#pragma once
+// DXF drawing of mapped contours: a new R2000 drawing in millimetres with one
+// closed LWPOLYLINE per contour in model space, colour 7, layer "0".
+#include <QString>
+
+#include "export/mm_mapping.h"
+#include "platform/dxf/dxf.h"
+
+namespace qv {
+
+// DXF drawing-units code for millimetres ($INSUNITS).
+inline constexpr int kDxfUnitsMillimetres = 4;
+// AutoCAD Color Index of the exported polylines (white/black).
+inline constexpr int kDxfContourColor = 7;
+
+// The drawing, not yet saved. Contours of fewer than 2 points are skipped; with
+// none left the drawing has an empty model space.
+dxf::Document dxf_drawing(const MmContours& contours);
+
+// Builds the drawing and saves it at path (created or replaced whole; a failed
+// save leaves an existing file as it was). Throws qv::Error.
+void write_dxf_contours(const MmContours& contours, const QString& path);
+
+}  // namespace qv
