@@ -29,6 +29,20 @@ def points(e):
     return []
 
 
+def duplicate_handles(path):
+    """Handles (groups 5 and 105) that occur more than once, from the raw text."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").splitlines()
+    seen, dups = set(), set()
+    for i in range(0, len(lines) - 1, 2):
+        if lines[i].strip() in ("5", "105"):
+            h = lines[i + 1].strip().upper()
+            if h in seen:
+                dups.add(h)
+            seen.add(h)
+    return sorted(dups)
+
+
 def main():
     path = sys.argv[1]
     out = {}
@@ -37,6 +51,7 @@ def main():
     except Exception as ex:  # noqa: BLE001
         print(json.dumps({"read_error": f"{type(ex).__name__}: {ex}"}))
         return 1
+    out["dup_handles"] = duplicate_handles(path) if doc.dxfversion > "AC1009" else []
     auditor = doc.audit()
     out["version"] = doc.dxfversion
     out["audit_errors"] = [f"{e.code}: {e.message}" for e in auditor.errors]

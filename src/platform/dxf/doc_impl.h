@@ -43,6 +43,8 @@ struct DocImpl : DocData {
     std::uint64_t take_handle();
     static std::string hex(std::uint64_t h);
     std::string modelspace_owner() const;
+    // Adds a LAYER table entry for `name` (raw bytes) when the drawing has none.
+    void ensure_layer(const std::string& name);
     std::string write() const;
 };
 

@@ -372,6 +372,60 @@ std::string DocImpl::modelspace_owner() const {
     return {};
 }
 
+void DocImpl::ensure_layer(const std::string& name) {
+    const int ts = find_section("TABLES");
+    if (ts < 0) return;
+    std::uint32_t endtab = 0;
+    std::string table_handle;
+    bool in = false, found_table = false;
+    {
+        const Section& s = sections[ts];
+        for (std::uint32_t r = 0; r < s.records.size(); ++r) {
+            const Record& rec = s.records[r];
+            const Tag& t0 = s.tags[rec.begin];
+            if (t0.code != 0) continue;
+            const auto type = trim(t0.value());
+            if (type == "TABLE") {
+                in = false;
+                for (std::uint32_t i = rec.begin; i < rec.end; ++i) {
+                    if (s.tags[i].code == 2) in = trim(s.tags[i].value()) == "LAYER";
+                    if (s.tags[i].code == 5 && in)
+                        table_handle = std::string(trim(s.tags[i].value()));
+                }
+                found_table = found_table || in;
+            } else if (type == "ENDTAB" && in) {
+                endtab = r;
+                break;
+            } else if (in && type == "LAYER" && !rec.deleted) {
+                for (std::uint32_t i = rec.begin; i < rec.end; ++i)
+                    if (s.tags[i].code == 2) {
+                        if (iequals(trim(s.tags[i].value()), name)) return;
+                        break;
+                    }
+            }
+        }
+    }
+    if (!found_table || endtab == 0) return;
+    const bool modern = version_num() >= 1015;
+    std::vector<Tag> tags;
+    tags.push_back(make_tag(0, "LAYER"));
+    if (modern) {
+        tags.push_back(make_tag(5, hex(take_handle())));
+        if (!table_handle.empty()) tags.push_back(make_tag(330, table_handle));
+        tags.push_back(make_tag(100, "AcDbSymbolTableRecord"));
+        tags.push_back(make_tag(100, "AcDbLayerTableRecord"));
+    }
+    tags.push_back(make_tag(2, name));
+    tags.push_back(make_tag(70, "0"));
+    tags.push_back(make_tag(62, "7"));
+    tags.push_back(make_tag(6, modern ? "Continuous" : "CONTINUOUS"));
+    Section& s = sections[ts];
+    const auto begin = static_cast<std::uint32_t>(s.tags.size());
+    s.tags.insert(s.tags.end(), tags.begin(), tags.end());
+    s.records.insert(s.records.begin() + endtab,
+                     Record{begin, static_cast<std::uint32_t>(s.tags.size()), false});
+}
+
 std::string DocImpl::write() const {
     std::size_t total = tail.size() + 64;
     for (const Section& s : sections) {
@@ -584,6 +638,7 @@ EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>&
         d_->sections.insert(d_->sections.begin() + at, std::move(s));
         es = at;
     }
+    d_->ensure_layer(lay);
     const std::string handle = DocImpl::hex(d_->take_handle());
     const std::string owner = d_->modelspace_owner();
     Section& s = d_->sections[es];

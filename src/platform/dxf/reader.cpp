@@ -197,10 +197,8 @@ class Builder {
                         (d_.sections.back().name.empty() ? std::string("(unnamed)")
                                                          : d_.sections.back().name) +
                         " (truncated?) at " + where_end);
-        if (state_ == State::Top) {
-            if (d_.sections.empty()) throw Error("DXF: no sections found (not a DXF file?)");
-            d_.trailer = std::move(leading_);
-        }
+        if (d_.sections.empty()) throw Error("DXF: no sections found (not a DXF file?)");
+        if (state_ == State::Top) d_.trailer = std::move(leading_);
     }
 
     static std::string shown(std::string_view v) {

@@ -1,0 +1,398 @@
+// Reading, editing and saving drawings; every file we write is read back and audited
+// by ezdxf.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <random>
+#include <set>
+
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+#include "testutil.h"
+
+namespace {
+
+using qv::dxf::Document;
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void write_all(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// ezdxf's view of a file: read without recovery, audited.
+QJsonObject inspect(const QString& path) {
+    const auto r = qvtest::python_oracle("dxf_inspect.py", {path});
+    EXPECT_EQ(r.exit_code, 0) << r.out.toStdString() << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+void expect_clean(const QJsonObject& o) {
+    EXPECT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+    EXPECT_EQ(o["audit_errors"].toArray().size(), 0)
+        << QJsonDocument(o["audit_errors"].toArray()).toJson().toStdString();
+    EXPECT_EQ(o["dup_handles"].toArray().size(), 0)
+        << QJsonDocument(o["dup_handles"].toArray()).toJson().toStdString();
+}
+
+// The drawings every round-trip test runs on: the shared samples and ones ezdxf made in
+// each version.
+class DxfFiles : public ::testing::Test {
+  public:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const auto r = qvtest::python_oracle("dxf_make.py", {dir_->path()});
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static QStringList files() {
+        QStringList out;
+        for (const auto& f : QDir(QStringLiteral(QV_SAMPLES_DIR)).entryList({"*.dxf"}, QDir::Files))
+            out << qvtest::sample(f);
+        for (const auto& f : QDir(dir_->path()).entryList({"geom_*.dxf"}, QDir::Files))
+            out << dir_->filePath(f);
+        return out;
+    }
+    static QString tmp(const QString& name) { return dir_->filePath(name); }
+
+  private:
+    static inline std::unique_ptr<QTemporaryDir> dir_;
+};
+
+TEST_F(DxfFiles, UnchangedAsciiDrawingsSaveByteForByte) {
+    int ascii = 0;
+    for (const QString& path : files()) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray in = read_all(path);
+        const Document doc = Document::read_file(path);
+        if (in.startsWith("AutoCAD Binary DXF")) {
+            // Binary input is written as ASCII: ezdxf must see the same entities.
+            const QString out = tmp("from_binary.dxf");
+            doc.save(out);
+            const auto a = inspect(path), b = inspect(out);
+            expect_clean(b);
+            EXPECT_EQ(a["entities"], b["entities"]);
+            EXPECT_EQ(b["version"], a["version"]);
+            continue;
+        }
+        ++ascii;
+        EXPECT_TRUE(doc.to_dxf_bytes() == in.toStdString());
+        // The same drawing with other line ends and blanks around the group codes.
+        std::string text = in.toStdString();
+        std::string crlf, cr, padded;
+        for (std::size_t i = 0, line = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') continue;
+            if (text[i] == '\n') {
+                crlf += "\r\n";
+                cr += "\r";
+                padded += (line % 2 == 0) ? "  \n" : "\n";
+                ++line;
+                continue;
+            }
+            crlf += text[i];
+            cr += text[i];
+            padded += text[i];
+        }
+        const std::size_t n = doc.modelspace().size();
+        for (const std::string* variant : {&crlf, &cr, &padded}) {
+            const Document v = Document::read_bytes(*variant);
+            EXPECT_EQ(v.modelspace().size(), n);
+            EXPECT_TRUE(v.to_dxf_bytes() == *variant);
+            EXPECT_EQ(v.version(), doc.version());
+        }
+    }
+    EXPECT_GE(ascii, 10);
+}
+
+// Remove an entity, add a polyline on its layer, upgrade to AC1018, save: ezdxf reads it
+// without recovery and its auditor finds nothing.
+TEST_F(DxfFiles, EditedDrawingsAuditClean) {
+    for (const QString& path : files()) {
+        SCOPED_TRACE(path.toStdString());
+        Document doc = Document::read_file(path);
+        auto ms = doc.modelspace();
+        ASSERT_FALSE(ms.empty());
+        const std::string layer = doc.layer(ms.front());
+        doc.remove(ms.front());
+        doc.add_lwpolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, 7, layer);
+        doc.set_acadver("AC1018");
+        const std::size_t count = doc.modelspace().size();
+        const QString out = tmp("edited.dxf");
+        doc.save(out);
+        const auto o = inspect(out);
+        expect_clean(o);
+        EXPECT_EQ(o["version"].toString(), "AC1018");
+        const auto ents = o["entities"].toArray();
+        ASSERT_EQ(static_cast<std::size_t>(ents.size()), count);
+        const auto last = ents.last().toObject();
+        EXPECT_EQ(last["type"].toString(), "LWPOLYLINE");
+        EXPECT_EQ(last["layer"].toString().toStdString(), layer);
+        EXPECT_EQ(last["color"].toInt(), 7);
+        EXPECT_TRUE(last["closed"].toBool());
+        EXPECT_EQ(last["points"].toArray().size(), 4);
+        // Our own reading of what we wrote agrees.
+        const Document back = Document::read_file(out);
+        EXPECT_EQ(back.version(), "AC1018");
+        EXPECT_EQ(back.modelspace().size(), count);
+    }
+}
+
+// The spline conversion as the program does it: every model-space spline becomes a
+// polyline on its layer, the splines go, the version becomes AC1018.
+TEST_F(DxfFiles, SplinesReplacedByPolylines) {
+    Document doc = Document::read_file(qvtest::sample("splines_leaf_R2007.dxf"));
+    std::vector<qv::dxf::EntityRef> splines;
+    for (auto e : doc.modelspace())
+        if (doc.type(e) == "SPLINE") splines.push_back(e);
+    ASSERT_EQ(splines.size(), 52u);
+    for (auto e : splines) {
+        const auto pts = qv::dxf::flatten_spline({doc.spline(e).def}, 0.1);
+        std::vector<std::pair<double, double>> xy;
+        for (const auto& p : pts) xy.emplace_back(p.x, p.y);
+        doc.add_lwpolyline(xy, false, std::nullopt, doc.layer(e));
+        doc.remove(e);
+    }
+    doc.set_acadver("AC1018");
+    const QString out = tmp("converted.dxf");
+    doc.save(out);
+    const auto o = inspect(out);
+    expect_clean(o);
+    const auto ents = o["entities"].toArray();
+    ASSERT_EQ(ents.size(), 53);
+    for (const auto& e : ents) {
+        EXPECT_EQ(e.toObject()["type"].toString(), "LWPOLYLINE");
+        EXPECT_FALSE(e.toObject()["closed"].toBool());
+    }
+}
+
+TEST(DxfWriter, NewDrawingAsTheExportMakesIt) {
+    QTemporaryDir dir;
+    for (int count : {0, 3}) {
+        SCOPED_TRACE(count);
+        Document doc = Document::new_drawing_r2000();
+        doc.set_header_int("$INSUNITS", 70, 4);
+        std::vector<std::vector<std::pair<double, double>>> polys;
+        for (int i = 0; i < count; ++i)
+            polys.push_back({{-90.0 + i, 45.0}, {-80.25, 45.5 + i}, {-85.125, 30.0}, {-1e-7, 1e6}});
+        for (const auto& p : polys) doc.add_lwpolyline(p, true, 7);
+        const QString out = dir.filePath("export.dxf");
+        doc.save(out);
+        const auto o = inspect(out);
+        expect_clean(o);
+        EXPECT_EQ(o["version"].toString(), "AC1015");
+        EXPECT_EQ(o["insunits"].toInt(), 4);
+        EXPECT_EQ(o["audit_fixes"].toInt(), 0);
+        const auto ents = o["entities"].toArray();
+        ASSERT_EQ(ents.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const auto e = ents[i].toObject();
+            EXPECT_EQ(e["type"].toString(), "LWPOLYLINE");
+            EXPECT_EQ(e["layer"].toString(), "0");
+            EXPECT_EQ(e["color"].toInt(), 7);
+            EXPECT_TRUE(e["closed"].toBool());
+            const auto pts = e["points"].toArray();
+            ASSERT_EQ(pts.size(), 4);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(pts[k].toArray()[0].toDouble(), polys[i][k].first);
+                EXPECT_EQ(pts[k].toArray()[1].toDouble(), polys[i][k].second);
+            }
+        }
+    }
+}
+
+// Layer names outside ASCII: stored in the drawing's code page before AC1021 and as
+// UTF-8 after, created in the layer table, and read back by ezdxf as the same name.
+TEST(DxfWriter, LayerNamesKeepTheirCharacters) {
+    QTemporaryDir dir;
+    const std::string name = "Warstwa \xc3\xa9\xc3\xa8";  // "Warstwa éè"
+    for (const char* ver : {"AC1015", "AC1021", "AC1018"}) {
+        SCOPED_TRACE(ver);
+        Document doc = Document::new_drawing_r2000();
+        if (std::string(ver) == "AC1021") doc.set_acadver("AC1021");
+        auto e = doc.add_lwpolyline({{0, 0}, {1, 1}}, false, std::nullopt, name);
+        EXPECT_EQ(doc.layer(e), name);
+        if (std::string(ver) == "AC1018") {
+            doc.set_acadver("AC1021");
+            doc.set_acadver("AC1018");  // back from UTF-8 to the code page
+        }
+        const QString out = dir.filePath("layers.dxf");
+        doc.save(out);
+        const auto o = inspect(out);
+        expect_clean(o);
+        EXPECT_TRUE(o["layers"].toArray().contains(QString::fromStdString(name)));
+        EXPECT_EQ(o["entities"].toArray()[0].toObject()["layer"].toString().toStdString(), name);
+    }
+}
+
+TEST(DxfReader, EncodingsAndEscapes) {
+    struct Case {
+        const char* ver;
+        const char* codepage;
+        std::string raw;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"AC1015", "ANSI_1250", "\xb9\xea", "\xc4\x85\xc4\x99"},  // ąę
+        {"AC1015", "ANSI_1252", "\xe9", "\xc3\xa9"},              // é
+        {"AC1018", "ANSI_1251", "\xc4", "\xd0\x94"},              // Д
+        {"AC1021", "ANSI_1252", "\xc4\x85", "\xc4\x85"},          // UTF-8
+        {"AC1015", "ANSI_1252", "a\\U+0105b",
+         "a\xc4\x85"
+         "b"},  // escape
+    };
+    for (const auto& c : cases) {
+        const std::string dxf = std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n") + c.ver +
+                                "\n9\n$DWGCODEPAGE\n3\n" + c.codepage +
+                                "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" + c.raw +
+                                "\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+        const Document doc = Document::read_bytes(dxf);
+        EXPECT_EQ(doc.layer(doc.modelspace().at(0)), c.want) << c.ver << " " << c.codepage;
+    }
+}
+
+TEST(DxfWriter, SaveFailuresAreReportedAndKeepExistingFiles) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("keep.dxf");
+    write_all(existing, "precious");
+    const Document doc = Document::new_drawing_r2000();
+    // A path below a regular file cannot be created.
+    EXPECT_THROW(doc.save(existing + "/inside.dxf"), qv::Error);
+    EXPECT_THROW(doc.save(dir.filePath("missing/dir/out.dxf")), qv::Error);
+    EXPECT_EQ(read_all(existing), QByteArray("precious"));
+    // Saving over a directory fails and leaves it there.
+    QDir(dir.path()).mkdir("adir");
+    EXPECT_THROW(doc.save(dir.filePath("adir")), qv::Error);
+    EXPECT_TRUE(QFileInfo(dir.filePath("adir")).isDir());
+    // A good save replaces the file whole.
+    doc.save(existing);
+    EXPECT_TRUE(read_all(existing).startsWith("  0\nSECTION"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
+}
+
+std::string message_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const qv::Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(DxfReader, BadInputGivesClearErrors) {
+    const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"blank lines", "\n\n\n", "line 1"},
+        {"truncated", line + "10\n1.0\n20\n", "line 11"},
+        {"odd number of lines", line + "10\n1.0\n20", "line 11"},
+        {"no ENDSEC", line + "10\n1\n", "ends inside section ENTITIES"},
+        {"section not closed", line + "0\nSECTION\n2\nBLOCKS\n", "not closed"},
+        {"non-numeric group code", line + "x1\n1.0\n", "invalid group code 'x1' at line 9"},
+        {"fractional group code", line + "10.5\n1.0\n", "invalid group code"},
+        {"group code out of range", line + "5000\n1.0\n", "invalid group code"},
+        {"NaN", line + "10\nnan\n0\nENDSEC\n0\nEOF\n", "invalid number 'nan'"},
+        {"text as number", line + "10\n1,5\n0\nENDSEC\n0\nEOF\n", "line 10"},
+        {"entity outside a section", "0\nLINE\n", "expected a SECTION at line 1"},
+        {"only EOF", "0\nEOF\n", "no sections"},
+        {"binary truncated",
+         std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\0SECT", 6),
+         "byte offset 22"},
+        {"binary bad code",
+         std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\x88\x13x", 3),
+         "invalid group code 5000"},
+    };
+    for (const auto& c : cases) {
+        const std::string msg = message_of([&] { Document::read_bytes(c.bytes); });
+        EXPECT_NE(msg.find(c.expect), std::string::npos) << c.name << ": " << msg;
+        EXPECT_EQ(msg.rfind("DXF: ", 0), 0u) << c.name << ": " << msg;
+    }
+}
+
+TEST(DxfReader, BadValuesFailTheEntityNotTheReader) {
+    const std::string head = "0\nSECTION\n2\nENTITIES\n";
+    const std::string tail = "0\nENDSEC\n0\nEOF\n";
+    struct Case {
+        std::string entity;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"0\nLINE\n5\n2F\n10\n1e300\n20\n0\n11\n0\n21\n0\n",
+         "out of range (group 10) in LINE #2F at line 27"},
+        {"0\nCIRCLE\n10\n0\n20\n0\n", "group 40 missing in CIRCLE"},
+        {"0\nCIRCLE\n10\n0\n20\n0\n40\n-1\n", "negative radius"},
+        {"0\nLWPOLYLINE\n70\nabc\n10\n0\n20\n0\n", "invalid integer 'abc'"},
+        {"0\nSPLINE\n71\n99\n", "invalid degree 99"},
+        {"0\nINSERT\n10\n0\n20\n0\n", "block name"},
+        {"0\nMINSERT\n2\nA\n70\n30000\n71\n30000\n", "too many grid cells"},
+    };
+    for (const auto& c : cases) {
+        const Document doc = Document::read_bytes(
+            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK"
+            "\n"
+            "0\nENDSEC\n" +
+            head + c.entity + tail);
+        const auto e = doc.modelspace().at(0);
+        const std::string msg = message_of([&] {
+            auto s = doc.shape(e);
+            if (s && std::holds_alternative<qv::dxf::InsertShape>(*s)) doc.virtual_entities(e);
+        });
+        EXPECT_NE(msg.find(c.expect), std::string::npos) << c.entity << ": " << msg;
+    }
+}
+
+TEST(DxfReader, RandomAndHugeJunkFailsCleanly) {
+    std::mt19937 rng(12345);
+    const std::string valid = read_all(qvtest::sample("arcs_R2007.dxf")).toStdString();
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes;
+        if (i % 3 == 0) {  // pure noise
+            bytes.resize(rng() % 4000);
+            for (char& c : bytes) c = static_cast<char>(rng());
+        } else {  // a real drawing, cut and with bytes flipped
+            bytes = valid.substr(0, rng() % valid.size());
+            for (int k = 0; k < 5 && !bytes.empty(); ++k)
+                bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        }
+        try {
+            const Document d = Document::read_bytes(bytes);
+            for (auto e : d.modelspace()) {
+                try {
+                    d.shape(e);
+                } catch (const qv::Error&) {
+                }
+            }
+        } catch (const qv::Error& e) {
+            EXPECT_GT(std::string(e.what()).size(), 5u);
+        }
+    }
+    // 200 MB of junk on disk: refused at its first line, without reading it into tags.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("junk.dxf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("this is not a drawing at all\n").repeated(1 << 15);
+        for (qint64 written = 0; written < 200LL << 20; written += block.size()) f.write(block);
+    }
+    const std::string msg = message_of([&] { Document::read_file(path); });
+    EXPECT_NE(msg.find("line 1"), std::string::npos) << msg;
+}
+
+}  // namespace
