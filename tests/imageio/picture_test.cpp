@@ -72,7 +72,6 @@ TEST(ReadPicture, MatchesPilPixelForPixel) {
         EXPECT_EQ(ours.rows, c.height);
         const iotest::Diff d = iotest::compare(ours, refs[i]);
         EXPECT_LE(d.max, c.max_diff) << d.differing << " pixels differ";
-        if (d.max > 0) std::printf("%s: max %.0f, %ld pixels differ\n", c.file, d.max, d.differing);
     }
 }
 

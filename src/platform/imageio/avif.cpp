@@ -34,10 +34,28 @@ struct DecoderDeleter {
     void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
 };
 
-[[noreturn]] void fail(const char* what, avifResult r) {
+[[noreturn]] void fail(const avifDecoder* decoder, const char* what, avifResult r) {
+    QString detail = QString::fromUtf8(avifResultToString(r));
+    const QString diag = QString::fromUtf8(decoder->diag.error);
+    if (!diag.isEmpty()) detail += QStringLiteral(": ") + diag;
     throw Error(QStringLiteral("Nie można odczytać obrazu AVIF: %1 (%2)")
-                    .arg(QString::fromUtf8(what), QString::fromUtf8(avifResultToString(r)))
+                    .arg(QString::fromUtf8(what), detail)
                     .toStdString());
+}
+
+// Checks the sizes declared by the image spatial extent ('ispe') properties.
+void check_declared_sizes(const uchar* data, qint64 size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                                     qsizetype(std::min<qint64>(size, 1 << 20)));
+    const auto be32 = [&](qsizetype at) {
+        return qint64((quint32(uchar(bytes[at])) << 24) | (quint32(uchar(bytes[at + 1])) << 16) |
+                      (quint32(uchar(bytes[at + 2])) << 8) | quint32(uchar(bytes[at + 3])));
+    };
+    for (qsizetype at = bytes.indexOf("ispe"); at >= 4 && at + 16 <= bytes.size();
+         at = bytes.indexOf("ispe", at + 4)) {
+        if (be32(at - 4) != 20) continue;  // box size: header, version and flags, two sides
+        check_pixel_count(be32(at + 8), be32(at + 12), AVIF_DEFAULT_IMAGE_SIZE_LIMIT);
+    }
 }
 
 }  // namespace
@@ -66,13 +84,17 @@ cv::Mat read_avif(const QString& path) {
     decoder->ignoreXMP = AVIF_TRUE;
 
     avifResult r = avifDecoderSetIOMemory(decoder.get(), data, static_cast<size_t>(size));
-    if (r != AVIF_RESULT_OK) fail("dane", r);
+    if (r != AVIF_RESULT_OK) fail(decoder.get(), "dane", r);
     r = avifDecoderParse(decoder.get());
-    if (r != AVIF_RESULT_OK) fail("nagłówek", r);
+    if (r != AVIF_RESULT_OK) {
+        // libavif refuses oversized images while parsing; say so in our words.
+        check_declared_sizes(data, size);
+        fail(decoder.get(), "nagłówek", r);
+    }
     const avifImage* header = decoder->image;
     check_pixel_count(header->width, header->height);
     r = avifDecoderNextImage(decoder.get());
-    if (r != AVIF_RESULT_OK) fail("dekodowanie", r);
+    if (r != AVIF_RESULT_OK) fail(decoder.get(), "dekodowanie", r);
 
     avifImage* image = decoder->image;
     check_pixel_count(image->width, image->height);
@@ -87,7 +109,7 @@ cv::Mat read_avif(const QString& path) {
     rgb.pixels = pixels.data;
     rgb.rowBytes = static_cast<uint32_t>(pixels.step[0]);
     r = avifImageYUVToRGB(image, &rgb);
-    if (r != AVIF_RESULT_OK) fail("konwersja kolorów", r);
+    if (r != AVIF_RESULT_OK) fail(decoder.get(), "konwersja kolorów", r);
     if (!alpha) return pixels;
 
     cv::Mat out(pixels.rows, pixels.cols, CV_8UC3);

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
+
 #include <opencv2/core.hpp>
+#include "platform/imageio/imageio.h"
 
 namespace qv::imageio_detail {
 
@@ -13,15 +16,23 @@ inline std::uint8_t over_white(unsigned value, unsigned alpha) {
     return static_cast<std::uint8_t>((value * alpha + 255u * (255u - alpha) + 127u) / 255u);
 }
 
-// Throws qv::Error when width × height is empty or larger than MAX_PIXELS.
-void check_pixel_count(qint64 width, qint64 height);
+// Throws qv::Error when width × height is empty or larger than the limit.
+void check_pixel_count(qint64 width, qint64 height, qint64 limit = MAX_PIXELS);
 
-// Message for a size over the limit.
-QString too_large_message(qint64 width, qint64 height);
+// Qt's BMP reader takes at most 16384 × 16384 pixels.
+inline constexpr qint64 BMP_MAX_PIXELS = 16384LL * 16384LL;
+
+// Width and height declared by a BMP file header; (0, 0) when it is not one.
+std::pair<qint64, qint64> bmp_declared_size(const uchar* data, qint64 size);
 
 // True when the first bytes of a file are an ISO-BMFF 'ftyp' box that names
 // the AVIF image or sequence brand (major or compatible).
 bool looks_like_avif(const QByteArray& head);
+
+// True when a JPEG, GIF or BMP file ends before its first image does (Qt's
+// readers of these formats would fill the missing part silently). Other
+// formats give false: their readers fail on their own.
+bool looks_truncated(const QByteArray& format, const uchar* data, qint64 size);
 
 // Decodes the first image of an AVIF file (alpha composited onto white).
 cv::Mat read_avif(const QString& path);

@@ -6,6 +6,7 @@
 // handles are released by small owners, on every path. One context per call
 // keeps this usable from any thread.
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <QFileInfo>
 #include <cmath>
@@ -137,9 +138,16 @@ PdfPage read_pdf_first_page(const QString& path) {
     if (needs_password) throw Error("PDF jest zaszyfrowany i wymaga hasła");
 
     int pages = 0;
-    f = mupdf_call(ctx, [&](fz_context* c) { pages = fz_count_pages(c, doc.ptr); });
+    int repaired = 0;
+    f = mupdf_call(ctx, [&](fz_context* c) {
+        pages = fz_count_pages(c, doc.ptr);
+        if (pdf_document* pdf = pdf_specifics(c, doc.ptr)) repaired = pdf_was_repaired(c, pdf);
+    });
     if (f.failed) throw_failure("Nie można odczytać stron pliku PDF", f);
-    if (pages <= 0) throw Error("PDF nie zawiera stron");
+    if (pages <= 0) {
+        throw Error(repaired ? "PDF jest uszkodzony i nie zawiera stron do wczytania"
+                             : "PDF nie zawiera stron");
+    }
 
     PageOwner page(ctx);
     fz_rect bounds{};

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRgba64>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,23 +15,19 @@
 namespace qv {
 namespace imageio_detail {
 
-QString too_large_message(qint64 width, qint64 height) {
-    return QStringLiteral(
-               "Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); największy obsługiwany "
-               "rozmiar to %4 megapikseli")
-        .arg(width)
-        .arg(height)
-        .arg((width * height + 500'000) / 1'000'000)
-        .arg(MAX_PIXELS / 1'000'000);
-}
-
-void check_pixel_count(qint64 width, qint64 height) {
+void check_pixel_count(qint64 width, qint64 height, qint64 limit) {
     if (width <= 0 || height <= 0) {
         throw Error("Obraz ma zerowy rozmiar");
     }
-    // Both sides fit in 32 bits here, so the product cannot overflow.
-    if (width > MAX_PIXELS || height > MAX_PIXELS || width * height > MAX_PIXELS) {
-        throw Error(too_large_message(width, height).toStdString());
+    // The product is only formed once both sides are known to be small.
+    if (width > limit || height > limit || width * height > limit) {
+        throw Error(QStringLiteral("Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); "
+                                   "największy obsługiwany rozmiar to %4 megapikseli")
+                        .arg(width)
+                        .arg(height)
+                        .arg((width * height + 500'000) / 1'000'000)
+                        .arg(limit / 1'000'000)
+                        .toStdString());
     }
 }
 
@@ -262,6 +259,17 @@ cv::Mat read_picture(const QString& path) {
 
     const QSize declared = reader.size();
     if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
+
+    if (const uchar* data = file.map(0, file.size())) {
+        if (format == "bmp" && !declared.isValid()) {
+            // Qt's BMP reader does not say why it refuses a header; the size is the usual reason.
+            const auto [w, h] = bmp_declared_size(data, file.size());
+            if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+        }
+        const bool truncated = looks_truncated(format, data, file.size());
+        file.unmap(const_cast<uchar*>(data));
+        if (truncated) throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+    }
 
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());

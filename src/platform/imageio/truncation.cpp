@@ -1,0 +1,144 @@
+// Recognising cut-off JPEG, GIF and BMP files. Qt's readers of these formats
+// decode whatever is there and fill the rest without telling, so a file that
+// ends early is caught from its structure before decoding.
+#include <cstring>
+
+#include "platform/imageio/imageio_internal.h"
+
+namespace qv::imageio_detail {
+namespace {
+
+unsigned be16(const uchar* p) {
+    return (unsigned(p[0]) << 8) | p[1];
+}
+unsigned le16(const uchar* p) {
+    return unsigned(p[0]) | (unsigned(p[1]) << 8);
+}
+quint32 le32(const uchar* p) {
+    return quint32(le16(p)) | (quint32(le16(p + 2)) << 16);
+}
+
+// Walks the marker segments to the end of image; entropy-coded data between
+// them is skipped by looking for the next marker (0xFF not followed by a
+// stuffing 0x00 or a restart marker).
+bool jpeg_truncated(const uchar* d, qint64 n) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;  // not ours to judge
+    qint64 pos = 2;
+    bool in_scan = false;
+    while (true) {
+        if (in_scan) {
+            const uchar* p = d + pos;
+            while (true) {
+                p = static_cast<const uchar*>(std::memchr(p, 0xFF, size_t(d + n - p)));
+                if (p == nullptr || p + 1 >= d + n) return true;
+                const uchar m = p[1];
+                if (m == 0x00 || m == 0xFF || (m >= 0xD0 && m <= 0xD7)) {
+                    p += (m == 0xFF) ? 1 : 2;
+                    continue;
+                }
+                break;
+            }
+            pos = p - d;
+            in_scan = false;
+        }
+        while (pos < n && d[pos] == 0xFF && pos + 1 < n && d[pos + 1] == 0xFF) ++pos;  // fill bytes
+        if (pos + 2 > n) return true;
+        if (d[pos] != 0xFF) return false;  // damaged, the decoder will say so
+        const uchar m = d[pos + 1];
+        if (m == 0xD9) return false;  // end of image
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 4 > n) return true;
+        const qint64 len = be16(d + pos + 2);
+        if (pos + 2 + len > n) return true;
+        pos += 2 + len;
+        if (m == 0xDA) in_scan = true;
+    }
+}
+
+// Walks the blocks up to the end of the first image's data.
+bool gif_truncated(const uchar* d, qint64 n) {
+    if (n < 13 || std::memcmp(d, "GIF", 3) != 0) return false;
+    qint64 pos = 13;
+    if (d[10] & 0x80) pos += 3LL << ((d[10] & 7) + 1);  // global colour table
+    const auto skip_sub_blocks = [&]() {
+        while (pos < n) {
+            const uchar len = d[pos];
+            pos += 1 + len;
+            if (len == 0) return pos <= n;
+        }
+        return false;
+    };
+    while (pos < n) {
+        const uchar block = d[pos];
+        if (block == 0x21) {  // extension: label, then sub-blocks
+            pos += 2;
+            if (!skip_sub_blocks()) return true;
+        } else if (block == 0x2C) {  // image descriptor
+            if (pos + 10 > n) return true;
+            const uchar flags = d[pos + 9];
+            pos += 10;
+            if (flags & 0x80) pos += 3LL << ((flags & 7) + 1);  // local colour table
+            pos += 1;                                           // LZW minimum code size
+            return !skip_sub_blocks();
+        } else {
+            return false;  // trailer before any image, or damage: the decoder decides
+        }
+    }
+    return true;
+}
+
+struct BmpHeader {
+    qint64 offset = 0, width = 0, height = 0;  // height < 0: rows stored top-down
+    unsigned bpp = 0;
+    quint32 compression = 0;
+};
+
+bool parse_bmp(const uchar* d, qint64 n, BmpHeader& h) {
+    if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
+    h.offset = le32(d + 10);
+    const quint32 header = le32(d + 14);
+    if (header == 12) {
+        h.width = le16(d + 18);
+        h.height = le16(d + 20);
+        h.bpp = le16(d + 24);
+    } else if (header >= 40 && n >= 34) {
+        h.width = qint32(le32(d + 18));
+        h.height = qint32(le32(d + 22));
+        h.bpp = le16(d + 28);
+        h.compression = le32(d + 30);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Uncompressed bitmaps must hold all their rows.
+bool bmp_truncated(const uchar* d, qint64 n) {
+    BmpHeader h;
+    if (!parse_bmp(d, n, h)) return false;
+    if (h.compression != 0 && h.compression != 3 && h.compression != 6) return false;
+    if (h.width <= 0 || h.bpp == 0 || h.bpp > 64) return false;
+    const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
+    const qint64 rows = h.height < 0 ? -h.height : h.height;
+    return h.offset + stride * rows > n;
+}
+
+}  // namespace
+
+std::pair<qint64, qint64> bmp_declared_size(const uchar* data, qint64 size) {
+    BmpHeader h;
+    if (!parse_bmp(data, size, h)) return {0, 0};
+    return {h.width, h.height < 0 ? -h.height : h.height};
+}
+
+bool looks_truncated(const QByteArray& format, const uchar* data, qint64 size) {
+    if (format == "jpeg" || format == "jpg") return jpeg_truncated(data, size);
+    if (format == "gif") return gif_truncated(data, size);
+    if (format == "bmp") return bmp_truncated(data, size);
+    return false;
+}
+
+}  // namespace qv::imageio_detail
