@@ -1,0 +1,18 @@
+#include "app/application.h"
+
+#include "app/crash_hook.h"
+
+namespace qv {
+
+CrashSafeApplication::CrashSafeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CrashSafeApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        report_current_exception();
+    }
+    return false;
+}
+
+}  // namespace qv

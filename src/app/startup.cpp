@@ -1,0 +1,26 @@
+#include "app/startup.h"
+
+#include <clocale>
+
+#include "app/application.h"
+#include "app/crash_hook.h"
+
+namespace qv {
+
+int run_program(int& argc, char** argv, const WindowFactory& make_window) {
+    install_crash_hook();
+    std::unique_ptr<CrashSafeApplication> app;
+    try {
+        std::setlocale(LC_ALL, "");
+        app = std::make_unique<CrashSafeApplication>(argc, argv);
+        std::unique_ptr<QWidget> window = make_window();
+        window->showNormal();
+        return app->exec();
+    } catch (...) {
+        // The application (when it was made) still exists here, so the box shows.
+        report_current_exception();
+        return 1;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+// The busy overlay over the preview: a translucent black sheet with a turning
+// orange arc and a line of text. Mouse and wheel events over it are left
+// unaccepted, so Qt passes them on to the parent preview.
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace qv {
+
+class SpinnerOverlay : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SpinnerOverlay(QWidget* parent = nullptr);
+
+    // Shows the overlay over the whole parent, repaints it at once, processes
+    // pending events once and starts the 25 ms animation.
+    void start(const QString& text = QStringLiteral("Proszę czekać..."));
+    // Stops the animation and hides the overlay.
+    void stop();
+
+    int angle() const { return _angle; }
+    const QString& text() const { return _text; }
+    QTimer* timer() const { return _timer; }
+
+    // Box of the ring and arc, and box of the text line, for an overlay of size.
+    static QRect ring_box(QSize size);
+    static QRect text_box(QSize size);
+
+    // One animation step: the arc turns by 10 degrees.
+    void _rotate();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int _angle = 0;
+    QString _text;
+    QTimer* _timer = nullptr;
+};
+
+}  // namespace qv
