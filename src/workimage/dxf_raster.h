@@ -1,0 +1,23 @@
+#pragma once
+// DXF drawings as pictures: the model space drawn black, 2 pixels thick, on a
+// white 2048 x 2048 canvas, the drawing's extents fitted inside a 40 pixel
+// margin with its proportions kept.
+#include <QString>
+#include <opencv2/core/mat.hpp>
+
+namespace qv {
+
+namespace dxf {
+class Document;
+}
+
+inline constexpr int DXF_IMG_SIZE = 2048;
+inline constexpr int DXF_MARGIN = 40;
+inline constexpr double DXF_SPLINE_TOL = 0.1;
+
+// Reads the file and rasterises it. Throws qv::Error with the reader's message,
+// or "DXF nie zawiera geometrii" when nothing in model space can be drawn.
+cv::Mat load_dxf_as_image(const QString& path);
+cv::Mat rasterize_dxf(const dxf::Document& doc);
+
+}  // namespace qv

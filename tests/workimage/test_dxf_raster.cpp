@@ -1,0 +1,130 @@
+// The DXF rasteriser against an independent one on ezdxf and OpenCV, and its
+// own rules (extents, proportions, failures).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/error.h"
+#include "testutil.h"
+#include "workimage/dxf_raster.h"
+
+namespace {
+
+cv::Mat black(const cv::Mat& bgr) {
+    cv::Mat g, m;
+    cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+    cv::threshold(g, m, 127, 255, cv::THRESH_BINARY_INV);
+    return m;
+}
+
+// Share of the black pixels of `a` that lie within `band` pixels of a black pixel of `b`.
+double covered(const cv::Mat& a, const cv::Mat& b, int band) {
+    cv::Mat grown, inside;
+    cv::dilate(b, grown, cv::getStructuringElement(cv::MORPH_RECT, {2 * band + 1, 2 * band + 1}));
+    cv::bitwise_and(a, grown, inside);
+    const int total = cv::countNonZero(a);
+    return total == 0 ? 1.0 : static_cast<double>(cv::countNonZero(inside)) / total;
+}
+
+QString make_dxf(const QTemporaryDir& dir, const QString& kind) {
+    const QString path = dir.filePath(kind + ".dxf");
+    const auto r = qvtest::python_oracle("workimage_make_dxf.py", {kind, path});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    return path;
+}
+
+class DxfRasterOracle : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DxfRasterOracle, BlackPixelsAgreeWithinTwoPixels) {
+    QTemporaryDir dir;
+    const QString name = QString::fromUtf8(GetParam());
+    const QString path = name.endsWith(".dxf") ? qvtest::sample(name) : make_dxf(dir, name);
+    const cv::Mat ours = qv::load_dxf_as_image(path);
+    ASSERT_EQ(ours.rows, 2048);
+    ASSERT_EQ(ours.cols, 2048);
+    ASSERT_EQ(ours.type(), CV_8UC3);
+
+    const QString ref_png = dir.filePath("ref.png");
+    const auto r = qvtest::python_oracle("workimage_dxf_raster.py", {path, ref_png});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const cv::Mat ref = cv::imread(ref_png.toStdString());
+    ASSERT_FALSE(ref.empty());
+
+    // Splines may be flattened up to 0.1 drawing units away from the curve.
+    const double scale = r.out.trimmed().toDouble();
+    ASSERT_GT(scale, 0.0);
+    const int band = 2 + static_cast<int>(std::ceil(qv::DXF_SPLINE_TOL * scale));
+    const cv::Mat a = black(ours), b = black(ref);
+    EXPECT_GT(cv::countNonZero(a), 1000);
+    EXPECT_GE(covered(a, b, band), 0.995) << "our pixels far from the reference";
+    EXPECT_GE(covered(b, a, band), 0.995) << "reference pixels we did not draw";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DxfRasterOracle,
+                         ::testing::Values("arcs_R2007.dxf", "splines_leaf_R2007.dxf",
+                                           "inserts_nested_mirrored_R2013.dxf",
+                                           "polyline_R12_dxflib.dxf", "mixed"));
+
+TEST(DxfRaster, HorizontalLineIsCentredAndSpansTheInnerWidth) {
+    QTemporaryDir dir;
+    const cv::Mat img = qv::load_dxf_as_image(make_dxf(dir, "hline"));
+    const cv::Mat b = black(img);
+    std::vector<cv::Point> pts;
+    cv::findNonZero(b, pts);
+    const cv::Rect box = cv::boundingRect(pts);
+    EXPECT_LE(std::abs(box.x - 40), 1);
+    EXPECT_LE(std::abs(box.x + box.width - 1 - (2048 - 40)), 1);
+    EXPECT_LE(std::abs(box.y + box.height / 2 - 1024), 2);  // centred, not on the bottom margin
+}
+
+TEST(DxfRaster, ProportionsAreKeptForCirclesAndLines) {
+    // A circle of radius 5 beside a line 200 units long: the line fills the
+    // height, the circle keeps its true size (5/200 of the inner width).
+    QTemporaryDir dir;
+    const cv::Mat b = black(qv::load_dxf_as_image(make_dxf(dir, "circle_line")));
+    const double scale = (2048.0 - 80.0) / 200.0;
+    const int r = static_cast<int>(5 * scale);
+    EXPECT_GT(b.at<uchar>(1024, 1024 + r), 0);
+    EXPECT_GT(b.at<uchar>(1024 - r, 1024), 0);
+    EXPECT_EQ(b.at<uchar>(1024, 1024 + r + 10), 0);
+    EXPECT_EQ(b.at<uchar>(1024, 40 + 5), 0);  // nothing stretched out to the margins
+}
+
+TEST(DxfRaster, NothingDrawableIsAnError) {
+    QTemporaryDir dir;
+    try {
+        qv::load_dxf_as_image(make_dxf(dir, "text_only"));
+        FAIL() << "expected an error";
+    } catch (const qv::Error& e) {
+        EXPECT_STREQ(e.what(), "DXF nie zawiera geometrii");
+    }
+}
+
+TEST(DxfRaster, SelfInsertingBlockIsSkippedLikeAFailingInsert) {
+    QTemporaryDir dir;
+    const cv::Mat b = black(qv::load_dxf_as_image(make_dxf(dir, "self_insert")));
+    EXPECT_GT(cv::countNonZero(b), 1000);  // the plain line is there
+}
+
+TEST(DxfRaster, BadFilesGiveTheReadersMessage) {
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.dxf");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot-a-number\n");
+    f.close();
+    for (const QString& path : {junk, dir.filePath("missing.dxf")}) {
+        try {
+            qv::load_dxf_as_image(path);
+            ADD_FAILURE() << "expected an error for " << path.toStdString();
+        } catch (const qv::Error& e) {
+            EXPECT_GT(std::string(e.what()).size(), 5u);
+        }
+    }
+}
+
+}  // namespace
