@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -225,11 +226,14 @@ TEST(Spline, MatchesEzdxfAndFlattensWithinTolerance) {
 TEST(Spline, FitPointCurvesPassThroughTheirPoints) {
     // The curve passes every (distinct) fit point at its chord-length parameter,
     // also where the oracle has no answer: two points, collinear points.
+    std::vector<Vec3> wave;  // a long banded system
+    for (int i = 0; i < 20000; ++i) wave.push_back({i * 0.1, std::sin(i * 0.05) * 3, i % 3 * 0.01});
     const std::vector<std::vector<Vec3>> sets{
         {{1, 1, 0}, {4, 5, 0}},
         {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, {7, 0, 0}},
         kFit7,
         kFit6_3d,
+        wave,
     };
     for (const auto& pts : sets) {
         SCOPED_TRACE(pts.size());

@@ -93,6 +93,7 @@ class BandSolver {
                 const double f = rows_[r].at(c) / pv;
                 if (f == 0.0) continue;
                 rows_[r].axpy(-f, prow);
+                rows_[r].drop_before(c + 1);  // eliminated: zero up to column c
                 rhs_[r] -= rhs_[c] * f;
             }
         }
@@ -115,6 +116,12 @@ class BandSolver {
         std::vector<double> v;
         double at(std::size_t c) const {
             return (c >= first && c - first < v.size()) ? v[c - first] : 0.0;
+        }
+        void drop_before(std::size_t col) {
+            if (col <= first) return;
+            const std::size_t k = std::min(col - first, v.size());
+            v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k));
+            first = col;
         }
         // this += f * o
         void axpy(double f, const Row& o) {
