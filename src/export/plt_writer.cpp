@@ -37,4 +37,8 @@ std::string plt_text(const MmContours& contours) {
     return join_lines(lines);
 }
 
+void write_plt_file(const MmContours& contours, const QString& path) {
+    write_file_atomic(path, plt_text(contours));
+}
+
 }  // namespace qv

@@ -3,6 +3,8 @@
 // contour, pen down through the others and back to the first.
 #include <string>
 
+#include <QString>
+
 #include "export/mm_mapping.h"
 
 namespace qv {
@@ -15,5 +17,8 @@ inline constexpr double kHpglUnit = 40.0;
 // x_mm * 40 and y_mm * 40 rounded half to even. Contours of fewer than 2
 // points are skipped. Throws qv::Error for a non-finite coordinate.
 std::string plt_text(const MmContours& contours);
+
+// plt_text written to path with write_file_atomic. Throws qv::Error.
+void write_plt_file(const MmContours& contours, const QString& path);
 
 }  // namespace qv

@@ -84,4 +84,8 @@ std::string svg_text(const MmContours& contours) {
     return join_lines(lines);
 }
 
+void write_svg_file(const MmContours& contours, const QString& path) {
+    write_file_atomic(path, svg_text(contours));
+}
+
 }  // namespace qv

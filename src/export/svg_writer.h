@@ -4,6 +4,8 @@
 // bounding box of all points.
 #include <string>
 
+#include <QString>
+
 #include "export/mm_mapping.h"
 
 namespace qv {
@@ -27,5 +29,8 @@ SvgSize svg_size(const MmContours& contours);
 // Contours of fewer than 2 points are skipped. Throws qv::Error when none is
 // left: the caller checks for that first and then writes no file at all.
 std::string svg_text(const MmContours& contours);
+
+// svg_text written to path with write_file_atomic. Throws qv::Error.
+void write_svg_file(const MmContours& contours, const QString& path);
 
 }  // namespace qv

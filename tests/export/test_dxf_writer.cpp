@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "export/dxf_writer.h"
@@ -37,7 +38,7 @@ TEST(DxfWriter, DrawingReadBackByEzdxf) {
     };
     qv::Contour ring;
     for (int i = 0; i < 25; ++i) {
-        const double a = 2 * M_PI * i / 25;
+        const double a = 2 * std::numbers::pi * i / 25;
         ring.push_back({150 + 70.3 * std::cos(a), 80 + 33.1 * std::sin(a)});
     }
     const Case cases[] = {

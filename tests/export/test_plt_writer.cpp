@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST(PltWriter, Hp2xxReadsTheSameMoves) {
     for (int k = 0; k < 4; ++k) {
         qv::Contour c;
         for (int i = 0; i < 30; ++i) {
-            const double a = 2 * M_PI * i / 30;
+            const double a = 2 * std::numbers::pi * i / 30;
             c.push_back(
                 {400 + (50 + 60 * k) * std::cos(a) + 0.123, 300 + (40 + 50 * k) * std::sin(a)});
         }
@@ -104,7 +105,7 @@ TEST(PltWriter, Hp2xxReadsTheSameMoves) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString plt = dir.filePath("drawing.plt");
-    qv::write_file_atomic(plt, qv::plt_text(mm));
+    qv::write_plt_file(mm, plt);
 
     QString error;
     const std::vector<Move> got = hp2xx_moves(plt, &error);

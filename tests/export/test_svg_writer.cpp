@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST(SvgWriter, FileReadBackAndRenderedByThirdPartyReaders) {
     for (int k = 0; k < 5; ++k) {
         qv::Contour c;
         for (int i = 0; i < 40; ++i) {
-            const double a = 2 * M_PI * i / 40;
+            const double a = 2 * std::numbers::pi * i / 40;
             c.push_back(
                 {320 + (60 + 40 * k) * std::cos(a) + 0.37, 240 + (50 + 30 * k) * std::sin(a)});
         }
@@ -127,7 +128,7 @@ TEST(SvgWriter, FileReadBackAndRenderedByThirdPartyReaders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString svg = dir.filePath("drawing.svg");
-    qv::write_file_atomic(svg, qv::svg_text(mm));
+    qv::write_svg_file(mm, svg);
 
     const auto r = qvtest::python_oracle("export_svg_read.py", {svg});
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
