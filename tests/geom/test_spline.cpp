@@ -255,6 +255,16 @@ TEST(Spline, FitPointCurvesPassThroughTheirPoints) {
     }
 }
 
+TEST(Spline, KnotsSteppingBackByRoundingCountAsRepeated) {
+    const double third = 1.0 / 3.0;
+    const NurbsCurve exact = make_curve(cv(3, kP6, {0, 0, 0, 0, third, third, 1, 1, 1, 1}));
+    const NurbsCurve rounded =
+        make_curve(cv(3, kP6, {0, 0, 0, 0, third, third - 1e-15, 1, 1, 1, 1}));
+    for (double t : {0.0, 0.2, third, 0.5, 1.0}) {
+        EXPECT_TRUE(rounded.evaluate(t).isclose(exact.evaluate(t), 1e-12)) << t;
+    }
+}
+
 TEST(Spline, DegenerateCurveGivesOnePoint) {
     const std::vector<Vec3> same(5, Vec3{2, 3, 4});
     const std::vector<Vec3> pts = flatten_spline(cv(3, same), 0.1);

@@ -263,9 +263,17 @@ NurbsCurve::NurbsCurve(int degree, std::vector<Vec3> control_points, std::vector
     for (const Vec3& v : points_) {
         if (!v.is_finite()) fail("punkt kontrolny nie jest liczbą skończoną");
     }
-    for (std::size_t i = 0; i < knots_.size(); ++i) {
-        if (!finite(knots_[i])) fail("węzeł nie jest liczbą skończoną");
-        if (i > 0 && knots_[i] < knots_[i - 1]) fail("węzły nie są niemalejące");
+    for (double k : knots_) {
+        if (!finite(k)) fail("węzeł nie jest liczbą skończoną");
+    }
+    // Knots written with limited precision may step back by a rounding error;
+    // such a step counts as a repeated knot.
+    const double slack = 1e-10 * std::max(1.0, std::abs(knots_.back() - knots_.front()));
+    for (std::size_t i = 1; i < knots_.size(); ++i) {
+        if (knots_[i] < knots_[i - 1]) {
+            if (knots_[i - 1] - knots_[i] > slack) fail("węzły nie są niemalejące");
+            knots_[i] = knots_[i - 1];
+        }
     }
     if (!(knots_[p] < knots_[n])) fail("pusta dziedzina krzywej (węzły się pokrywają)");
     if (!weights_.empty()) {

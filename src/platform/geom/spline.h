@@ -34,7 +34,8 @@ class NurbsCurve {
   public:
     // Throws qv::Error when the data do not form a curve: degree outside
     // 1..kMaxSplineDegree, fewer than degree + 1 control points, a knot count
-    // other than n + p + 1, decreasing knots, an empty domain, weights not one
+    // other than n + p + 1, decreasing knots (a step back within 1e-10 of the
+    // knot range is taken as a repeated knot), an empty domain, weights not one
     // per control point or not positive, or a non-finite value anywhere.
     // Empty `weights` means a non-rational curve.
     NurbsCurve(int degree, std::vector<Vec3> control_points, std::vector<double> knots,
