@@ -3,12 +3,26 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include <opencv2/core.hpp>
+#include "platform/error.h"
 #include "platform/imageio/imageio.h"
 
 namespace qv::imageio_detail {
+
+// Runs fn, turning a failed allocation (ours or OpenCV's) into a qv::Error.
+template <typename Fn>
+auto with_memory_guard(Fn&& fn) -> decltype(fn()) {
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        throw Error("Za mało pamięci, aby wczytać plik");
+    } catch (const cv::Exception&) {
+        throw Error("Za mało pamięci, aby wczytać plik");
+    }
+}
 
 // value × alpha + 255 × (255 − alpha), divided by 255 and rounded to the
 // nearest integer (the quotient is never exactly halfway, so no tie rule).

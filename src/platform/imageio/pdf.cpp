@@ -10,9 +10,10 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <opencv2/imgproc.hpp>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
@@ -75,6 +76,7 @@ using StreamOwner = Owner<fz_stream, fz_drop_stream>;
 using DocumentOwner = Owner<fz_document, fz_drop_document>;
 using PageOwner = Owner<fz_page, fz_drop_page>;
 using PixmapOwner = Owner<fz_pixmap, fz_drop_pixmap>;
+using DeviceOwner = Owner<fz_device, fz_drop_device>;
 
 // MuPDF prints warnings and errors on stderr; they are not the user's concern
 // (a failure reaches the user as the exception's message).
@@ -106,9 +108,7 @@ double fitting_dpi(fz_rect bounds) {
     throw Error("Strona PDF jest za duża");
 }
 
-}  // namespace
-
-PdfPage read_pdf_first_page(const QString& path) {
+PdfPage render_first_page(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         throw Error(QStringLiteral("Plik nie istnieje: %1").arg(info.fileName()).toStdString());
@@ -164,28 +164,35 @@ PdfPage read_pdf_first_page(const QString& path) {
     result.dpi = fitting_dpi(bounds);
     result.reduced = result.dpi < kFullDpi;
 
+    // MuPDF draws straight into the result (red-green-blue, no alpha, on
+    // white), sized as MuPDF sizes a page's pixmap; the channels are then
+    // swapped in place. One raster in memory instead of two.
+    const fz_irect box = raster_box(bounds, result.dpi);
+    result.bgr.create(box.y1 - box.y0, box.x1 - box.x0, CV_8UC3);
     PixmapOwner pixmap(ctx);
+    DeviceOwner device(ctx);
     const float scale = static_cast<float>(result.dpi / 72.0);
     f = mupdf_call(ctx, [&](fz_context* c) {
         pixmap.ptr =
-            fz_new_pixmap_from_page(c, page.ptr, fz_scale(scale, scale), fz_device_rgb(c), 0);
+            fz_new_pixmap_with_bbox_and_data(c, fz_device_rgb(c), box, nullptr, 0, result.bgr.data);
+        fz_clear_pixmap_with_value(c, pixmap.ptr, 0xFF);
+        device.ptr = fz_new_draw_device(c, fz_scale(scale, scale), pixmap.ptr);
+        fz_run_page(c, page.ptr, device.ptr, fz_identity, nullptr);
+        fz_close_device(c, device.ptr);
     });
     if (f.failed) throw_failure("Nie można wyrenderować strony PDF", f);
 
-    fz_pixmap* pix = pixmap.ptr;
-    const int w = fz_pixmap_width(ctx, pix);
-    const int h = fz_pixmap_height(ctx, pix);
-    const int n = fz_pixmap_components(ctx, pix);
-    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
-    unsigned char* samples = fz_pixmap_samples(ctx, pix);
-    if (w <= 0 || h <= 0 || samples == nullptr)
-        throw Error("Pierwsza strona PDF ma zerowy rozmiar");
-    if (n != 3 && n != 4) throw Error("Nieoczekiwany format pikseli strony PDF");
-
-    // Three components are red-green-blue; with four the last is alpha and is dropped.
-    const cv::Mat rgb(h, w, n == 4 ? CV_8UC4 : CV_8UC3, samples, static_cast<size_t>(stride));
-    cv::cvtColor(rgb, result.bgr, n == 4 ? cv::COLOR_RGBA2BGR : cv::COLOR_RGB2BGR);
+    for (int y = 0; y < result.bgr.rows; ++y) {
+        std::uint8_t* p = result.bgr.ptr<std::uint8_t>(y);
+        for (int x = 0; x < result.bgr.cols; ++x, p += 3) std::swap(p[0], p[2]);
+    }
     return result;
+}
+
+}  // namespace
+
+PdfPage read_pdf_first_page(const QString& path) {
+    return imageio_detail::with_memory_guard([&] { return render_first_page(path); });
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
@@ -212,7 +213,9 @@ QString file_name(const QString& path) {
 
 }  // namespace
 
-cv::Mat read_picture(const QString& path) {
+namespace {
+
+cv::Mat decode_picture(const QString& path) {
     using namespace imageio_detail;
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -234,7 +237,8 @@ cv::Mat read_picture(const QString& path) {
         return read_avif(path);
     }
 
-    QImageReader::setAllocationLimit(qt_allocation_limit_mb);
+    static std::once_flag limit_set;
+    std::call_once(limit_set, [] { QImageReader::setAllocationLimit(qt_allocation_limit_mb); });
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
@@ -275,6 +279,12 @@ cv::Mat read_picture(const QString& path) {
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
     return to_bgr(image);
+}
+
+}  // namespace
+
+cv::Mat read_picture(const QString& path) {
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path); });
 }
 
 }  // namespace qv
