@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "oracle_util.h"
@@ -252,6 +254,70 @@ TEST(Spline, FitPointCurvesPassThroughTheirPoints) {
         for (const Vec3& p : flatten_spline(fit(pts), 1e-6)) {
             EXPECT_LE(distance_to_segment(p, a, b), 1e-9);
         }
+    }
+}
+
+// Largest distance of the curve (densely sampled per knot span) to the polyline,
+// searching the polyline near where the previous sample was closest.
+double max_deviation(const NurbsCurve& c, const std::vector<Vec3>& poly) {
+    const std::vector<double> br = c.span_breaks();
+    double worst = 0;
+    std::size_t j = 0;
+    for (std::size_t s = 0; s + 1 < br.size(); ++s) {
+        for (int k = 0; k <= 400; ++k) {
+            const Vec3 p = c.evaluate(br[s] + (br[s + 1] - br[s]) * k / 400.0);
+            double best = INFINITY;
+            std::size_t best_j = j;
+            const std::size_t lo = j > 3 ? j - 3 : 0;
+            for (std::size_t i = lo; i + 1 < poly.size() && i < j + 60; ++i) {
+                const double d = distance_to_segment(p, poly[i], poly[i + 1]);
+                if (d < best) best = d, best_j = i;
+            }
+            j = best_j;
+            worst = std::max(worst, best);
+        }
+    }
+    return worst;
+}
+
+TEST(Spline, RandomCurvesStayWithinTolerance) {
+    // Seeded random splines with the hard parts: cusps from repeated control
+    // points, corners and jumps from repeated knots, sharp rational peaks.
+    std::mt19937 rng(20240611);
+    std::uniform_real_distribution<double> coord(-50, 50);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int p = 1 + round % 5;
+        const int n = p + 1 + static_cast<int>(rng() % 9);
+        SplineDef s = cv(p, {});
+        for (int i = 0; i < n; ++i)
+            s.control_points.push_back({coord(rng), coord(rng), coord(rng) / 10});
+        if (round % 4 == 1 && n > 2) s.control_points[2] = s.control_points[1];  // cusp
+        std::vector<double> inner;
+        for (int i = 0; i < n - p - 1; ++i)
+            inner.push_back(std::uniform_real_distribution<double>(0, 1)(rng));
+        std::sort(inner.begin(), inner.end());
+        if (round % 4 == 2 && inner.size() >= static_cast<std::size_t>(p + 1)) {
+            for (int i = 1; i <= p; ++i) inner[i] = inner[0];  // multiplicity p + 1: a jump
+        }
+        if (round % 3 != 0) {  // clamped, else unclamped
+            s.knots.assign(p + 1, 0.0);
+            s.knots.insert(s.knots.end(), inner.begin(), inner.end());
+            s.knots.insert(s.knots.end(), p + 1, 1.0);
+        } else {
+            for (int i = 0; i < n + p + 1; ++i) s.knots.push_back(i + (rng() % 2) * 0.5);
+        }
+        if (round % 2 == 1) {
+            for (int i = 0; i < n; ++i)
+                s.weights.push_back(std::uniform_real_distribution<double>(0.2, 3)(rng));
+            s.weights[n / 2] = 60.0;  // a sharp peak
+        }
+        const double tol = round % 2 ? 0.01 : 0.1;
+        const NurbsCurve c = make_curve(s);
+        const std::vector<Vec3> flat = flatten_curve(c, tol);
+        EXPECT_EQ(flat.front(), c.evaluate(c.t_min()));
+        EXPECT_EQ(flat.back(), c.evaluate(c.t_max()));
+        EXPECT_LE(max_deviation(c, flat), tol);
     }
 }
 

@@ -389,31 +389,40 @@ NurbsCurve make_curve(const SplineDef& s) {
 
 namespace {
 
+// Adaptive flattening. Each knot span is one polynomial (or rational) piece;
+// a piece [t0, t1] of it is accepted when the control points of its Bezier
+// form lie within tol of the chord: the piece lies in their convex hull (the
+// weights of a piece of a span stay positive), and the points within tol of
+// a segment form a convex set, so the whole piece is within tol of the chord.
+// Otherwise the piece is halved.
 class Flattener {
   public:
-    Flattener(const NurbsCurve& c, double tol) : curve_(c), tol_(tol) {}
+    Flattener(const NurbsCurve& c, double tol)
+        : curve_(c), tol_(tol), p_(static_cast<std::size_t>(c.degree())) {}
 
     std::vector<Vec3> run() {
         const std::vector<double> breaks = curve_.span_breaks();
-        const int per_span = curve_.degree() == 1 ? 1 : 2;
-        Vec3 start = point(breaks.front());
-        out_.push_back(start);
+        const std::size_t n = curve_.control_points().size();
+        const int pieces = p_ == 1 ? 1 : 2;
         for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
             const double a = breaks[i], b = breaks[i + 1];
-            for (int s = 0; s < per_span; ++s) {
-                const double t0 = a + (b - a) * s / per_span;
-                const double t1 = (s + 1 == per_span) ? b : a + (b - a) * (s + 1) / per_span;
-                const Vec3 end = point(t1);
+            span_ = find_span(curve_.knots(), p_, n, 0.5 * (a + b));
+            // The span's own start: differs from the previous end at a jump.
+            Vec3 start = at(a);
+            push(start);
+            for (int s = 0; s < pieces; ++s) {
+                const double t0 = a + (b - a) * s / pieces;
+                const double t1 = (s + 1 == pieces) ? b : a + (b - a) * (s + 1) / pieces;
+                const Vec3 end = at(t1);
                 subdivide(t0, t1, start, end, 0);
                 start = end;
             }
         }
-        // Remove consecutive duplicates, keeping the exact end point.
+        // Remove consecutive duplicates.
         std::vector<Vec3> res;
         res.reserve(out_.size());
-        for (std::size_t i = 0; i < out_.size(); ++i) {
-            if (!res.empty() && out_[i] == res.back()) continue;
-            res.push_back(out_[i]);
+        for (const Vec3& v : out_) {
+            if (res.empty() || !(v == res.back())) res.push_back(v);
         }
         return res;
     }
@@ -421,37 +430,74 @@ class Flattener {
   private:
     static constexpr int kMaxDepth = 48;
 
-    Vec3 point(double t) {
-        const Vec3 p = curve_.evaluate(t);
-        if (!p.is_finite()) fail("punkt krzywej nie jest liczbą skończoną");
-        return p;
+    // The polar form (blossom) of the current span's piece at args[0..p-1],
+    // by de Boor's recurrence with one argument per level.
+    Vec3 blossom(const double* args) const {
+        const std::vector<double>& u = curve_.knots();
+        const std::vector<Vec3>& pts = curve_.control_points();
+        const std::vector<double>& w = curve_.weights();
+        const std::size_t k = span_;
+        std::array<Vec4, kMaxSplineDegree + 1> d;
+        for (std::size_t j = 0; j <= p_; ++j) {
+            const Vec3& c = pts[j + k - p_];
+            const double wj = w.empty() ? 1.0 : w[j + k - p_];
+            d[j] = {c.x * wj, c.y * wj, c.z * wj, wj};
+        }
+        for (std::size_t r = 1; r <= p_; ++r) {
+            const double t = args[r - 1];
+            for (std::size_t j = p_; j >= r; --j) {
+                const double lo = u[j + k - p_];
+                const double hi = u[j + 1 + k - r];
+                const double a = (t - lo) / (hi - lo);
+                const double b = 1.0 - a;
+                d[j] = {b * d[j - 1].x + a * d[j].x, b * d[j - 1].y + a * d[j].y,
+                        b * d[j - 1].z + a * d[j].z, b * d[j - 1].w + a * d[j].w};
+            }
+        }
+        const Vec4& r = d[p_];
+        const Vec3 v = w.empty() ? Vec3{r.x, r.y, r.z} : Vec3{r.x / r.w, r.y / r.w, r.z / r.w};
+        if (!v.is_finite()) fail("punkt krzywej nie jest liczbą skończoną");
+        return v;
+    }
+
+    Vec3 at(double t) const {
+        std::array<double, kMaxSplineDegree> args;
+        args.fill(t);
+        return blossom(args.data());
+    }
+
+    // Bezier control points 1..p-1 of the piece [t0, t1] within tol of p0-p1?
+    bool hull_within_tol(double t0, double t1, const Vec3& p0, const Vec3& p1) const {
+        std::array<double, kMaxSplineDegree> args;
+        for (std::size_t i = 1; i < p_; ++i) {
+            for (std::size_t j = 0; j < p_; ++j) args[j] = j < i ? t1 : t0;
+            if (distance_to_segment(blossom(args.data()), p0, p1) > tol_) return false;
+        }
+        return true;
+    }
+
+    void push(const Vec3& v) {
+        if (out_.size() >= kMaxFlattenPoints) {
+            fail("spłaszczenie wymaga ponad " + std::to_string(kMaxFlattenPoints) + " punktów");
+        }
+        out_.push_back(v);
     }
 
     void subdivide(double t0, double t1, const Vec3& p0, const Vec3& p1, int depth) {
         const double tm = 0.5 * (t0 + t1);
-        const Vec3 pm = point(tm);
-        bool ok = depth >= kMaxDepth || !(tm > t0 && tm < t1);
-        if (!ok) {
-            ok = distance_to_segment(pm, p0, p1) <= tol_;
-            for (int k = 1; ok && k < 6; ++k) {
-                if (k == 3) continue;  // the midpoint, done above
-                const Vec3 q = point(t0 + (t1 - t0) * k / 6.0);
-                ok = distance_to_segment(q, p0, p1) <= tol_;
-            }
-        }
-        if (ok) {
-            if (out_.size() >= kMaxFlattenPoints) {
-                fail("spłaszczenie wymaga ponad " + std::to_string(kMaxFlattenPoints) + " punktów");
-            }
-            out_.push_back(p1);
+        if (depth >= kMaxDepth || !(tm > t0 && tm < t1) || hull_within_tol(t0, t1, p0, p1)) {
+            push(p1);
             return;
         }
+        const Vec3 pm = at(tm);
         subdivide(t0, tm, p0, pm, depth + 1);
         subdivide(tm, t1, pm, p1, depth + 1);
     }
 
     const NurbsCurve& curve_;
     double tol_;
+    std::size_t p_;
+    std::size_t span_ = 0;
     std::vector<Vec3> out_;
 };
 

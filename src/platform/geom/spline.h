@@ -91,8 +91,11 @@ NurbsCurve make_curve(const SplineDef& s);
 
 // Points along the curve from its start to its end, both included, in order;
 // every point of the curve lies within `tol` of the polyline (up to floating
-// point limits). Consecutive duplicate points are removed, so a curve that
-// collapses to one point gives a single point. Throws qv::Error when the
+// point limits): each piece of the curve is halved until the control points of
+// its Bezier form lie within tol of its chord. Where the curve jumps (a knot
+// repeated degree + 1 times inside), a straight segment joins the two ends.
+// Consecutive duplicate points are removed, so a curve that collapses to one
+// point gives a single point. Throws qv::Error when the
 // spline cannot be evaluated, `tol` is not a positive finite number or more
 // than kMaxFlattenPoints points would be needed.
 std::vector<Vec3> flatten_spline(const SplineDef& s, double tol);
