@@ -50,7 +50,7 @@ EllipseDef ours(const EllipseCase& c) {
     return e;
 }
 
-TEST(Ellipse, TransformMatchesEzdxf) {
+TEST(GeomEllipse, TransformMatchesEzdxf) {
     const Vec3 n3 = Vec3{1, -1, 1}.normalized();
     const std::vector<EllipseCase> table{
         {"circle, stretched in x",
@@ -201,7 +201,7 @@ TEST(Ellipse, TransformMatchesEzdxf) {
     }
 }
 
-TEST(Bulge, ArcMatchesEzdxfAndFlattensWithinTolerance) {
+TEST(GeomBulge, ArcMatchesEzdxfAndFlattensWithinTolerance) {
     struct B {
         Vec3 s, e;
         double bulge;
@@ -256,7 +256,7 @@ TEST(Bulge, ArcMatchesEzdxfAndFlattensWithinTolerance) {
     EXPECT_EQ(flatten_bulge({0, 0, 0}, {3, 4, 0}, 0.0, tol).size(), 2u);
 }
 
-TEST(Arc, SpansAndFullCircles) {
+TEST(GeomArc, SpansAndFullCircles) {
     struct S {
         double start, end, span;
     };

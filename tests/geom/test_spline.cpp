@@ -151,7 +151,7 @@ double coord_scale(const std::vector<Vec3>& pts) {
     return s;
 }
 
-TEST(Spline, MatchesEzdxfAndFlattensWithinTolerance) {
+TEST(GeomSpline, MatchesEzdxfAndFlattensWithinTolerance) {
     const std::vector<Case> table = cases();
     std::vector<NurbsCurve> curves;
     std::vector<std::vector<Vec3>> flats;
@@ -225,7 +225,7 @@ TEST(Spline, MatchesEzdxfAndFlattensWithinTolerance) {
                 worst_eval, worst_point, worst_dev_ratio);
 }
 
-TEST(Spline, FitPointCurvesPassThroughTheirPoints) {
+TEST(GeomSpline, FitPointCurvesPassThroughTheirPoints) {
     // The curve passes every (distinct) fit point at its chord-length parameter,
     // also where the oracle has no answer: two points, collinear points.
     std::vector<Vec3> wave;  // a long banded system
@@ -280,7 +280,7 @@ double max_deviation(const NurbsCurve& c, const std::vector<Vec3>& poly) {
     return worst;
 }
 
-TEST(Spline, RandomCurvesStayWithinTolerance) {
+TEST(GeomSpline, RandomCurvesStayWithinTolerance) {
     // Seeded random splines with the hard parts: cusps from repeated control
     // points, corners and jumps from repeated knots, sharp rational peaks.
     std::mt19937 rng(20240611);
@@ -321,7 +321,7 @@ TEST(Spline, RandomCurvesStayWithinTolerance) {
     }
 }
 
-TEST(Spline, KnotsSteppingBackByRoundingCountAsRepeated) {
+TEST(GeomSpline, KnotsSteppingBackByRoundingCountAsRepeated) {
     const double third = 1.0 / 3.0;
     const NurbsCurve exact = make_curve(cv(3, kP6, {0, 0, 0, 0, third, third, 1, 1, 1, 1}));
     const NurbsCurve rounded =
@@ -331,14 +331,14 @@ TEST(Spline, KnotsSteppingBackByRoundingCountAsRepeated) {
     }
 }
 
-TEST(Spline, DegenerateCurveGivesOnePoint) {
+TEST(GeomSpline, DegenerateCurveGivesOnePoint) {
     const std::vector<Vec3> same(5, Vec3{2, 3, 4});
     const std::vector<Vec3> pts = flatten_spline(cv(3, same), 0.1);
     ASSERT_EQ(pts.size(), 1u);
     EXPECT_EQ(pts[0], (Vec3{2, 3, 4}));
 }
 
-TEST(Spline, BadSplinesFailWithAClearMessage) {
+TEST(GeomSpline, BadSplinesFailWithAClearMessage) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<Vec3> p30(30);

@@ -18,7 +18,7 @@ using geomtest::to_json;
 using geomtest::vec_from;
 using geomtest::vecs_from;
 
-TEST(Ocs, MatchesEzdxfArbitraryAxis) {
+TEST(GeomOcs, MatchesEzdxfArbitraryAxis) {
     // Both branches of the arbitrary axis rule, its 1/64 boundary, and -Z.
     const std::vector<Vec3> extrusions{{0, 0, 1},     {0, 0, -1},         {1, 0, 0},
                                        {0, -1, 0},    {1, 2, 3},          {-.3, .2, -.9},
@@ -46,7 +46,7 @@ TEST(Ocs, MatchesEzdxfArbitraryAxis) {
     }
 }
 
-TEST(Ocs, BadExtrusionFails) {
+TEST(GeomOcs, BadExtrusionFails) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Vec3& e : {Vec3{0, 0, 0}, Vec3{nan, 0, 1}, Vec3{0, 0, INFINITY}}) {
         EXPECT_THROW(Ocs{e}, qv::Error);
@@ -55,7 +55,7 @@ TEST(Ocs, BadExtrusionFails) {
     EXPECT_THROW(Vec3{}.normalized(), qv::Error);
 }
 
-TEST(Matrix, ChainingMatchesEzdxf) {
+TEST(GeomMatrix, ChainingMatchesEzdxf) {
     const double pi = std::numbers::pi;
     const std::vector<std::vector<Op>> table{
         {{"scale", {2, 3, 4}}, {"z_rotate", {0.5}}, {"translate", {1, 2, 3}}},
@@ -93,7 +93,7 @@ TEST(Matrix, ChainingMatchesEzdxf) {
     }
 }
 
-TEST(Matrix, SingularInverseFails) {
+TEST(GeomMatrix, SingularInverseFails) {
     EXPECT_THROW(Matrix44::scale(1, 0, 1).inverse(), qv::Error);
 }
 
