@@ -331,6 +331,29 @@ TEST(GeomSpline, KnotsSteppingBackByRoundingCountAsRepeated) {
     }
 }
 
+TEST(GeomSpline, PeriodicFormWithOneKnotPerPointClosesSmoothly) {
+    // Non-uniform knots: the curve must close with matching first and second
+    // derivatives at the seam.
+    for (int p : {2, 3, 4}) {
+        SCOPED_TRACE(p);
+        const NurbsCurve c = make_curve(periodic(cv(p, kRing, {0, 1, 3, 4, 6, 7.5})));
+        const auto [t0, t1] = c.domain();
+        EXPECT_NEAR(t1 - t0, 7.5, 1e-12);
+        EXPECT_TRUE(c.evaluate(t0).isclose(c.evaluate(t1), 1e-12));
+        const double h = 1e-4;
+        const Vec3 d_start = (c.evaluate(t0 + h) - c.evaluate(t0)) / h;
+        const Vec3 d_end = (c.evaluate(t1) - c.evaluate(t1 - h)) / h;
+        const Vec3 dd_start =
+            (c.evaluate(t0 + 2 * h) - c.evaluate(t0 + h) * 2 + c.evaluate(t0)) / (h * h);
+        const Vec3 dd_end =
+            (c.evaluate(t1) - c.evaluate(t1 - h) * 2 + c.evaluate(t1 - 2 * h)) / (h * h);
+        EXPECT_LE(distance(d_start, d_end), 1e-2 * d_start.length());
+        if (p >= 3) {
+            EXPECT_LE(distance(dd_start, dd_end), 5e-2 * std::max(1.0, dd_start.length()));
+        }
+    }
+}
+
 TEST(GeomSpline, DegenerateCurveGivesOnePoint) {
     const std::vector<Vec3> same(5, Vec3{2, 3, 4});
     const std::vector<Vec3> pts = flatten_spline(cv(3, same), 0.1);
