@@ -1,0 +1,106 @@
+// Spline conversion of whole files, checked by ezdxf: every model-space spline
+// becomes a polyline within 0.1 of the curve, everything else stays.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "export/spline_convert.h"
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+#include "testutil.h"
+
+namespace {
+
+QJsonObject check(const QString& in, const QString& out) {
+    const auto r = qvtest::python_oracle("export_splines.py", {"check", in, out});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+class SplineConversion : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SplineConversion, ReplacesModelSpaceSplinesOnly) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("plan.dxf");
+    const auto made = qvtest::python_oracle("export_splines.py", {"make", GetParam(), in});
+    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+    const QString out = dir.filePath("plan_converted.dxf");
+
+    const qv::ConversionResult res = qv::convert_dxf_file(in, out);
+    const QJsonObject rep = check(in, out);
+    EXPECT_EQ(rep["acadver"].toString(), "AC1018");
+    EXPECT_EQ(rep["audit_errors"].toInt(), 0);
+    EXPECT_EQ(res.count, rep["splines"].toInt());
+    EXPECT_EQ(rep["out_splines_in_msp"].toInt(), 0);
+    EXPECT_TRUE(rep["others_kept"].toBool());
+    EXPECT_TRUE(rep["block_spline_kept"].toBool());
+    EXPECT_LE(rep["max_deviation"].toDouble(), qv::SPLINE_TOL + 1e-6);
+    EXPECT_TRUE(rep["problems"].toArray().isEmpty())
+        << QJsonDocument(rep["problems"].toArray()).toJson().toStdString();
+    if (QString(GetParam()) != "R12") {
+        EXPECT_EQ(res.count, 5);
+        EXPECT_EQ(rep["paper_splines"].toInt(), 1);
+    }
+    EXPECT_EQ(
+        res.message,
+        QStringLiteral("Zapisano: plan_converted.dxf — zamieniono %1 spline(ów) na LWPOLYLINE")
+            .arg(res.count));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SplineConversion,
+                         ::testing::Values("R12", "R2000", "R2004", "R2007", "R2010", "R2013",
+                                           "R2018"));
+
+TEST(SplineConversionFile, RealDrawingAndOutputOverInput) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("leaf.dxf");
+    ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), copy));
+    const QString original = dir.filePath("original.dxf");
+    ASSERT_TRUE(QFile::copy(copy, original));
+    const auto res = qv::convert_dxf_file(copy, copy);  // read whole before writing
+    EXPECT_EQ(res.count, 52);
+    const QJsonObject rep = check(original, copy);
+    EXPECT_EQ(rep["audit_errors"].toInt(), 0);
+    EXPECT_EQ(rep["out_splines_in_msp"].toInt(), 0);
+    EXPECT_TRUE(rep["others_kept"].toBool());
+    EXPECT_LE(rep["max_deviation"].toDouble(), qv::SPLINE_TOL + 1e-6);
+}
+
+TEST(SplineConversionFile, UnusableSplineStaysAndIsNotCounted) {
+    // One good spline and one with too few control points for its degree.
+    const char* text =
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40"
+        "\n"
+        "1\n40\n1\n10\n0\n20\n0\n30\n0\n10\n1\n20\n2\n30\n0\n10\n2\n20\n-"
+        "1\n30\n0\n10\n3\n20\n0\n30\n0\n"
+        "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n1\n10\n0\n20\n0\n30\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    qv::dxf::Document doc = qv::dxf::Document::read_bytes(text);
+    EXPECT_EQ(qv::convert_splines(doc), 1);
+    int splines = 0, polylines = 0;
+    for (auto e : doc.modelspace()) {
+        splines += doc.type(e) == "SPLINE";
+        polylines += doc.type(e) == "LWPOLYLINE";
+    }
+    EXPECT_EQ(splines, 1);
+    EXPECT_EQ(polylines, 1);
+}
+
+TEST(SplineConversionFile, NotADxfWritesNothing) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("notes.dxf");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a drawing\n");
+    f.close();
+    const QString out = dir.filePath("notes_converted.dxf");
+    EXPECT_THROW(qv::convert_dxf_file(in, out), qv::Error);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace
