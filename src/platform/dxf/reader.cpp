@@ -158,6 +158,12 @@ class Builder {
                 std::string n(trim(t.value()));
                 for (char& c : n) c = ascii_upper(c);
                 s.name = n;
+                // Room for every group still to come: untouched capacity costs no memory
+                // and the big section then grows without copying.
+                if (remaining_tags_ > 1024) {
+                    s.tags.reserve(remaining_tags_);
+                    s.records.reserve(remaining_tags_ / 4);
+                }
                 state_ = State::Body;
                 break;
             }
@@ -168,6 +174,9 @@ class Builder {
                     if (iequals(v, "ENDSEC")) {
                         close_record(s);
                         s.end = t;
+                        if (s.tags.capacity() > 2 * s.tags.size() + 1024) s.tags.shrink_to_fit();
+                        if (s.records.capacity() > 2 * s.records.size() + 1024)
+                            s.records.shrink_to_fit();
                         state_ = State::Top;
                         return;
                     }
@@ -190,6 +199,8 @@ class Builder {
     }
 
     bool done() const { return state_ == State::Done; }
+    // An upper bound of the groups still to come (for reserving), updated by the parser.
+    std::size_t remaining_tags_ = 0;
 
     void finish(const std::string& where_end) {
         if (state_ == State::Name || state_ == State::Body)
@@ -269,7 +280,10 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
     };
 
     Builder b(d);
+    std::size_t total_lines = static_cast<std::size_t>(std::count(data, data + n, '\n'));
+    if (total_lines == 0) total_lines = static_cast<std::size_t>(std::count(data, data + n, '\r'));
     while (pos < n && !b.done()) {
+        b.remaining_tags_ = total_lines > line ? (total_lines - line) / 2 + 2 : 2;
         const std::size_t tag_start = (bom && pos == 3) ? 0 : pos;
         const std::size_t code_line = line;
         bool eol1 = false, eol2 = false;
