@@ -20,6 +20,18 @@
 
 namespace {
 
+// Processor time of this process (user + system), steadier than wall time on a busy machine.
+double cpu_seconds() {
+#if defined(__linux__)
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
 double peak_rss_mb() {
 #if defined(__linux__)
     rusage ru{};
@@ -121,11 +133,14 @@ std::string make_drawing(int n) {
 int run(const QString& in, const QString& out) {
     QElapsedTimer t;
     t.start();
+    double c0 = cpu_seconds();
     qv::dxf::Document doc = qv::dxf::Document::read_file(in);
     const double t_read = t.nsecsElapsed() / 1e9;
+    const double c_read = cpu_seconds() - c0;
     const double rss_read = peak_rss_mb();
 
     t.restart();
+    c0 = cpu_seconds();
     std::size_t shapes = 0, points = 0, virtuals = 0;
     const auto ms = doc.modelspace();
     for (auto e : ms) {
@@ -138,18 +153,23 @@ int run(const QString& in, const QString& out) {
             virtuals += doc.virtual_entities(*ins).size();
     }
     const double t_shapes = t.nsecsElapsed() / 1e9;
+    const double c_shapes = cpu_seconds() - c0;
 
     t.restart();
+    c0 = cpu_seconds();
     for (std::size_t i = 0; i < ms.size(); i += 10) doc.remove(ms[i]);
     for (int i = 0; i < 1000; ++i) doc.add_lwpolyline({{0, 0}, {1, 0}, {1, 1}}, true, 7);
     doc.set_acadver("AC1018");
     doc.save(out);
     const double t_save = t.nsecsElapsed() / 1e9;
+    const double c_save = cpu_seconds() - c0;
 
-    std::printf("read: %.3f s\n", t_read);
-    std::printf("shapes: %.3f s (%zu shapes, %zu spline points, %zu virtual entities)\n", t_shapes,
-                shapes, points, virtuals);
-    std::printf("edit+save: %.3f s\n", t_save);
+    std::printf("read: %.3f s wall, %.3f s cpu\n", t_read, c_read);
+    std::printf(
+        "shapes: %.3f s wall, %.3f s cpu (%zu shapes, %zu spline points, %zu virtual "
+        "entities)\n",
+        t_shapes, c_shapes, shapes, points, virtuals);
+    std::printf("edit+save: %.3f s wall, %.3f s cpu\n", t_save, c_save);
     std::printf("peak RSS: %.0f MB after reading, %.0f MB at the end\n", rss_read, peak_rss_mb());
     return 0;
 }
@@ -185,12 +205,14 @@ int main(int argc, char** argv) {
             QProcess p;
             p.start("/usr/bin/python3",
                     {"-c",
-                     "import sys,time,ezdxf\nt=time.perf_counter()\nd=ezdxf.readfile(sys.argv[1])\n"
-                     "print('%.3f' % (time.perf_counter()-t))",
+                     "import sys,time,ezdxf\nt=time.perf_counter()\nc=time.process_time()\n"
+                     "d=ezdxf.readfile(sys.argv[1])\n"
+                     "print('%.3f s wall, %.3f s cpu' % (time.perf_counter()-t, "
+                     "time.process_time()-c))",
                      in});
             p.waitForFinished(-1);
             const QByteArray o = p.readAllStandardOutput().trimmed();
-            std::printf("ezdxf readfile: %s s\n",
+            std::printf("ezdxf readfile: %s\n",
                         o.isEmpty() ? p.readAllStandardError().constData() : o.constData());
         }
     } catch (const qv::Error& e) {

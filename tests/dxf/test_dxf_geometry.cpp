@@ -153,7 +153,7 @@ TEST_P(DxfGeometry, ModelSpaceAndBlockExpansionMatchEzdxf) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, DxfGeometry,
                          ::testing::Values("R12", "R2000", "R2004", "R2007", "R2010", "R2013",
-                                           "R2018", "bin"));
+                                           "R2018", "bin", "bin12"));
 
 // Splines flatten within tolerance through the geometry library, from both the model
 // space and the sample drawing.

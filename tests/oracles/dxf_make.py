@@ -1,8 +1,8 @@
 """Makes test drawings with ezdxf and, for each, the geometry ezdxf itself resolves.
 
 usage: dxf_make.py OUTDIR
-Writes geom_<VER>.dxf for R12, R2000, R2004, R2007, R2010, R2013, R2018, a binary
-geom_bin.dxf (R2013) and expected_<name>.json: per model-space entity a descriptor in
+Writes geom_<VER>.dxf for R12, R2000, R2004, R2007, R2010, R2013, R2018, binary
+geom_bin.dxf (R2013, two-byte group codes) and geom_bin12.dxf (R12, one-byte codes) and expected_<name>.json: per model-space entity a descriptor in
 world coordinates; block references carry the descriptors of their virtual entities
 (ezdxf's virtual_entities, expanded recursively)."""
 import json
@@ -137,7 +137,8 @@ def expected(path):
 def main():
     outdir = sys.argv[1]
     os.makedirs(outdir, exist_ok=True)
-    jobs = [(v, f"geom_{v}.dxf", "asc") for v in VERSIONS] + [("R2013", "geom_bin.dxf", "bin")]
+    jobs = [(v, f"geom_{v}.dxf", "asc") for v in VERSIONS] + [
+        ("R2013", "geom_bin.dxf", "bin"), ("R12", "geom_bin12.dxf", "bin")]
     for version, name, fmt in jobs:
         path = os.path.join(outdir, name)
         make(version, path, fmt)
