@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,11 @@ CrashHooks default_crash_hooks() {
     h.log_dir = [] { return QCoreApplication::applicationDirPath(); };
     h.now = [] { return std::chrono::system_clock::now(); };
     h.show_box = [](const QString& title, const QString& text) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        QCoreApplication* app = QCoreApplication::instance();
+        // Widgets only exist in the GUI thread of a QApplication; anywhere else
+        // the report goes to standard error.
+        if (qobject_cast<QApplication*>(app) == nullptr ||
+            QThread::currentThread() != app->thread()) {
             print_stderr(title + QStringLiteral(": ") + text);
             return;
         }
