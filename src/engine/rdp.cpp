@@ -20,21 +20,30 @@ Contour rdp_simplify(const Contour& points, double epsilon) {
         const double dx = points[end].x - x1, dy = points[end].y - y1;
         const double l2 = dx * dx + dy * dy;
         double dmax = -1.0;
+        // Squared distances clearly below dmax² cannot beat dmax; only the
+        // others pay for the square root, so the comparison stays exact.
+        double skip_below = -1.0;
         std::size_t idx = 0;
         bool found = false;
         for (std::size_t i = start + 1; i < end; ++i) {
             const double px = points[i].x, py = points[i].y;
-            double d;
+            double ex, ey;
             if (l2 == 0.0) {
-                d = std::hypot(px - x1, py - y1);
+                ex = px - x1;
+                ey = py - y1;
             } else {
                 const double t = ((px - x1) * dx + (py - y1) * dy) / l2;
-                d = std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
+                ex = px - (x1 + t * dx);
+                ey = py - (y1 + t * dy);
             }
+            const double e = ex * ex + ey * ey;
+            if (e < skip_below) continue;
+            const double d = std::sqrt(e);
             if (d > dmax) {
                 dmax = d;
                 idx = i;
                 found = true;
+                skip_below = dmax * dmax * (1.0 - 1e-12);
             }
         }
         if (found && dmax > epsilon) {

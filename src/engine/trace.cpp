@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
@@ -69,44 +71,108 @@ int sample_count(double length) {
     return std::max(3, static_cast<int>(n));
 }
 
-void append_samples(const svg::Segment& seg, double height, Contour& out) {
-    const int n = sample_count(seg.length());
+namespace {
+
+void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out) {
     for (int j = 0; j < n; ++j) {
         const svg::Point q = seg.point(static_cast<double>(j) / n);
         out.emplace_back(q.x / 10.0, height - q.y / 10.0);
     }
 }
 
+}  // namespace
+
+void append_samples(const svg::Segment& seg, double height, Contour& out) {
+    append_n_samples(seg, sample_count(seg.length()), height, out);
+}
+
+namespace {
+
+// Turns the segments of one path element after another into finished
+// contours, as they arrive.
+class Sampler final : public svg::SegmentSink {
+  public:
+    Sampler(int height, const VectorizeParams& p)
+        : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
+          rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
+          h_(static_cast<double>(height)) {}
+
+    void begin_path() {
+        current_.clear();
+        first_ = true;
+    }
+
+    void segment(const svg::Segment& seg) override {
+        if (failure_) return;  // parsing goes on only to find malformed data
+        try {
+            add(seg);
+        } catch (const Error& e) {
+            failure_ = std::string(e.what());
+        }
+    }
+
+    void end_path() {
+        if (!failure_) finalize_contour(current_, min_area_, rdp_tol_, out_);
+    }
+
+    Contours take() {
+        if (failure_) throw Error(*failure_);
+        return std::move(out_);
+    }
+
+  private:
+    void add(const svg::Segment& seg) {
+        if (!first_) {
+            const svg::Point b = seg.start();
+            const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
+            if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
+                finalize_contour(current_, min_area_, rdp_tol_, out_);
+                current_.clear();
+            }
+        }
+        first_ = false;
+        prev_end_ = seg.end();
+        const double len = seg.length();
+        if (!std::isfinite(len)) {
+            throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
+        }
+        const int n = sample_count(len);
+        budget_ -= n;
+        if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
+        append_n_samples(seg, n, h_, current_);
+    }
+
+    double min_area_, rdp_tol_, h_;
+    double budget_ = kMaxSamples;
+    bool first_ = true;
+    svg::Point prev_end_;
+    Contour current_;
+    Contours out_;
+    std::optional<std::string> failure_;
+};
+
+}  // namespace
+
 Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
                       const VectorizeParams& p) {
-    const double min_area = std::max(4.0, static_cast<double>(p.min_area));
-    const double rdp_tol = RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE;
-    const double h = static_cast<double>(height);
-    Contours out;
-    Contour current;
-    double budget = kMaxSamples;
+    Sampler s(height, p);
     for (const auto& path : paths) {
-        current.clear();
-        for (std::size_t i = 0; i < path.segments.size(); ++i) {
-            const svg::Segment& seg = path.segments[i];
-            if (i > 0) {
-                const svg::Point a = path.segments[i - 1].end(), b = seg.start();
-                if (std::hypot(b.x - a.x, b.y - a.y) > JUMP_THRESHOLD) {
-                    finalize_contour(current, min_area, rdp_tol, out);
-                    current.clear();
-                }
-            }
-            const double len = seg.length();
-            if (!std::isfinite(len)) {
-                throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
-            }
-            budget -= std::max(3.0, std::floor(len / 3.0));
-            if (budget < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
-            append_samples(seg, h, current);
-        }
-        finalize_contour(current, min_area, rdp_tol, out);
+        s.begin_path();
+        for (const auto& seg : path.segments) s.segment(seg);
+        s.end_path();
     }
-    return out;
+    return s.take();
+}
+
+Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
+                          const VectorizeParams& p) {
+    Sampler s(height, p);
+    for (const QByteArray& d : path_data) {
+        s.begin_path();
+        svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
+        s.end_path();
+    }
+    return s.take();
 }
 
 TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
@@ -119,7 +185,8 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     const QString program = resolve_program(opt.potrace_program);
     if (program.isEmpty()) return fallback();
 
-    std::vector<svg::PathElement> paths;
+    std::vector<QByteArray> paths;
+    Contours contours;
     {
         QTemporaryDir dir(trace_temp_template());
         if (!dir.isValid()) {
@@ -148,12 +215,19 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
         }
         if (pr.exit_code != 0 || !QFileInfo(svg).isFile()) return fallback();
         try {
-            paths = svg::read_svg_paths(svg);
+            paths = svg::read_svg_path_data(svg);
         } catch (const std::exception&) {
             return fallback();
         }
     }
-    return TraceResult{sample_paths(paths, mask.rows, p), false};
+    // Malformed path data is unreadable output (fallback); a failure of the
+    // sampling itself fails the run.
+    try {
+        contours = sample_path_data(paths, mask.rows, p);
+    } catch (const svg::PathDataError&) {
+        return fallback();
+    }
+    return TraceResult{std::move(contours), false};
 }
 
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {

@@ -72,6 +72,11 @@ void append_samples(const svg::Segment& seg, double height, Contour& out);
 // Throws qv::Error on non-finite or absurdly long geometry.
 Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
                       const VectorizeParams& p);
+// The same from the path data of svg::read_svg_path_data, parsed on the fly.
+// Malformed path data anywhere throws svg::PathDataError, even after a
+// sampling failure, which is thrown as qv::Error once all data is parsed.
+Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
+                          const VectorizeParams& p);
 
 // Runs potrace on the mask in a private temporary directory (removed on every
 // path) and samples its drawing; falls back to findcontours_fallback when

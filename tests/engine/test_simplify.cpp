@@ -35,25 +35,16 @@ TEST(RdpSimplify, EdgeCases) {
          {{0, 0}, {1, 0}, {3, 0}, {1, 1}, {0, 0}},
          0.5,
          {{0, 0}, {3, 0}, {1, 1}, {0, 0}}},
-        // ties: the lower index splits first; with it kept, (3,1) lies on
-        // neither chord's line and survives too, while (2,0.999) falls
+        // ties: (12,1) and (13,1) are equally far from the chord; splitting
+        // at the lower one keeps both, at the higher one would drop (12,1)
         {"tie lowest index",
-         {{0, 0}, {1, 1}, {2, 0.999}, {3, 1}, {4, 0}},
-         0.5,
-         {{0, 0}, {1, 1}, {3, 1}, {4, 0}}},
+         {{0, 0}, {12, 1}, {13, 1}, {17, -0.6}, {18, -0.6}, {20, 0}},
+         0.3,
+         {{0, 0}, {12, 1}, {13, 1}, {17, -0.6}, {20, 0}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qv::rdp_simplify(c.in, c.eps), c.want) << c.name;
     }
-}
-
-TEST(RdpSimplify, TieSplitsAtLowerIndex) {
-    // Two points equally far from the chord; only the lower one may split:
-    // the range (0,1) is final and the upper one is judged on chord 1-4.
-    const Contour in = {{0, 0}, {1, 2}, {2, 1.9}, {3, 2}, {4, 0}};
-    const Contour out = qv::rdp_simplify(in, 1.0);
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[1], cv::Point2d(1, 2));
 }
 
 TEST(RdpSimplify, LongContourRunsWithoutRecursion) {

@@ -13,6 +13,7 @@
 #include "engine/trace.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
+#include "platform/svgpath/svg_path.h"
 #include "testutil.h"
 
 namespace {
@@ -318,3 +319,48 @@ TEST_F(TraceRun, RealPotraceOutlinesTheBlackPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TraceSampling, MalformedDataFallsBackButBrokenGeometryFails) {
+    const qv::VectorizeParams p;
+    const QByteArray overflow = "M-1e308 0 L1e308 0 L0 5";  // a length beyond double range
+    try {
+        qv::sample_path_data({overflow}, 10, p);
+        ADD_FAILURE() << "no failure";
+    } catch (const qv::svg::PathDataError&) {
+        ADD_FAILURE() << "reported as malformed data";
+    } catch (const qv::Error&) {
+    }
+    // malformed data later in the drawing still counts as unreadable output
+    EXPECT_THROW(qv::sample_path_data({overflow, "M0 0 L"}, 10, p), qv::svg::PathDataError);
+}
+
+TEST(TraceSampling, StreamedSamplingEqualsSamplingOfParsedPaths) {
+    const QByteArray d =
+        "M100 100 c50 -80 150 -80 200 0 s-150 80 -200 0z m400 0 l100 0 a50 50 0 1 1 "
+        "-100 0z M10 10 q100 200 300 0 t300 0 h-600z";
+    const qv::VectorizeParams p;
+    const auto streamed = qv::sample_path_data({d, d}, 80, p);
+    qv::svg::PathElement el;
+    el.segments = qv::svg::parse_path_data(std::string_view(d.constData(), d.size()));
+    const auto parsed = qv::sample_paths({el, el}, 80, p);
+    ASSERT_EQ(streamed.size(), parsed.size());
+    ASSERT_GE(streamed.size(), 6u);
+    for (std::size_t i = 0; i < parsed.size(); ++i) EXPECT_EQ(streamed[i], parsed[i]);
+}
+
+}  // namespace
+
+TEST_F(TraceRun, BrokenGeometryFailsTheRunMalformedDataFallsBack) {
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    qv::TraceOptions opt;
+    opt.potrace_program =
+        fake("overflow", "printf '<svg><path d=\"M-1e308 0 L1e308 0 L0 5\"/></svg>' > \"$4\"");
+    EXPECT_THROW(qv::run_potrace(m, qv::tracing_params(p), p, opt), qv::Error);
+    EXPECT_EQ(leftovers(), 0);
+    opt.potrace_program = fake(
+        "overflow_bad", "printf '<svg><path d=\"M-1e308 0 L1e308 0 L0 5 Q\"/></svg>' > \"$4\"");
+    EXPECT_TRUE(qv::run_potrace(m, qv::tracing_params(p), p, opt).fallback);
+}

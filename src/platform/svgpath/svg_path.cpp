@@ -150,13 +150,15 @@ Point Segment::derivative(double t) const {
 
 double Segment::speed(double t) const {
     const Point d = derivative(t);
-    return std::hypot(d.x, d.y);
+    return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
 double Segment::length() const {
     switch (kind_) {
-        case Kind::Line:
-            return std::hypot(p_[1].x - p_[0].x, p_[1].y - p_[0].y);
+        case Kind::Line: {
+            const double dx = p_[1].x - p_[0].x, dy = p_[1].y - p_[0].y;
+            return std::sqrt(dx * dx + dy * dy);
+        }
         case Kind::Arc:
             if (rx_ == ry_) return rx_ * std::abs(dtheta_);
             break;
@@ -176,11 +178,12 @@ constexpr std::size_t kMaxSegments = 20'000'000;
 
 class PathParser {
   public:
-    explicit PathParser(std::string_view d) : b_(d.data()), p_(d.data()), e_(d.data() + d.size()) {}
+    PathParser(std::string_view d, SegmentSink& sink)
+        : b_(d.data()), p_(d.data()), e_(d.data() + d.size()), sink_(sink) {}
 
-    std::vector<Segment> parse() {
+    void parse() {
         skip_ws();
-        if (p_ == e_) return std::move(out_);
+        if (p_ == e_) return;
         if (*p_ != 'M' && *p_ != 'm') fail("dane muszą zaczynać się od polecenia M");
         char cmd = 0;
         bool had_comma = false;
@@ -210,7 +213,6 @@ class PathParser {
             cmd = group(cmd);
             had_comma = skip_comma_ws();
         }
-        return std::move(out_);
     }
 
   private:
@@ -221,7 +223,8 @@ class PathParser {
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw Error("Błędne dane ścieżki SVG (znak " + std::to_string(p_ - b_) + "): " + what);
+        throw PathDataError("Błędne dane ścieżki SVG (znak " + std::to_string(p_ - b_) +
+                            "): " + what);
     }
 
     void skip_ws() {
@@ -364,8 +367,8 @@ class PathParser {
     Point reflect() const { return {2 * cur_.x - ctrl_.x, 2 * cur_.y - ctrl_.y}; }
 
     void add(const Segment& s) {
-        if (out_.size() >= kMaxSegments) fail("zbyt wiele odcinków");
-        out_.push_back(s);
+        if (++count_ > kMaxSegments) fail("zbyt wiele odcinków");
+        sink_.segment(s);
         cur_ = s.end();
     }
 
@@ -421,23 +424,33 @@ class PathParser {
     const char* b_;
     const char* p_;
     const char* e_;
-    std::vector<Segment> out_;
+    SegmentSink& sink_;
+    std::size_t count_ = 0;
     Point cur_, start_, ctrl_;
     char prev_kind_ = 0;
 };
 
+struct Collect final : SegmentSink {
+    std::vector<Segment> out;
+    void segment(const Segment& s) override { out.push_back(s); }
+};
+
 }  // namespace
 
-std::vector<Segment> parse_path_data(std::string_view d) {
-    return PathParser(d).parse();
+void parse_path_data(std::string_view d, SegmentSink& sink) {
+    PathParser(d, sink).parse();
 }
 
-std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
+std::vector<Segment> parse_path_data(std::string_view d) {
+    Collect c;
+    parse_path_data(d, c);
+    return std::move(c.out);
+}
+
+std::vector<QByteArray> read_svg_path_data_from(const QByteArray& xml) {
     QXmlStreamReader r(xml);
     r.setNamespaceProcessing(true);
-    std::vector<PathElement> out;
-    std::size_t total = 0;
-    QByteArray d;
+    std::vector<QByteArray> out;
     while (!r.atEnd()) {
         const auto tok = r.readNext();
         if (tok == QXmlStreamReader::DTD) {
@@ -448,20 +461,7 @@ std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
             throw Error("Błędny plik SVG: nieznana encja w wierszu " +
                         std::to_string(r.lineNumber()));
         } else if (tok == QXmlStreamReader::StartElement && r.name() == QLatin1String("path")) {
-            const auto attrs = r.attributes();
-            PathElement el;
-            if (attrs.hasAttribute(QLatin1String("d"))) {
-                d = attrs.value(QLatin1String("d")).toUtf8();
-                try {
-                    el.segments = parse_path_data(std::string_view(d.constData(), d.size()));
-                } catch (const Error& e) {
-                    throw Error(std::string(e.what()) + " w wierszu " +
-                                std::to_string(r.lineNumber()));
-                }
-            }
-            total += el.segments.size();
-            if (total > kMaxSegments) throw Error("Błędny plik SVG: zbyt wiele odcinków");
-            out.push_back(std::move(el));
+            out.push_back(r.attributes().value(QLatin1String("d")).toUtf8());
         }
     }
     if (r.hasError()) {
@@ -473,7 +473,9 @@ std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
     return out;
 }
 
-std::vector<PathElement> read_svg_paths(const QString& file) {
+namespace {
+
+QByteArray read_svg_file(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         throw Error(QStringLiteral("Nie można odczytać pliku SVG %1: %2")
@@ -483,7 +485,39 @@ std::vector<PathElement> read_svg_paths(const QString& file) {
     if (f.size() > kMaxSvgFileBytes) throw Error("Plik SVG jest zbyt duży");
     const QByteArray bytes = f.read(kMaxSvgFileBytes + 1);
     if (bytes.size() > kMaxSvgFileBytes) throw Error("Plik SVG jest zbyt duży");
-    return read_svg_paths_from_data(bytes);
+    if (f.error() != QFileDevice::NoError) {
+        throw Error(QStringLiteral("Nie można odczytać pliku SVG %1: %2")
+                        .arg(file, f.errorString())
+                        .toStdString());
+    }
+    return bytes;
+}
+
+std::vector<PathElement> parse_all(const std::vector<QByteArray>& ds) {
+    std::vector<PathElement> out;
+    out.reserve(ds.size());
+    for (std::size_t i = 0; i < ds.size(); ++i) {
+        try {
+            out.push_back({parse_path_data(std::string_view(ds[i].constData(), ds[i].size()))});
+        } catch (const PathDataError& e) {
+            throw PathDataError(std::string(e.what()) + " w ścieżce nr " + std::to_string(i + 1));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<QByteArray> read_svg_path_data(const QString& file) {
+    return read_svg_path_data_from(read_svg_file(file));
+}
+
+std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
+    return parse_all(read_svg_path_data_from(xml));
+}
+
+std::vector<PathElement> read_svg_paths(const QString& file) {
+    return parse_all(read_svg_path_data(file));
 }
 
 }  // namespace qv::svg

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace qv::svg {
 
 struct Point {
@@ -63,16 +65,38 @@ struct PathElement {
     std::vector<Segment> segments;
 };
 
+// Malformed path data.
+class PathDataError : public Error {
+  public:
+    using Error::Error;
+};
+
+// Receives the segments of path data as they are parsed.
+class SegmentSink {
+  public:
+    virtual ~SegmentSink() = default;
+    virtual void segment(const Segment& s) = 0;
+};
+
 // Parses SVG path data (the whole grammar: M L H V C S Q T A Z, absolute and
 // relative, implicit repeats). A closing command whose current point is away
 // from the subpath start adds a line back to it; one that already ends there
 // adds no segment. An arc whose end points coincide adds nothing; an arc with
-// a zero radius is a line. Throws qv::Error on malformed data.
+// a zero radius is a line. Throws PathDataError on malformed data.
+// The sink form hands each segment over as soon as it is read, so large
+// drawings need not be held as segments at all.
 std::vector<Segment> parse_path_data(std::string_view d);
+void parse_path_data(std::string_view d, SegmentSink& sink);
 
-// Reads every path element of an SVG document, in document order. Throws
-// qv::Error when the file cannot be read, the XML is malformed or uses entity
-// declarations, or a path's data is malformed.
+// Reads the path data (the "d" attribute, UTF-8; empty when absent) of every
+// path element of an SVG document, in document order, not yet parsed, so a
+// caller can parse it straight into its own sink. Throws qv::Error when the
+// file cannot be read, the XML is malformed or uses entity declarations.
+std::vector<QByteArray> read_svg_path_data(const QString& file);
+std::vector<QByteArray> read_svg_path_data_from(const QByteArray& xml);
+
+// As above, with every path element parsed into its segments; malformed path
+// data is a PathDataError.
 std::vector<PathElement> read_svg_paths(const QString& file);
 std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml);
 

@@ -1,0 +1,115 @@
+// Timed run of the vectorisation engine on a large generated line drawing and
+// the largest sample picture: preprocessing, potrace, reading + sampling +
+// thinning, the whole tracing, and potrace alone on the same bitmap.
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/preprocess.h"
+#include "engine/trace.h"
+#include "platform/bmp/bmp1.h"
+#include "platform/process/run_process.h"
+#include "platform/svgpath/svg_path.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+cv::Mat line_art(int w, int h) {
+    cv::Mat img(h, w, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::RNG rng(12345);
+    for (int i = 0; i < 400; ++i) {
+        const cv::Point c(rng.uniform(0, w), rng.uniform(0, h));
+        const int r = rng.uniform(20, 300);
+        cv::circle(img, c, r, cv::Scalar(0, 0, 0), rng.uniform(2, 12), cv::LINE_AA);
+    }
+    for (int i = 0; i < 600; ++i) {
+        cv::line(img, {rng.uniform(0, w), rng.uniform(0, h)},
+                 {rng.uniform(0, w), rng.uniform(0, h)}, cv::Scalar(0, 0, 0), rng.uniform(2, 8),
+                 cv::LINE_AA);
+    }
+    for (int i = 0; i < 300; ++i) {
+        cv::putText(img, "Quorvane", {rng.uniform(0, w), rng.uniform(0, h)},
+                    cv::FONT_HERSHEY_COMPLEX, rng.uniform(1.0, 4.0), cv::Scalar(0, 0, 0),
+                    rng.uniform(2, 6), cv::LINE_AA);
+    }
+    return img;
+}
+
+void run(const char* name, const cv::Mat& bgr) {
+    const qv::VectorizeParams p;
+    auto t0 = Clock::now();
+    const cv::Mat mask = qv::make_mask(bgr, p);
+    const double t_pre = ms_since(t0);
+
+    t0 = Clock::now();
+    const qv::TraceResult tr = qv::trace(mask, p);
+    const double t_trace = ms_since(t0);
+
+    // The same steps taken apart: potrace alone, then reading + sampling.
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("img.bmp"), svg = dir.filePath("img.svg");
+    t0 = Clock::now();
+    qv::write_bmp1(bmp, mask.data, mask.cols, mask.rows, mask.step[0]);
+    const double t_bmp = ms_since(t0);
+    const QString potrace = qv::resolve_program("potrace");
+    t0 = Clock::now();
+    const auto pr =
+        qv::run_process(potrace, qv::potrace_arguments(bmp, svg, qv::tracing_params(p)), {});
+    const double t_potrace = ms_since(t0);
+    t0 = Clock::now();
+    const auto paths = qv::svg::read_svg_path_data(svg);
+    const double t_read = ms_since(t0);
+    t0 = Clock::now();
+    const qv::Contours cs = qv::sample_path_data(paths, mask.rows, p);
+    const double t_sample = ms_since(t0);
+    std::size_t segs = 0, pts = 0;
+    struct Count final : qv::svg::SegmentSink {
+        std::size_t n = 0;
+        void segment(const qv::svg::Segment&) override { ++n; }
+    } count;
+    for (const auto& d : paths)
+        qv::svg::parse_path_data(std::string_view(d.constData(), d.size()), count);
+    segs = count.n;
+    for (const auto& c : cs) pts += c.size();
+
+    std::printf(
+        "%s (%dx%d)%s\n", name, bgr.cols, bgr.rows,
+        pr.status == qv::ProcessResult::Status::Finished && !tr.fallback ? "" : "  [FALLBACK]");
+    std::printf("  preprocessing           %9.1f ms\n", t_pre);
+    std::printf("  tracing (whole)         %9.1f ms  (%zu contours kept)\n", t_trace,
+                tr.contours.size());
+    std::printf("  bitmap write            %9.1f ms\n", t_bmp);
+    std::printf("  potrace alone           %9.1f ms\n", t_potrace);
+    std::printf("  read svg                %9.1f ms  (%zu segments)\n", t_read, segs);
+    std::printf("  sample + simplify       %9.1f ms  (%zu points)\n", t_sample, pts);
+    std::printf("  read+sample+simplify    %9.1f ms  = %.1f %% of potrace\n", t_read + t_sample,
+                100.0 * (t_read + t_sample) / t_potrace);
+    std::printf("  total (pre + tracing)   %9.1f ms  = %.3f x (pre + potrace alone)\n",
+                t_pre + t_trace, (t_pre + t_trace) / (t_pre + t_potrace));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    run("generated line art", line_art(4000, 3000));
+    cv::Mat big =
+        cv::imread(QV_SAMPLES_DIR "/a4_300dpi_rgba_clipart_2480x3508.png", cv::IMREAD_UNCHANGED);
+    if (big.empty()) {
+        std::fprintf(stderr, "sample not found\n");
+        return 1;
+    }
+    if (big.channels() == 4) cv::cvtColor(big, big, cv::COLOR_BGRA2BGR);
+    if (big.channels() == 1) cv::cvtColor(big, big, cv::COLOR_GRAY2BGR);
+    run("a4_300dpi_rgba_clipart", big);
+    return 0;
+}
