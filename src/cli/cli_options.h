@@ -1,0 +1,40 @@
+#pragma once
+// Command-line parsing of quorvane-cli, kept apart from main() so it can be tested.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/params.h"
+
+namespace qv::cli {
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CropRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Options {
+    QString command;  // trace, mask, import, convert-splines
+    QStringList inputs;
+    QString output;
+    QString format;  // dxf, svg, plt, json (trace with several inputs)
+    VectorizeParams params;
+    int denoise = 0;
+    std::optional<CropRect> crop;
+    bool no_potrace = false;
+    int jobs = 0;  // 0: one per core
+    bool quiet = false;
+    bool help = false;
+};
+
+// Throws UsageError with a message naming the option and its range.
+Options parse_arguments(const QStringList& args);
+
+QString usage_text();
+
+}  // namespace qv::cli

@@ -1,0 +1,358 @@
+// quorvane-cli: the vectorisation engine without a window, for batch work and
+// automation. Its outputs are byte for byte what the window writes for the same
+// file and settings.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <charconv>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#define QV_ISATTY(f) _isatty(_fileno(f))
+#else
+#include <unistd.h>
+#define QV_ISATTY(f) isatty(fileno(f))
+#endif
+
+#include "app/strings.h"
+#include "cli/cli_options.h"
+#include "engine/preprocess.h"
+#include "engine/trace.h"
+#include "export/export_formats.h"
+#include "export/export_paths.h"
+#include "export/export_run.h"
+#include "export/spline_convert.h"
+#include "export/text_file.h"
+#include "platform/error.h"
+#include "workimage/asset.h"
+#include "workimage/edits.h"
+
+namespace {
+
+using qv::cli::Options;
+
+void print_err(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+    std::fflush(stderr);
+}
+
+void print_out(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
+    std::fflush(stdout);
+}
+
+// A failure of one file, with the prefix the window shows for it.
+struct FileError {
+    QString message;
+};
+
+const qv::TextTable& texts() {
+    static const qv::TextTable t = qv::get_strings();
+    return t;
+}
+
+// The working image after the import and the edits the options ask for.
+cv::Mat working_image(const QString& input, const Options& o) {
+    cv::Mat img;
+    try {
+        img = qv::import_asset(input).image;
+    } catch (const std::exception& e) {
+        throw FileError{texts()["err_load"] + ": " + QString::fromUtf8(e.what())};
+    }
+    if (o.crop) {
+        auto cropped = qv::crop_image(img, o.crop->x, o.crop->y, o.crop->w, o.crop->h);
+        if (!cropped)
+            throw FileError{QStringLiteral("--crop %1,%2,%3,%4 lies outside the %5×%6 image")
+                                .arg(o.crop->x)
+                                .arg(o.crop->y)
+                                .arg(o.crop->w)
+                                .arg(o.crop->h)
+                                .arg(img.cols)
+                                .arg(img.rows)};
+        img = std::move(*cropped);
+    }
+    for (int i = 0; i < o.denoise; ++i) img = qv::denoise_image(img);
+    return img;
+}
+
+struct Traced {
+    qv::Contours contours;
+    bool fallback = false;
+};
+
+Traced trace_image(const cv::Mat& img, const Options& o) {
+    try {
+        const cv::Mat mask = qv::make_mask(img, o.params);
+        Traced t;
+        if (o.no_potrace) {
+            for (auto& c : qv::findcontours_fallback(mask, o.params))
+                if (c.size() >= 6) t.contours.push_back(std::move(c));
+            t.fallback = true;
+        } else {
+            qv::TraceResult r = qv::trace(mask, o.params);
+            t.contours = std::move(r.contours);
+            t.fallback = r.fallback;
+        }
+        return t;
+    } catch (const std::exception& e) {
+        throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
+    }
+}
+
+std::string shortest(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string json_text(const cv::Mat& img, const Traced& t) {
+    std::string s = "{\"width\":" + std::to_string(img.cols) +
+                    ",\"height\":" + std::to_string(img.rows) + ",\"tracer\":\"" +
+                    (t.fallback ? "fallback" : "potrace") + "\",\"contours\":[";
+    for (std::size_t i = 0; i < t.contours.size(); ++i) {
+        if (i) s += ',';
+        s += '[';
+        const auto& c = t.contours[i];
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if (j) s += ',';
+            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
+        }
+        s += ']';
+    }
+    s += "]}";
+    return s;
+}
+
+void write_output(const QString& format, const cv::Mat& img, const Traced& t, const Options& o,
+                  const QString& out) {
+    if (format == QLatin1String("json")) {
+        try {
+            qv::write_file_atomic(out, json_text(img, t));
+        } catch (const std::exception& e) {
+            throw FileError{QStringLiteral("JSON write error: ") + QString::fromUtf8(e.what())};
+        }
+        return;
+    }
+    const qv::ExportKind kind = format == QLatin1String("svg")   ? qv::ExportKind::Svg
+                                : format == QLatin1String("plt") ? qv::ExportKind::Plt
+                                                                 : qv::ExportKind::Dxf;
+    const qv::ExportFormat& f = qv::export_format(kind);
+    const auto lookup = [](const QString& key) { return texts()[key]; };
+    bool written = false;
+    try {
+        written =
+            qv::export_contours(kind, {&t.contours, img.cols, img.rows, o.params.mm_width, 2}, out);
+    } catch (const std::exception& e) {
+        throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
+    }
+    if (!written) throw FileError{QStringLiteral("no contours: no SVG written")};
+}
+
+void write_image(const cv::Mat& img, const QString& out) {
+    std::vector<uchar> buf;
+    std::string ext = QFileInfo(out).suffix().toLower().toStdString();
+    if (ext.empty()) ext = "png";
+    try {
+        if (!cv::imencode("." + ext, img, buf))
+            throw qv::Error("cannot encode the image as ." + ext);
+        qv::write_file_atomic(out, std::string(buf.begin(), buf.end()));
+    } catch (const cv::Exception&) {
+        throw FileError{
+            QStringLiteral("unsupported output format .%1").arg(QString::fromStdString(ext))};
+    } catch (const std::exception& e) {
+        throw FileError{QString::fromUtf8(e.what())};
+    }
+}
+
+// Progress on standard error while a batch runs, when it is a terminal.
+class Progress {
+  public:
+    Progress(int total, bool enabled) : total_(total), enabled_(enabled) { timer_.start(); }
+
+    void started(const QString& name) {
+        std::lock_guard<std::mutex> lock(m_);
+        current_ = name;
+        draw();
+    }
+    void done(const QString& failure_line) {
+        std::lock_guard<std::mutex> lock(m_);
+        ++done_;
+        if (!failure_line.isEmpty()) {
+            ++failed_;
+            if (enabled_) print_err(QStringLiteral("\r\033[K"));
+            print_err(failure_line + '\n');
+        }
+        draw();
+    }
+    void finish(bool quiet) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (enabled_) print_err(QStringLiteral("\r\033[K"));
+        if (!quiet)
+            print_err(QStringLiteral("%1 file(s): %2 done, %3 failed in %4 s\n")
+                          .arg(total_)
+                          .arg(done_ - failed_)
+                          .arg(failed_)
+                          .arg(QString::number(timer_.elapsed() / 1000.0, 'f', 1)));
+    }
+    int failed() const { return failed_; }
+
+  private:
+    void draw() {
+        if (!enabled_) return;
+        constexpr int kWidth = 30;
+        const int filled = total_ ? done_ * kWidth / total_ : kWidth;
+        const qint64 s = timer_.elapsed() / 1000;
+        print_err(
+            QStringLiteral("\r\033[K[%1%2] %3/%4  %5:%6  %7")
+                .arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char('-')))
+                .arg(done_)
+                .arg(total_)
+                .arg(s / 60, 2, 10, QLatin1Char('0'))
+                .arg(s % 60, 2, 10, QLatin1Char('0'))
+                .arg(current_));
+    }
+
+    std::mutex m_;
+    QElapsedTimer timer_;
+    int total_;
+    int done_ = 0;
+    int failed_ = 0;
+    bool enabled_;
+    QString current_;
+};
+
+QString format_of(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (QStringList{"dxf", "svg", "plt", "json"}.contains(ext)) return ext;
+    return {};
+}
+
+int run_trace(const Options& o) {
+    struct Job {
+        QString input, output, format;
+    };
+    std::vector<Job> jobs;
+    const bool batch = o.inputs.size() > 1 || QFileInfo(o.output).isDir();
+    if (!batch) {
+        const QString fmt = o.format.isEmpty() ? format_of(o.output) : o.format;
+        if (fmt.isEmpty())
+            throw qv::cli::UsageError(
+                "the extension of OUT picks the format: .dxf, .svg, .plt or .json");
+        jobs.push_back({o.inputs[0], o.output, fmt});
+    } else {
+        const QString fmt = o.format.isEmpty() ? QStringLiteral("dxf") : o.format;
+        if (!QDir().mkpath(o.output)) {
+            print_err(
+                QStringLiteral("quorvane-cli: cannot create the directory %1\n").arg(o.output));
+            return 1;
+        }
+        QSet<QString> used;
+        for (const QString& in : o.inputs) {
+            const QFileInfo fi(in);
+            QString name = fi.completeBaseName();
+            if (used.contains(name.toLower())) name = fi.fileName().replace('.', '_');
+            for (int k = 2; used.contains(name.toLower()); ++k)
+                name = fi.completeBaseName() + QStringLiteral("_%1").arg(k);
+            used.insert(name.toLower());
+            jobs.push_back({in, QDir(o.output).filePath(name + '.' + fmt), fmt});
+        }
+    }
+
+    const bool tty = !o.quiet && QV_ISATTY(stderr);
+    Progress progress(static_cast<int>(jobs.size()), tty);
+    std::atomic<std::size_t> next{0};
+    auto worker = [&]() {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            const Job& j = jobs[i];
+            const QString name = QFileInfo(j.input).fileName();
+            progress.started(name);
+            QString failure;
+            try {
+                const cv::Mat img = working_image(j.input, o);
+                const Traced t = trace_image(img, o);
+                write_output(j.format, img, t, o, j.output);
+            } catch (const FileError& e) {
+                failure = j.input + QStringLiteral(": ") + e.message;
+            } catch (const std::exception& e) {
+                failure = j.input + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            progress.done(failure);
+        }
+    };
+    int threads = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
+    threads = std::min<int>(threads, static_cast<int>(jobs.size()));
+    std::vector<std::unique_ptr<QThread>> pool;
+    for (int k = 0; k < threads; ++k) {
+        pool.emplace_back(QThread::create(worker));
+        pool.back()->start();
+    }
+    for (auto& t : pool) t->wait();
+    progress.finish(o.quiet || jobs.size() == 1);
+    return progress.failed() ? 1 : 0;
+}
+
+int run_single(const Options& o) {
+    const QString& input = o.inputs[0];
+    try {
+        if (o.command == QLatin1String("mask")) {
+            const cv::Mat img = working_image(input, o);
+            cv::Mat mask;
+            try {
+                mask = qv::make_mask(img, o.params);
+            } catch (const std::exception& e) {
+                throw FileError{QStringLiteral("Błąd wektoryzacji: ") +
+                                QString::fromUtf8(e.what())};
+            }
+            write_image(mask, o.output);
+        } else if (o.command == QLatin1String("import")) {
+            write_image(working_image(input, o), o.output);
+        } else {  // convert-splines
+            const QString out = o.output.isEmpty() ? qv::converted_name_proposal(input) : o.output;
+            try {
+                const qv::ConversionResult r = qv::convert_dxf_file(input, out);
+                if (!o.quiet) print_out(r.message + '\n');
+            } catch (const std::exception& e) {
+                throw FileError{QStringLiteral("Błąd konwersji DXF: ") +
+                                QString::fromUtf8(e.what())};
+            }
+        }
+    } catch (const FileError& e) {
+        print_err(input + QStringLiteral(": ") + e.message + '\n');
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Options o;
+    try {
+        o = qv::cli::parse_arguments(app.arguments().mid(1));
+        if (o.help) {
+            print_out(qv::cli::usage_text());
+            return 0;
+        }
+        if (o.command == QLatin1String("trace")) return run_trace(o);
+        return run_single(o);
+    } catch (const qv::cli::UsageError& e) {
+        print_err(QStringLiteral("quorvane-cli: %1\nTry 'quorvane-cli --help'.\n")
+                      .arg(QString::fromUtf8(e.what())));
+        return 2;
+    } catch (const std::exception& e) {
+        print_err(QStringLiteral("quorvane-cli: %1\n").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+}
