@@ -233,3 +233,31 @@ TEST(DxfBlocks, BulgesUnderNonUniformScaleFollowTheCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arc angles as the rasteriser reads them: counter-clockwise seen from +Z, the end never
+// below the start, a full turn kept as 360 degrees.
+TEST(DxfShapes, ArcAnglesSeenFromAbove) {
+    struct Case {
+        double start, end, nz;
+        double want_start, want_end;
+    };
+    const Case cases[] = {
+        {350, 10, 1, 350, 370}, {0, 360, 1, 0, 360},    {30, 30, 1, 30, 30},
+        {20, 100, -1, 80, 160}, {-90, 90, 1, 270, 450}, {0, 360, -1, 180, 540},
+    };
+    for (const auto& c : cases) {
+        const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nARC\n10\n1\n20\n2\n40\n3\n50\n" +
+                                std::to_string(c.start) + "\n51\n" + std::to_string(c.end) +
+                                "\n230\n" + std::to_string(c.nz) + "\n0\nENDSEC\n0\nEOF\n";
+        const Document doc = Document::read_bytes(dxf);
+        const auto s = doc.shape(doc.modelspace().at(0));
+        const auto& a = std::get<qv::dxf::ArcShape>(*s);
+        EXPECT_NEAR(a.start_angle, c.want_start, 1e-9) << c.start << " " << c.end << " " << c.nz;
+        EXPECT_NEAR(a.end_angle, c.want_end, 1e-9) << c.start << " " << c.end << " " << c.nz;
+        EXPECT_TRUE(a.center.isclose({c.nz * 1, 2, 0}, 1e-12));
+    }
+}
+
+}  // namespace

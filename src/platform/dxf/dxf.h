@@ -126,10 +126,12 @@ struct CircleShape {
     double radius = 0;
 };
 
+// Runs counter-clockwise from start_angle (in [0, 360)) to end_angle (in [start_angle,
+// start_angle + 360]); equal angles are a point, a difference of 360 the whole circle.
 struct ArcShape {
     Vec3 center;
     double radius = 0;
-    double start_angle = 0, end_angle = 0;  // degrees, counter-clockwise from +X
+    double start_angle = 0, end_angle = 0;  // degrees from +X
 };
 
 // point(t) = center + major_axis*cos(t) + minor_axis()*sin(t), t from start to end param.

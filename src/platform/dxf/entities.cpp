@@ -82,8 +82,13 @@ class Fields {
         return {num(*x), get(code + 10, 0.0), get(code + 20, 0.0)};
     }
     Vec3 extrusion() const {
-        // A zero direction (some writers put one on splines) counts as +Z.
-        Vec3 n = point(210, Vec3{0, 0, 1});
+        // Missing components are 0 when any is given; none given is +Z. A zero direction
+        // (some writers put one on splines) counts as +Z too.
+        const Tag* x = find(210);
+        const Tag* y = find(220);
+        const Tag* z = find(230);
+        if (!x && !y && !z) return {0, 0, 1};
+        Vec3 n{x ? num(*x) : 0.0, y ? num(*y) : 0.0, z ? num(*z) : 0.0};
         if (n.length() < 1e-12) return {0, 0, 1};
         return n;
     }
@@ -128,9 +133,7 @@ Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, b
             const double au = std::atan2(u.y, u.x);
             const double s = n.z > 0 ? au + t0 : au - t1;
             const double sd = norm_deg(s * 180 / kPi);
-            double ed = sd + (t1 - t0) * 180 / kPi;
-            if (ed >= 360.0) ed -= 360.0;
-            return ArcShape{c, lu, sd, norm_deg(ed)};
+            return ArcShape{c, lu, sd, sd + (t1 - t0) * 180 / kPi};
         }
     }
     // Principal axes from the conjugate diameters u, v.
@@ -455,9 +458,14 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         } else {
             const Arc a = doc.arc(e);
             c = a.center, r = a.radius, n = a.extrusion;
+            // Counter-clockwise from start to end: an end below the start goes once more
+            // round (350 to 10 sweeps 20 degrees), 0 to 360 is the whole circle and equal
+            // angles sweep nothing.
+            double sweep = a.end_angle - a.start_angle;
+            if (sweep < 0) sweep = std::fmod(sweep, 360.0) + 360.0;
+            sweep = std::min(sweep, 360.0);
             t0 = norm_deg(a.start_angle) * kPi / 180;
-            t1 = norm_deg(a.end_angle) * kPi / 180;
-            if (t1 < t0) t1 += kTau;
+            t1 = t0 + sweep * kPi / 180;
             full = false;
         }
         const geom::Ocs ocs(n);
