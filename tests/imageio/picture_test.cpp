@@ -38,6 +38,11 @@ const Case kCases[] = {
     {"transparent_gif.bin", false, 0, 30, 20},
     // 16-bit samples keep their high byte.
     {"grey16.png", false, 0, 32, 24},
+    {"grey_alpha16.png", false, 0, 32, 24},
+    {"grey2bit.png", false, 0, 20, 7},
+    // A transparent colour without alpha channel is not applied.
+    {"rgb_trns.png", false, 0, 40, 30},
+    {"grey_trns.png", false, 0, 40, 30},
     {"rgb16.png", false, 0, 32, 24},
     {"rgba16.png", false, 0, 32, 24},
     // JPEG: grey, orientation tag not applied (wide stays wide), progressive 4:2:0.

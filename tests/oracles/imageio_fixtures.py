@@ -22,6 +22,11 @@ OUT.mkdir(parents=True, exist_ok=True)
 rng = np.random.default_rng(7)
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(
+        ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
 def rgb_pattern(w, h):
     y, x = np.mgrid[0:h, 0:w]
     return np.stack([(x * 255 // max(w - 1, 1)), (y * 255 // max(h - 1, 1)),
@@ -41,6 +46,12 @@ Image.fromarray(la, "LA").save(OUT / "grey_alpha.png")
 pal = Image.fromarray(rng.integers(0, 256, (40, 50), dtype=np.uint8), "L").convert("P")
 pal.putpalette(list(rng.integers(0, 256, 768, dtype=np.uint8)))
 pal.save(OUT / "palette_trns.png", transparency=bytes(range(0, 256)))
+
+# Grey and RGB PNGs naming a transparent colour (tRNS) but without alpha channel.
+keyed = rgb_pattern(40, 30)
+keyed[5:15, 5:20] = (0, 0, 13)
+Image.fromarray(keyed).save(OUT / "rgb_trns.png", transparency=(0, 0, 13))
+Image.fromarray(keyed[:, :, 0], "L").save(OUT / "grey_trns.png", transparency=0)
 
 # GIF with one transparent colour, under a name that says nothing about it.
 gif = Image.new("P", (30, 20), 0)
@@ -85,12 +96,21 @@ Image.fromarray(rgb_pattern(29, 17)).save(OUT / "rgb24.bmp")
 Image.fromarray(rgb_pattern(23, 19)).save(OUT / "png_named.jpg", format="PNG")
 
 
+# Grey+alpha with 16-bit samples, and 2-bit grey: PNGs put together by hand.
+def png_file(w, h, depth, colour_type, rows):
+    raw = b"".join(b"\0" + r for r in rows)
+    ihdr = struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
+            png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+la16 = np.stack([ramp16, ramp16[::-1, ::-1]], axis=-1).astype(">u2")
+(OUT / "grey_alpha16.png").write_bytes(png_file(32, 24, 16, 4, [r.tobytes() for r in la16]))
+grey2 = [bytes([(y * 37 + x * 11) % 256 for x in range(5)]) for y in range(7)]  # 20 px a row
+(OUT / "grey2bit.png").write_bytes(png_file(20, 7, 2, 0, grey2))
+
+
 # Headers that declare more pixels than anybody should allocate.
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(
-        ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
 def png_header(w, h):
     ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
     idat = zlib.compress(b"\0" * 64)

@@ -86,7 +86,8 @@ inline void put(std::uint8_t* dst, const Bgr& p) {
 
 // Converts a decoded image to BGR: colours with an alpha below 255 are
 // composited onto white, grey fills all three channels.
-cv::Mat to_bgr(const QImage& src) {
+// With opaque set, alpha is ignored (the colour stored under it is kept).
+cv::Mat to_bgr(const QImage& src, bool opaque) {
     QImage img = src;
     if (!handled_directly(img.format())) {
         img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32
@@ -102,12 +103,29 @@ cv::Mat to_bgr(const QImage& src) {
     std::array<Bgr, 256> lut{};
     const auto table = img.colorTable();
     for (int i = 0; i < table.size() && i < 256; ++i)
-        lut[static_cast<size_t>(i)] = from_qrgb(table[i]);
+        lut[static_cast<size_t>(i)] = from_qrgb(opaque ? (table[i] | 0xFF000000u) : table[i]);
+
+    QImage::Format layout = img.format();
+    if (opaque) {
+        switch (layout) {
+            case QImage::Format_ARGB32:
+                layout = QImage::Format_RGB32;
+                break;
+            case QImage::Format_RGBA8888:
+                layout = QImage::Format_RGBX8888;
+                break;
+            case QImage::Format_RGBA64:
+                layout = QImage::Format_RGBX64;
+                break;
+            default:
+                break;
+        }
+    }
 
     for (int y = 0; y < h; ++y) {
         const uchar* s = img.constScanLine(y);
         std::uint8_t* d = out.ptr<std::uint8_t>(y);
-        switch (img.format()) {
+        switch (layout) {
             case QImage::Format_Mono:
                 for (int x = 0; x < w; ++x, d += 3) put(d, lut[(s[x >> 3] >> (7 - (x & 7))) & 1]);
                 break;
@@ -196,6 +214,14 @@ cv::Mat to_bgr(const QImage& src) {
 // advance, with room for 16-bit RGBA (8 bytes per pixel).
 constexpr int qt_allocation_limit_mb = static_cast<int>((MAX_PIXELS * 8 + (1 << 20) - 1) >> 20);
 
+// A grey or RGB PNG (colour type 0 or 2) has no alpha channel; a
+// transparent colour (tRNS) it names is not applied, like in any other
+// image without alpha. Qt's reader turns that colour into alpha 0.
+bool png_without_alpha_channel(const QByteArray& head) {
+    return head.size() > 25 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR" &&
+           (head[25] == 0 || head[25] == 2);
+}
+
 QString file_name(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -278,7 +304,7 @@ cv::Mat decode_picture(const QString& path) {
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
-    return to_bgr(image);
+    return to_bgr(image, png_without_alpha_channel(head));
 }
 
 }  // namespace
