@@ -69,18 +69,23 @@ TEST(ReadPdf, MatchesPyMuPdfPixelForPixel) {
 
 TEST(ReadPdf, EndingDecidesTheKindWithoutRegardToCase) {
     const QDir dir(iotest::scratch_dir());
-    ASSERT_TRUE(QFile::copy(iotest::fixture("page_72x144.pdf"), dir.filePath("Scan.Pdf")));
+    // Names with spaces and Polish letters.
+    ASSERT_TRUE(QFile::copy(iotest::fixture("page_72x144.pdf"), dir.filePath("Skan żółw.Pdf")));
     // PDF content under a picture's name goes to the picture reader, which refuses it.
     ASSERT_TRUE(QFile::copy(iotest::fixture("page_72x144.pdf"), dir.filePath("scan.png")));
     iotest::write_file(dir.filePath("PLAN.DXF"), "0\nEOF\n");
 
     QString note = "stale";
-    const cv::Mat pdf = qv::read_asset(dir.filePath("Scan.Pdf"), &note);
+    const cv::Mat pdf = qv::read_asset(dir.filePath("Skan żółw.Pdf"), &note);
     EXPECT_EQ(pdf.size(), cv::Size(300, 600));
     EXPECT_TRUE(note.isEmpty());
     EXPECT_THROW(qv::read_asset(dir.filePath("scan.png")), qv::Error);
     EXPECT_THROW(qv::read_asset(dir.filePath("PLAN.DXF")), qv::Error);
-    const cv::Mat png = qv::read_asset(qvtest::sample("lineart_monogram_logo.png"), &note);
+    ASSERT_TRUE(QFile::copy(qvtest::sample("photo_small.avif"), dir.filePath("Łódź.avif")));
+    ASSERT_TRUE(
+        QFile::copy(qvtest::sample("lineart_monogram_logo.png"), dir.filePath("Łódź logo.png")));
+    EXPECT_EQ(qv::read_asset(dir.filePath("Łódź.avif")).size(), cv::Size(128, 128));
+    const cv::Mat png = qv::read_asset(dir.filePath("Łódź logo.png"), &note);
     EXPECT_EQ(png.size(), cv::Size(240, 162));
 }
 

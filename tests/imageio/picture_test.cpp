@@ -112,4 +112,16 @@ TEST(ReadPicture, GreyFillsThreeChannelsAndMultiPageGivesFirst) {
     EXPECT_EQ(tif.at<cv::Vec3b>(0, 0), cv::Vec3b(40, 30, 200));
 }
 
+// 100 megapixels are well within the limit.
+TEST(ReadPicture, HundredMegapixelPictureLoads) {
+    const QString dir = iotest::scratch_dir();
+    const auto r = qvtest::python_oracle("imageio_fixtures.py", {dir, "--large"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const cv::Mat m = qv::read_picture(dir + "/grey_100mp.png");
+    ASSERT_EQ(m.size(), cv::Size(10000, 10000));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(m.at<cv::Vec3b>(250, 9899), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(m.at<cv::Vec3b>(9999, 9999), cv::Vec3b(128, 128, 128));
+}
+
 }  // namespace

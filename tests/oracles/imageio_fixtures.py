@@ -1,6 +1,7 @@
 """Writes the picture and PDF inputs of the imageio tests into a directory.
 
-Usage: imageio_fixtures.py OUTDIR
+Usage: imageio_fixtures.py OUTDIR          the small inputs
+       imageio_fixtures.py OUTDIR --large  only a 10000 x 10000 (100 MP) grey PNG
 
 Pictures are written with PIL (and OpenCV where PIL cannot write 16-bit
 colour), PDFs with PyMuPDF; headers of oversized pictures and a PDF without
@@ -19,6 +20,12 @@ from PIL import Image
 
 OUT = Path(sys.argv[1])
 OUT.mkdir(parents=True, exist_ok=True)
+if sys.argv[2:] == ["--large"]:
+    big = Image.new("L", (10000, 10000), 255)
+    big.paste(0, (100, 200, 9900, 300))
+    big.paste(128, (5000, 5000, 10000, 10000))
+    big.save(OUT / "grey_100mp.png")
+    sys.exit(0)
 rng = np.random.default_rng(7)
 
 
