@@ -39,12 +39,13 @@ qv::Contours make_contours(int count, int points) {
 struct Scene {
     qv::PreviewWidget widget;
     QImage target{1600, 1000, QImage::Format_ARGB32_Premultiplied};
-    Scene() {
+    explicit Scene(bool background = true, bool contours = true) {
         widget.resize(1600, 1000);
         QPixmap bg(2000, 1500);
         bg.fill(QColor(40, 40, 40));
         widget.set_source_pixmap(bg, true);
-        widget.set_contours(make_contours(1000, 1000));
+        if (!background) widget.set_source_pixmap(QPixmap());  // keeps the fitted view
+        if (contours) widget.set_contours(make_contours(1000, 1000));
     }
     void frame() { widget.render(&target); }
 };
@@ -52,14 +53,22 @@ struct Scene {
 }  // namespace
 
 #ifdef QV_HAVE_BENCHMARK
-static void BM_PreviewPaint1MPoints(benchmark::State& state) {
-    Scene scene;
+// Whole frame, then its two parts: the contours alone and the background alone.
+static void BM_PreviewPaint(benchmark::State& state) {
+    Scene scene(state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state) {
         scene.frame();
         benchmark::DoNotOptimize(scene.target.constBits());
     }
 }
-BENCHMARK(BM_PreviewPaint1MPoints)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PreviewPaint)
+    ->ArgNames({"background", "contours_1M_points"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->MinTime(2.0);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
