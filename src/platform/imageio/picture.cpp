@@ -237,10 +237,6 @@ QString file_name(const QString& path) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 cv::Mat decode_picture(const QString& path) {
     using namespace imageio_detail;
     const QFileInfo info(path);
@@ -257,7 +253,7 @@ cv::Mat decode_picture(const QString& path) {
     }
     if (file.size() == 0) throw Error("Plik jest pusty");
 
-    const QByteArray head = file.peek(64);
+    const QByteArray head = file.peek(256);
     if (looks_like_avif(head)) {
         file.close();
         return read_avif(path);
