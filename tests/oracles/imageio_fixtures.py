@@ -193,7 +193,7 @@ draw(doc.new_page(width=100, height=100), 5)
 doc.save(OUT / "encrypted_owner_only.pdf", encryption=fitz.PDF_ENCRYPT_RC4_128, owner_pw="owner")
 
 # Damaged cross-reference table: its offsets overwritten with garbage.
-x = pdf_72x144.rindex(b"xref")
+x = pdf_72x144.rindex(b"\nxref\n")
 damaged = bytearray(pdf_72x144)
 for i in range(x + 30, min(len(damaged) - 40, x + 120)):
     if chr(damaged[i]).isdigit():
