@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
-#include <charconv>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -16,9 +16,11 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #define QV_ISATTY(f) _isatty(_fileno(f))
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
@@ -40,10 +42,37 @@ namespace {
 
 using qv::cli::Options;
 
+// Our own standard error. Image libraries print their diagnostics straight to
+// the process's standard error ("libpng error: ..."); those would break the one
+// line per failed file, so the process's stream goes to the null device and our
+// lines go to a copy of the original (unless QV_CLI_DEBUG is set).
+FILE* g_err = stderr;
+
+void separate_library_diagnostics() {
+    if (qEnvironmentVariableIsSet("QV_CLI_DEBUG")) return;
+    std::fflush(stderr);
+#if defined(_WIN32)
+    const int saved = _dup(_fileno(stderr));
+    const int null_fd = _open("NUL", _O_WRONLY);
+    if (saved < 0 || null_fd < 0) return;
+    _dup2(null_fd, _fileno(stderr));
+    _close(null_fd);
+    FILE* f = _fdopen(saved, "w");
+#else
+    const int saved = dup(fileno(stderr));
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null_fd < 0) return;
+    dup2(null_fd, fileno(stderr));
+    close(null_fd);
+    FILE* f = fdopen(saved, "w");
+#endif
+    if (f) g_err = f;
+}
+
 void print_err(const QString& s) {
     const QByteArray b = s.toUtf8();
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
-    std::fflush(stderr);
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), g_err);
+    std::fflush(g_err);
 }
 
 void print_out(const QString& s) {
@@ -269,7 +298,7 @@ int run_trace(const Options& o) {
         }
     }
 
-    const bool tty = !o.quiet && QV_ISATTY(stderr);
+    const bool tty = !o.quiet && QV_ISATTY(g_err);
     Progress progress(static_cast<int>(jobs.size()), tty);
     std::atomic<std::size_t> next{0};
     auto worker = [&]() {
@@ -334,9 +363,18 @@ int run_single(const Options& o) {
     return 0;
 }
 
+// Qt's own diagnostics (libpng warnings and the like) would break the one
+// line per failed file on standard error; our messages say what failed.
+void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtFatalMsg || type == QtCriticalMsg || qEnvironmentVariableIsSet("QV_CLI_DEBUG"))
+        print_err(msg + '\n');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    separate_library_diagnostics();
+    qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);
     Options o;
     try {
