@@ -38,8 +38,12 @@ class VectorizerWorker : public QThread {
     static void _finalize_contour(const Contour& current_pts, double min_area, double rdp_tol,
                                   Contours& contours);
 
-    // Where potrace is looked up and how long it may run (tests use fakes).
-    void set_trace_options(const TraceOptions& options) { _trace_options = options; }
+    // Where potrace is looked up and how long it may run (tests use fakes). The
+    // cancel flag is always the job's own abort flag.
+    void set_trace_options(const TraceOptions& options) {
+        _trace_options = options;
+        _trace_options.cancel = &_abort;
+    }
 
     static QString dims_text(int width, int height, double mm_w, double mm_h);
     static QString count_text(std::size_t contours, double zoom_pct);
