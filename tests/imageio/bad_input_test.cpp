@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <random>
 
 #include "imageio_testutil.h"
@@ -57,6 +57,43 @@ TEST(BadInput, EmptyTruncatedAndRandomFilesUnderEveryEnding) {
             iotest::write_file(path, bytes);
             SCOPED_TRACE(path.toStdString());
             EXPECT_NE(failure_of(path), "");
+        }
+    }
+}
+
+// Files with a few bytes changed and maybe cut short: each one either loads
+// as a proper BGR image or fails with a qv::Error.
+TEST(BadInput, DamagedFilesLoadOrFailCleanly) {
+    const QStringList sources = {
+        qvtest::sample("photo_rocket_launch.jpg"),
+        iotest::fixture("transparent_gif.bin"),
+        iotest::fixture("rgb24.bmp"),
+        qvtest::sample("photo_small.avif"),
+        iotest::fixture("multipage.tif"),
+        qvtest::sample("lossy_small.webp"),
+        iotest::fixture("palette_trns.png"),
+        iotest::fixture("page_72x144.pdf"),
+    };
+    const QDir dir(iotest::scratch_dir());
+    std::mt19937 rng(777);
+    for (const QString& source : sources) {
+        const QByteArray valid = iotest::read_file(source);
+        const QString path = dir.filePath("damaged." + QFileInfo(source).suffix());
+        for (int round = 0; round < 25; ++round) {
+            QByteArray bytes = valid;
+            if (round % 3 == 0) bytes.truncate(qsizetype(rng() % bytes.size()));
+            for (int k = 0; k < 1 + int(rng() % 8) && !bytes.isEmpty(); ++k) {
+                bytes[qsizetype(rng() % bytes.size())] = char(rng() & 0xFF);
+            }
+            iotest::write_file(path, bytes);
+            SCOPED_TRACE(QString("%1, round %2").arg(source).arg(round).toStdString());
+            try {
+                const cv::Mat m = qv::read_asset(path);
+                EXPECT_EQ(m.type(), CV_8UC3);
+                EXPECT_FALSE(m.empty());
+            } catch (const qv::Error& e) {
+                EXPECT_STRNE(e.what(), "");
+            }
         }
     }
 }

@@ -15,8 +15,10 @@ namespace qv {
 // 0.9 GB as an 8-bit BGR image. Every picture whose declared width × height is
 // at most this loads (for example 100 MP, 17320 × 17320, 30000 × 10000, and an
 // A0 sheet at 300 dpi, 9933 × 14043 = 139 MP); larger ones are refused from
-// their header, before any pixel memory is allocated. A PDF page whose 300 dpi
-// raster would be larger is rendered at the highest resolution that fits.
+// their header, before any pixel memory is allocated. BMP, WebP and AVIF stop
+// at 16384 × 16384 (268 MP) and JPEG at 65500 pixels a side, the limits of
+// their decoders. A PDF page whose 300 dpi raster would be larger is rendered
+// at the highest resolution that fits.
 inline constexpr qint64 MAX_PIXELS = 300'000'000;
 
 // Reads the first image (or frame) of a picture file. The format is decided
