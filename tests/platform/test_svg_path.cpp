@@ -276,3 +276,31 @@ TEST(SvgFile, ReadsPotraceOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SvgPathData, RandomDataNeverCrashes) {
+    // Random strings over the grammar's own alphabet: each either parses into
+    // segments with finite end points or is rejected with PathDataError.
+    const std::string alphabet = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE ,\n";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int parsed = 0;
+    for (int k = 0; k < 3000; ++k) {
+        std::string d = (k % 2) ? "M0 0" : "";
+        const int len = static_cast<int>(next() % 60);
+        for (int i = 0; i < len; ++i) d += alphabet[(next() >> 8) % alphabet.size()];
+        try {
+            for (const auto& s : qv::svg::parse_path_data(d)) {
+                EXPECT_TRUE(std::isfinite(s.end().x) && std::isfinite(s.end().y)) << d;
+                (void)s.length();
+                (void)s.point(0.5);
+            }
+            ++parsed;
+        } catch (const qv::svg::PathDataError&) {
+        }
+    }
+    EXPECT_GT(parsed, 0);
+}
+
+}  // namespace
