@@ -261,3 +261,37 @@ TEST(DxfShapes, ArcAnglesSeenFromAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each block inserting the next one twice: 2^40 lines in the end. A walk sharing one
+// budget stops with an error instead of running for ever.
+TEST(DxfBlocks, ExponentialNestingStopsAtTheBudget) {
+    std::string blocks;
+    for (int i = 0; i < 40; ++i) {
+        blocks += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n";
+        for (int k = 0; k < 2; ++k) blocks += "0\nINSERT\n2\nB" + std::to_string(i + 1) + "\n";
+        blocks += "0\nENDBLK\n";
+    }
+    blocks += "0\nBLOCK\n2\nB40\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
+    const Document doc = Document::read_bytes("0\nSECTION\n2\nBLOCKS\n" + blocks +
+                                              "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n"
+                                              "B0\n0\nENDSEC\n0\nEOF\n");
+    std::size_t budget = 100000, lines = 0;
+    std::function<void(const qv::dxf::InsertShape&)> walk = [&](const auto& in) {
+        for (const auto& v : doc.virtual_entities(in, &budget)) {
+            if (auto* nested = std::get_if<qv::dxf::InsertShape>(&v.shape)) walk(*nested);
+            lines += std::holds_alternative<qv::dxf::LineShape>(v.shape);
+        }
+    };
+    try {
+        walk(std::get<qv::dxf::InsertShape>(*doc.shape(doc.modelspace().at(0))));
+        FAIL() << "no error";
+    } catch (const qv::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("too many entities"), std::string::npos) << e.what();
+    }
+    EXPECT_GT(lines, 1000u);
+    EXPECT_LE(lines, 100000u);
+}
+
+}  // namespace

@@ -357,6 +357,23 @@ TEST(DxfReader, BadValuesFailTheEntityNotTheReader) {
     }
 }
 
+// Messages name the line also deep into a large file, whatever its line ends.
+TEST(DxfReader, LineNumbersFarIntoTheFile) {
+    for (const std::string eol : {"\n", "\r\n", "\r"}) {
+        std::string dxf = "0" + eol + "SECTION" + eol + "2" + eol + "ENTITIES" + eol;
+        const std::string good = "0" + eol + "LINE" + eol + "10" + eol + "1" + eol + "20" + eol +
+                                 "2" + eol + "11" + eol + "3" + eol + "21" + eol + "4" + eol;
+        for (int i = 0; i < 5000; ++i) dxf += good;  // 10 lines each
+        dxf += "0" + eol + "CIRCLE" + eol + "10" + eol + "0" + eol + "0" + eol + "ENDSEC" + eol +
+               "0" + eol + "EOF" + eol;
+        const Document doc = Document::read_bytes(dxf);
+        const auto ms = doc.modelspace();
+        ASSERT_EQ(ms.size(), 5001u);
+        const std::string msg = message_of([&] { doc.circle(ms.back()); });
+        EXPECT_NE(msg.find("at line 50005"), std::string::npos) << msg;
+    }
+}
+
 TEST(DxfReader, RandomAndHugeJunkFailsCleanly) {
     std::mt19937 rng(12345);
     const std::string valid = read_all(qvtest::sample("arcs_R2007.dxf")).toStdString();

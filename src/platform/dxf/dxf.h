@@ -232,8 +232,14 @@ class Document {
     // rotation, extrusion, MINSERT grid), made afresh on each call. Nested references
     // come back as InsertShapes that expand again. Throws qv::Error for an unknown
     // block, a block that inserts itself, or too many entities.
-    std::vector<VirtualEntity> virtual_entities(EntityRef insert) const;
-    std::vector<VirtualEntity> virtual_entities(const InsertShape& insert) const;
+    //
+    // `budget`, when given, is shared by a whole walk: each entity made takes one from it,
+    // and the call throws qv::Error when it runs out, so that blocks nesting many copies
+    // of each other cannot make a walk of the drawing run for ever.
+    std::vector<VirtualEntity> virtual_entities(EntityRef insert,
+                                                std::size_t* budget = nullptr) const;
+    std::vector<VirtualEntity> virtual_entities(const InsertShape& insert,
+                                                std::size_t* budget = nullptr) const;
 
     // ---- Editing ----
     // Appends an LWPOLYLINE to model space (new handle from $HANDSEED, which is bumped).

@@ -549,14 +549,15 @@ std::optional<Shape> Document::shape(EntityRef e) const {
     return make_shape(*this, *d_, e, Matrix44::identity(), layer(e), {});
 }
 
-std::vector<VirtualEntity> Document::virtual_entities(EntityRef insert) const {
+std::vector<VirtualEntity> Document::virtual_entities(EntityRef insert, std::size_t* budget) const {
     auto s = shape(insert);
     if (!s || !std::holds_alternative<InsertShape>(*s))
         throw Error("DXF: " + d_->describe(insert) + " is not a block reference");
-    return virtual_entities(std::get<InsertShape>(*s));
+    return virtual_entities(std::get<InsertShape>(*s), budget);
 }
 
-std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins) const {
+std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins,
+                                                      std::size_t* budget) const {
     const Insert& in = ins.insert;
     const std::string raw = detail::DocImpl::encode(in.block, d_->utf8, d_->codepage);
     const auto& blk = d_->block(raw);
@@ -572,6 +573,12 @@ std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins) co
     const std::vector<EntityRef> ents = d_->entities_in(blk.section, blk.first, blk.last, false);
     if (cells * ents.size() > kMaxVirtual)
         throw Error("DXF: block reference to '" + in.block + "' expands to too many entities");
+    if (budget) {
+        if (cells * ents.size() > *budget)
+            throw Error("DXF: the block references expand to too many entities (at block '" +
+                        in.block + "')");
+        *budget -= cells * ents.size();
+    }
 
     const Vec3 base = d_->base_point(blk);
     const geom::Ocs ocs(in.extrusion);

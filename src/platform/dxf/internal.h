@@ -74,6 +74,9 @@ struct DocData {
     std::string tail;              // bytes after the last complete group (kept verbatim)
     const char* origin = nullptr;  // the ASCII file's bytes, for line numbers in messages
     std::size_t origin_len = 0;
+    // (byte offset, line number) of a group start every 1024 lines or so, so that a
+    // message finds its line without counting from the top of a large file.
+    std::vector<std::pair<std::size_t, std::size_t>> line_marks;
     bool binary = false;
     std::string eol = "\n";         // line end for new groups
     std::uint64_t next_handle = 0;  // 0: not computed yet

@@ -106,12 +106,20 @@ Tag DocData::make_tag(int code, std::string_view value) {
 
 std::string DocData::where(const Tag& t) const {
     if (!origin || t.raw < origin || t.raw >= origin + origin_len) return {};
-    // Count line ends before the tag (CR LF, LF or CR each end one line).
-    std::size_t line = 1;
-    for (const char* p = origin; p < t.raw; ++p) {
-        if (*p == '\n')
+    const std::size_t target = static_cast<std::size_t>(t.raw - origin);
+    std::size_t from = 0, line = 1;
+    auto it = std::upper_bound(line_marks.begin(), line_marks.end(),
+                               std::make_pair(target, ~std::size_t(0)));
+    if (it != line_marks.begin()) {
+        --it;
+        from = it->first;
+        line = it->second;
+    }
+    // Count line ends up to the tag (CR LF, LF or CR each end one line).
+    for (std::size_t p = from; p < target; ++p) {
+        if (origin[p] == '\n')
             ++line;
-        else if (*p == '\r' && (p + 1 >= t.raw || p[1] != '\n'))
+        else if (origin[p] == '\r' && (p + 1 >= target || origin[p + 1] != '\n'))
             ++line;
     }
     return "line " + std::to_string(line);
@@ -282,10 +290,15 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
     Builder b(d);
     std::size_t total_lines = static_cast<std::size_t>(std::count(data, data + n, '\n'));
     if (total_lines == 0) total_lines = static_cast<std::size_t>(std::count(data, data + n, '\r'));
+    std::size_t last_mark = 0;
     while (pos < n && !b.done()) {
         b.remaining_tags_ = total_lines > line ? (total_lines - line) / 2 + 2 : 2;
         const std::size_t tag_start = (bom && pos == 3) ? 0 : pos;
         const std::size_t code_line = line;
+        if (code_line / 1024 != last_mark) {
+            last_mark = code_line / 1024;
+            d.line_marks.emplace_back(tag_start, code_line);
+        }
         bool eol1 = false, eol2 = false;
         const std::size_t code_begin = pos;
         const std::size_t code_end = read_line(pos, eol1);
