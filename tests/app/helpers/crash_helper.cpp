@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -65,12 +64,17 @@ int main(int argc, char** argv) {
         });
         button.resize(100, 30);
         button.show();
+        // Posted events run in order: two clicks, then a queued call that
+        // reports whether the loop is still alive.
         post_click(&button);
-        QTimer::singleShot(50, &button, [&button] { post_click(&button); });
-        QTimer::singleShot(150, &app, [&clicks, &app] {
-            say(QStringLiteral("ALIVE %1").arg(clicks));
-            app.quit();
-        });
+        post_click(&button);
+        QMetaObject::invokeMethod(
+            &app,
+            [&clicks, &app] {
+                say(QStringLiteral("ALIVE %1").arg(clicks));
+                app.quit();
+            },
+            Qt::QueuedConnection);
         return app.exec();
     }
     if (mode == QLatin1String("startup")) {
