@@ -4,6 +4,8 @@
 // With python3-ezdxf present the same file is also read by ezdxf for comparison.
 //
 //   bench_dxf [entities] [--no-ezdxf]
+//   bench_dxf --make FILE ENTITIES     (write the drawing only)
+//   bench_dxf --run FILE OUT           (time one file)
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -179,6 +181,13 @@ int run(const QString& in, const QString& out) {
 int main(int argc, char** argv) {
     try {
         if (argc == 4 && std::string(argv[1]) == "--run") return run(argv[2], argv[3]);
+        if (argc == 4 && std::string(argv[1]) == "--make") {  // keep a drawing for profiling
+            const std::string text = make_drawing(std::stoi(argv[3]));
+            QFile f(argv[2]);
+            if (!f.open(QIODevice::WriteOnly)) throw qv::Error("cannot write the drawing");
+            f.write(text.data(), static_cast<qint64>(text.size()));
+            return 0;
+        }
         int n = 500000;
         bool ezdxf = true;
         for (int i = 1; i < argc; ++i) {

@@ -12,14 +12,17 @@ namespace qv::dxf::detail {
 
 // One group: its text as written (code line and value line with their line ends) and
 // where the value sits inside that text. The bytes live in the document's Arena.
+// 16 bytes: a drawing holds millions of these.
 struct Tag {
     const char* raw = nullptr;
     std::uint32_t raw_len = 0;
-    std::uint32_t val_off = 0;
-    std::uint32_t val_len = 0;
-    std::int32_t code = 0;
+    std::uint16_t val_off = 0;      // where the value starts in raw
+    std::uint16_t code : 12 = 0;    // 0..1071
+    std::uint16_t val_eol : 2 = 0;  // bytes of the value line's line end (0..2)
 
-    std::string_view value() const { return {raw + val_off, val_len}; }
+    static constexpr std::size_t kMaxValOff = 0xFFFF;
+
+    std::string_view value() const { return {raw + val_off, raw_len - val_off - val_eol}; }
     std::string_view text() const { return {raw, raw_len}; }
     bool is(int c, std::string_view v) const { return code == c && value() == v; }
 };

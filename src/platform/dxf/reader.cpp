@@ -94,13 +94,13 @@ Tag DocData::make_tag(int code, std::string_view value) {
     w += eol.size();
     Tag t;
     t.raw = out;
-    t.val_off = static_cast<std::uint32_t>(w - out);
+    t.val_off = static_cast<std::uint16_t>(w - out);
     std::memcpy(w, value.data(), value.size());
     w += value.size();
     std::memcpy(w, eol.data(), eol.size());
     t.raw_len = static_cast<std::uint32_t>(n);
-    t.val_len = static_cast<std::uint32_t>(value.size());
-    t.code = code;
+    t.val_eol = static_cast<std::uint16_t>(eol.size()) & 3;
+    t.code = static_cast<std::uint16_t>(code) & 0xFFF;
     return t;
 }
 
@@ -332,9 +332,11 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
         Tag t;
         t.raw = data + tag_start;
         t.raw_len = static_cast<std::uint32_t>(pos - tag_start);
-        t.val_off = static_cast<std::uint32_t>(val_begin - tag_start);
-        t.val_len = static_cast<std::uint32_t>(val_end - val_begin);
-        t.code = static_cast<std::int32_t>(*code);
+        if (val_begin - tag_start > Tag::kMaxValOff)
+            throw Error("DXF: line too long at line " + std::to_string(code_line));
+        t.val_off = static_cast<std::uint16_t>(val_begin - tag_start);
+        t.val_eol = static_cast<std::uint16_t>(pos - val_end) & 3;
+        t.code = static_cast<std::uint16_t>(*code) & 0xFFF;
         if (is_float_code(t.code) && !parse_double(t.value()))
             throw Error("DXF: invalid number '" + Builder::shown(t.value()) + "' for group code " +
                         std::to_string(t.code) + " at line " + std::to_string(code_line + 1));
