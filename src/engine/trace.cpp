@@ -95,7 +95,11 @@ class Sampler final : public svg::SegmentSink {
     Sampler(int height, const VectorizeParams& p)
         : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
           rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
-          h_(static_cast<double>(height)) {}
+          h_(static_cast<double>(height)) {
+        // Reserved pages cost nothing until written; regrowing a long
+        // contour would copy it and touch fresh pages each time.
+        current_.reserve(1 << 18);
+    }
 
     void begin_path() {
         current_.clear();
