@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QFont>
 #include <clocale>
 
 #include "app/application.h"
@@ -13,6 +14,10 @@ int run_program(int& argc, char** argv, const WindowFactory& make_window) {
     try {
         std::setlocale(LC_ALL, "");
         app = std::make_unique<CrashSafeApplication>(argc, argv);
+        // The interface font is Segoe UI with Arial as its fallback; where Segoe UI
+        // is missing, make the fallback reach Arial or its metric twin.
+        QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
+                                   {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
         std::unique_ptr<QWidget> window = make_window();
         window->showNormal();
         return app->exec();
