@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
@@ -41,7 +43,8 @@ Desc describe(const Document& doc, const qv::dxf::Shape& shape, const std::strin
         d.pts = {c->center, {c->radius, 0, 0}};
     } else if (auto* a = std::get_if<ArcShape>(&shape)) {
         d.type = "ARC";
-        const double s = a->start_angle * M_PI / 180, e = a->end_angle * M_PI / 180;
+        const double s = a->start_angle * std::numbers::pi / 180,
+                     e = a->end_angle * std::numbers::pi / 180;
         d.pts = {a->center, a->center + Vec3{std::cos(s), std::sin(s), 0} * a->radius,
                  a->center + Vec3{std::cos(e), std::sin(e), 0} * a->radius};
     } else if (auto* el = std::get_if<EllipseShape>(&shape)) {
