@@ -1,5 +1,6 @@
 #pragma once
 // The document's state and the helpers shared by its parts.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +46,8 @@ struct DocImpl : DocData {
     std::string modelspace_owner() const;
     // Adds a LAYER table entry for `name` (raw bytes) when the drawing has none.
     void ensure_layer(const std::string& name);
-    std::string write() const;
+    // The drawing as ASCII DXF, handed to `sink` in pieces.
+    void write(const std::function<void(std::string_view)>& sink) const;
 };
 
 // Parses bytes into a document and indexes it; throws qv::Error.

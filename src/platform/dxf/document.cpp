@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/dxf/codepages.h"
@@ -426,15 +427,18 @@ void DocImpl::ensure_layer(const std::string& name) {
                      Record{begin, static_cast<std::uint32_t>(s.tags.size()), false});
 }
 
-std::string DocImpl::write() const {
-    std::size_t total = tail.size() + 64;
-    for (const Section& s : sections) {
-        for (const Tag& t : s.tags) total += t.raw_len;
-        total += 256;
-    }
+void DocImpl::write(const std::function<void(std::string_view)>& sink) const {
+    // Groups are gathered in a buffer that goes to the sink about a megabyte at a time.
     std::string out;
-    out.reserve(total);
-    auto put = [&](const Tag& t) { out.append(t.raw, t.raw_len); };
+    out.reserve(1 << 20);
+    auto flush = [&] {
+        if (!out.empty()) sink(out);
+        out.clear();
+    };
+    auto put = [&](const Tag& t) {
+        out.append(t.raw, t.raw_len);
+        if (out.size() >= (1 << 20)) flush();
+    };
     for (const Section& s : sections) {
         for (const Tag& t : s.leading) put(t);
         put(s.head0);
@@ -456,7 +460,7 @@ std::string DocImpl::write() const {
     }
     if (!has_eof) out += "  0" + eol + "EOF" + eol;
     out += tail;
-    return out;
+    flush();
 }
 
 }  // namespace detail
@@ -676,24 +680,31 @@ void Document::remove(EntityRef e) {
 }
 
 std::string Document::to_dxf_bytes() const {
-    return d_->write();
+    std::string out;
+    d_->write([&](std::string_view chunk) { out.append(chunk); });
+    return out;
 }
 
 void Document::save(const QString& path) const {
-    const std::string bytes = to_dxf_bytes();
+    // QSaveFile writes next to the target and renames over it only when everything was
+    // written: a failure leaves an existing file as it was.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw Error("DXF: cannot write '" + path.toStdString() +
                     "': " + f.errorString().toStdString());
-    qint64 done = 0;
-    while (done < static_cast<qint64>(bytes.size())) {
-        const qint64 w = f.write(bytes.data() + done, static_cast<qint64>(bytes.size()) - done);
-        if (w <= 0) {
-            f.cancelWriting();
-            throw Error("DXF: cannot write '" + path.toStdString() +
-                        "': " + f.errorString().toStdString());
+    bool ok = true;
+    d_->write([&](std::string_view chunk) {
+        qint64 done = 0;
+        while (ok && done < static_cast<qint64>(chunk.size())) {
+            const qint64 w = f.write(chunk.data() + done, static_cast<qint64>(chunk.size()) - done);
+            if (w <= 0) ok = false;
+            done += w;
         }
-        done += w;
+    });
+    if (!ok) {
+        const std::string why = f.errorString().toStdString();
+        f.cancelWriting();
+        throw Error("DXF: cannot write '" + path.toStdString() + "': " + why);
     }
     if (!f.commit())
         throw Error("DXF: cannot write '" + path.toStdString() +
