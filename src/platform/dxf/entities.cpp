@@ -24,7 +24,8 @@ constexpr double kTau = 2 * std::numbers::pi;
 constexpr double kMaxCoord = 1e100;
 constexpr std::size_t kMaxVertices = 50'000'000;
 constexpr std::size_t kMaxGridCells = 1'000'000;
-constexpr std::size_t kMaxVirtual = 20'000'000;
+constexpr std::size_t kMaxVirtual = 1'000'000;  // entities made by one call
+constexpr std::size_t kMaxCurvePoints = 1'000'000;
 constexpr std::size_t kMaxDepth = 100;
 
 // Reads the groups of one entity record.
@@ -231,6 +232,8 @@ PolylineShape polyline_shape(const std::vector<Vec3>& pts, const std::vector<dou
     for (std::size_t i = 0; i < n; ++i) {
         local.push_back(pts[i]);
         if (i + 1 < n || closed) bulge_points(pts[i], pts[(i + 1) % n], bulges[i], local);
+        if (local.size() > kMaxCurvePoints)
+            throw Error("DXF: polyline with too many arc segments to follow");
     }
     for (const Vec3& p : local) out.points.push_back(m.transform(p));
     out.bulges.assign(out.points.size(), 0.0);

@@ -10,8 +10,7 @@
 
 namespace {
 
-void walk(const qv::dxf::Document& doc, const qv::dxf::Shape& s, int depth, int& budget) {
-    if (--budget < 0) return;
+void walk(const qv::dxf::Document& doc, const qv::dxf::Shape& s, int depth, std::size_t& budget) {
     if (auto* sp = std::get_if<qv::dxf::SplineShape>(&s)) {
         try {
             qv::dxf::flatten_spline(*sp, 0.1);
@@ -22,7 +21,8 @@ void walk(const qv::dxf::Document& doc, const qv::dxf::Shape& s, int depth, int&
     } else if (auto* in = std::get_if<qv::dxf::InsertShape>(&s)) {
         if (depth > 4) return;
         try {
-            for (const auto& v : doc.virtual_entities(*in)) walk(doc, v.shape, depth + 1, budget);
+            for (const auto& v : doc.virtual_entities(*in, &budget))
+                walk(doc, v.shape, depth + 1, budget);
         } catch (const qv::Error&) {
         }
     }
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         qv::dxf::Document doc = qv::dxf::Document::read_bytes(
             std::string_view(reinterpret_cast<const char*>(data), size));
-        int budget = 2000;
+        std::size_t budget = 20000;
         for (auto e : doc.modelspace()) {
             (void)doc.type(e);
             (void)doc.layer(e);
