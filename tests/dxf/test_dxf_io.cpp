@@ -413,3 +413,26 @@ TEST(DxfReader, RandomAndHugeJunkFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies share the bytes read but edit independently.
+TEST(DxfDocument, CopiesEditIndependently) {
+    Document a = Document::new_drawing_r2000();
+    a.add_lwpolyline({{0, 0}, {1, 1}}, false, 1);
+    Document b = a;
+    b.add_lwpolyline({{2, 2}, {3, 3}}, true, 2);
+    a.add_lwpolyline({{4, 4}, {5, 5}}, true, 3);
+    b.set_header_int("$INSUNITS", 70, 4);
+    ASSERT_EQ(a.modelspace().size(), 2u);
+    ASSERT_EQ(b.modelspace().size(), 2u);
+    EXPECT_EQ(a.color(a.modelspace()[1]), 3);
+    EXPECT_EQ(b.color(b.modelspace()[1]), 2);
+    EXPECT_EQ(a.header_var("$INSUNITS").at(0).second, "0");
+    EXPECT_EQ(b.header_var("$INSUNITS").at(0).second, "4");
+    const Document c = Document::read_bytes(b.to_dxf_bytes());
+    EXPECT_EQ(c.to_dxf_bytes(), b.to_dxf_bytes());
+    EXPECT_EQ(c.lwpolyline(c.modelspace()[1]).points.at(1).x, 3.0);
+}
+
+}  // namespace
