@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/vectorizer_worker.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -101,7 +102,11 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     spinner = new SpinnerOverlay(preview);
 }
 
-QuorvanePro::~QuorvanePro() = default;
+QuorvanePro::~QuorvanePro() {
+    // No job thread may outlive its object: cancel them all (their potrace
+    // children are killed) and wait for them.
+    _stop_all_jobs();
+}
 
 void QuorvanePro::set_file_dialogs(std::unique_ptr<FileDialogs> dialogs) {
     _dialogs = dialogs ? std::move(dialogs) : std::make_unique<FileDialogs>();

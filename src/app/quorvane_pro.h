@@ -8,13 +8,17 @@
 #include <memory>
 #include <opencv2/core/mat.hpp>
 #include <optional>
+#include <vector>
 
 #include "app/file_dialogs.h"
 #include "app/strings.h"
 #include "engine/contour.h"
 #include "engine/params.h"
+#include "engine/trace.h"
+#include "export/export_formats.h"
 
 class QBoxLayout;
+class QImage;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
@@ -33,6 +37,7 @@ namespace qv {
 
 class PreviewWidget;
 class SpinnerOverlay;
+class VectorizerWorker;
 
 class QuorvanePro : public QMainWindow {
     Q_OBJECT
@@ -46,6 +51,7 @@ class QuorvanePro : public QMainWindow {
     std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
     Contours processed_contours;
     bool _hide_bg = false;
+    VectorizerWorker* _worker = nullptr;  // the current job (owned by _jobs)
     bool _pending_fit = false;
     QTimer* _debounce_timer = nullptr;  // single-shot, timeout -> _do_process
     QSettings* settings = nullptr;      // organisation "Tamsel", application "ORVA"
@@ -125,8 +131,28 @@ class QuorvanePro : public QMainWindow {
     virtual void _process_with_cursor(bool fit = false);
     virtual void _do_process();
 
+    // ---- vectorisation jobs ----
+    static constexpr int kDebounceMs = 300;
+    static constexpr int kReplaceWaitMs = 2000;
+    static constexpr int kCloseWaitMs = 3000;
+    void _on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
+                                const QString& dims_text, const QString& count_text, bool fit);
+    void _on_vectorization_error(const QString& msg);
+    void _cleanup_worker();
+    // Every job whose thread has not ended yet: the current one and cancelled ones.
+    std::vector<std::unique_ptr<VectorizerWorker>> _jobs;
+    // How jobs run potrace (tests point this at fakes).
+    TraceOptions _trace_options;
+
+    // ---- export ----
+    void _export(ExportKind kind);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void _release_job(VectorizerWorker* job);
+    void _stop_all_jobs();
 };
 
 }  // namespace qv

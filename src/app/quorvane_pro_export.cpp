@@ -1,0 +1,68 @@
+// Export of the processed contours (DXF, SVG, PLT) and the DXF spline conversion.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "app/quorvane_pro.h"
+#include "export/export_paths.h"
+#include "export/export_run.h"
+#include "export/spline_convert.h"
+
+namespace qv {
+
+void QuorvanePro::export_dxf() {
+    _export(ExportKind::Dxf);
+}
+void QuorvanePro::export_svg() {
+    _export(ExportKind::Svg);
+}
+void QuorvanePro::export_plt() {
+    _export(ExportKind::Plt);
+}
+
+void QuorvanePro::_export(ExportKind kind) {
+    if (processed_contours.empty() || !current_view_img) return;
+    const ExportFormat& format = export_format(kind);
+    const QString dir = settings->value(QStringLiteral("last_export_dir"), QString()).toString();
+    const QString path =
+        _dialogs->save_file(this, format.caption, export_start_path(format, dir), format.filter);
+    if (path.isEmpty()) return;
+
+    const auto text = [this](const QString& key) { return txt[key]; };
+    try {
+        const ExportInput in{&processed_contours, current_view_img->cols, current_view_img->rows,
+                             spin_val->value(), combo_origin->currentIndex()};
+        if (!export_contours(kind, in, path)) return;  // an SVG without contours
+        settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
+        statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        statusBar()->showMessage(export_failure_message(format, message, text), kExportFailureMs);
+        const QByteArray line = (message + QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void QuorvanePro::_convert_dxf_splines() {
+    const QString filter = QStringLiteral("DXF (*.dxf);;Wszystkie pliki (*.*)");
+    const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
+    const QString input =
+        _dialogs->open_file(this, QStringLiteral("Wybierz plik DXF do konwersji"), dir, filter);
+    if (input.isEmpty()) return;
+    const QString output = _dialogs->save_file(this, QStringLiteral("Zapisz skonwertowany DXF"),
+                                               converted_name_proposal(input), filter);
+    if (output.isEmpty()) return;
+    try {
+        const ConversionResult result = convert_dxf_file(input, output);
+        statusBar()->showMessage(result.message, 8000);
+        settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
+    } catch (const std::exception& e) {
+        statusBar()->showMessage(
+            QStringLiteral("Błąd konwersji DXF: ") + QString::fromUtf8(e.what()), 8000);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,90 @@
+// Import of files into the source and working images, and the edits of the
+// working image: crop, denoise and the background toggle.
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "app/quorvane_pro.h"
+#include "export/export_paths.h"
+#include "preview/preview_widget.h"
+#include "workimage/asset.h"
+#include "workimage/edits.h"
+
+namespace qv {
+
+namespace {
+
+const QString kImportFilters = QStringLiteral(
+    "Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif);;"
+    "PDF (*.pdf);;"
+    "DXF (*.dxf);;"
+    "JPEG (*.jpg *.jpeg);;"
+    "PNG (*.png);;"
+    "BMP (*.bmp);;"
+    "TIFF (*.tiff *.tif);;"
+    "WebP / AVIF (*.webp *.avif);;"
+    "Wszystkie pliki (*.*)");
+
+}  // namespace
+
+void QuorvanePro::load_asset() {
+    const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
+    const QString path =
+        _dialogs->open_file(this, QStringLiteral("Otwórz plik"), dir, kImportFilters);
+    if (path.isEmpty()) return;
+
+    // The images are replaced only once the file has been decoded: a failed
+    // import leaves everything as it was.
+    try {
+        ImportedAsset asset = import_asset(path);
+        full_res_img = std::move(asset.image);
+        reset_to_full();
+        settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
+        if (!asset.note.isEmpty()) statusBar()->showMessage(asset.note, 7000);
+    } catch (const std::exception& e) {
+        statusBar()->showMessage(
+            txt["err_load"] + QStringLiteral(": ") + QString::fromUtf8(e.what()), 7000);
+    }
+}
+
+void QuorvanePro::reset_to_full() {
+    if (!full_res_img) return;
+    current_view_img = full_res_img->clone();
+    preview->set_fitted(false);
+    process_image(0, true);
+}
+
+void QuorvanePro::_on_crop(int x1, int y1, int w, int h) {
+    if (!current_view_img) return;
+    const std::optional<QPixmap>& bg = preview->source_pixmap();
+    if (!bg || bg->width() == 0 || bg->height() == 0) return;
+    std::optional<cv::Mat> cropped =
+        crop_working_image(*current_view_img, bg->width(), bg->height(), x1, y1, w, h);
+    if (!cropped) return;
+    current_view_img = std::move(*cropped);
+    preview->set_fitted(false);
+    process_image(0, true);
+}
+
+void QuorvanePro::apply_denoise() {
+    if (!current_view_img) return;
+    current_view_img = denoise_image(*current_view_img);
+    process_image(0, false);
+    statusBar()->showMessage(QStringLiteral("✔  Szum usunięty"), 3000);
+}
+
+void QuorvanePro::clear_preview() {
+    _hide_bg = !_hide_bg;
+    if (_hide_bg) {
+        btn_clear->setText(QStringLiteral("🖼  POKAŻ PODGLĄD"));
+        preview->set_source_pixmap(QPixmap(), false);
+        statusBar()->showMessage(QStringLiteral("Tło grafiki ukryte — widoczne tylko kontury"),
+                                 3000);
+    } else {
+        btn_clear->setText(QStringLiteral("🗑  USUŃ PODGLĄD"));
+        process_image(0, false);
+    }
+}
+
+}  // namespace qv
