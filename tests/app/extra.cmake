@@ -6,3 +6,11 @@ if(TARGET test_app)
   add_dependencies(test_app qv_crash_helper)
   target_compile_definitions(test_app PRIVATE QV_CRASH_HELPER="$<TARGET_FILE:qv_crash_helper>")
 endif()
+
+# Closes the window while a job still traces, in a process of its own.
+add_executable(qv_close_helper ${CMAKE_CURRENT_LIST_DIR}/helpers/close_helper.cpp)
+target_link_libraries(qv_close_helper PRIVATE quorvane_gui)
+if(TARGET test_app)
+  add_dependencies(test_app qv_close_helper)
+  target_compile_definitions(test_app PRIVATE QV_CLOSE_HELPER="$<TARGET_FILE:qv_close_helper>")
+endif()

@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the window tests: fake potrace programs, a window that
+// counts the jobs it starts, and dialogs answered by the test.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QProcess>
+#include <QTest>
+#include <deque>
+#include <opencv2/imgproc.hpp>
+
+#include "app/quorvane_pro.h"
+#include "engine/vectorizer_worker.h"
+
+namespace qvtest {
+
+inline cv::Mat disc_image(int w = 160, int h = 120) {
+    cv::Mat img(h, w, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::circle(img, {w / 2, h / 2}, std::min(w, h) / 4, cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::rectangle(img, {5, 5}, {25, 20}, cv::Scalar(0, 0, 0), cv::FILLED);
+    return img;
+}
+
+// A shell script standing in for potrace.
+inline QString write_script(const QTemporaryDir& dir, const QString& name, const QByteArray& body) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return path;
+}
+
+class JobWindow : public qv::QuorvanePro {
+  public:
+    JobWindow() {
+        QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).clear();
+        _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
+    }
+    int started = 0;
+    bool last_fit = false;
+    void _do_process() override {
+        const bool had = _worker != nullptr;
+        qv::QuorvanePro::_do_process();
+        if (_worker) {
+            ++started;
+            last_fit = _worker->params().fit;
+        }
+        (void)had;
+    }
+    bool idle() const { return _worker == nullptr && !_debounce_timer->isActive(); }
+    QString status() const { return statusBar()->currentMessage(); }
+};
+
+// Answers the file dialogs from a queue and records what they were asked.
+class ScriptedDialogs : public qv::FileDialogs {
+  public:
+    struct Call {
+        QString kind, caption, path, filter;
+    };
+    std::deque<QString>* answers;
+    std::vector<Call>* calls;
+    ScriptedDialogs(std::deque<QString>* a, std::vector<Call>* c) : answers(a), calls(c) {}
+    QString open_file(QWidget*, const QString& caption, const QString& dir,
+                      const QString& filter) override {
+        calls->push_back({"open", caption, dir, filter});
+        return next();
+    }
+    QString save_file(QWidget*, const QString& caption, const QString& path,
+                      const QString& filter) override {
+        calls->push_back({"save", caption, path, filter});
+        return next();
+    }
+
+  private:
+    QString next() {
+        if (answers->empty()) return {};
+        QString a = answers->front();
+        answers->pop_front();
+        return a;
+    }
+};
+
+}  // namespace qvtest
