@@ -14,3 +14,8 @@ if(TARGET test_app)
   add_dependencies(test_app qv_close_helper)
   target_compile_definitions(test_app PRIVATE QV_CLOSE_HELPER="$<TARGET_FILE:qv_close_helper>")
 endif()
+
+# The equivalence tests run the command-line tool.
+if(TARGET test_app AND TARGET quorvane-cli)
+  add_dependencies(test_app quorvane-cli)
+endif()
