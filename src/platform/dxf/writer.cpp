@@ -306,7 +306,7 @@ constexpr const char* kHdr = R"(
 5 A
 330 0
 100 AcDbSymbolTable
-70 1
+70 %NDIMSTYLE%
 100 AcDbDimStyleTable
 71 0
 0 DIMSTYLE
@@ -317,7 +317,7 @@ constexpr const char* kHdr = R"(
 2 Standard
 70 0
 340 11
-0 ENDTAB
+%DIMSTYLES%0 ENDTAB
 0 TABLE
 2 BLOCK_RECORD
 5 1
@@ -586,8 +586,9 @@ constexpr std::uint64_t kFirstFree = 0x30;
 
 struct Parts {
     std::string codepage = "ANSI_1252";
-    std::string extra_header, ltypes, layers, styles, appids, block_records, blocks, entities;
-    int nltype = 3, nlayer = 1, nstyle = 1, nappid = 1, nblockrec = 2;
+    std::string extra_header, ltypes, layers, styles, appids, dimstyles, block_records, blocks,
+        entities;
+    int nltype = 3, nlayer = 1, nstyle = 1, nappid = 1, ndimstyle = 1, nblockrec = 2;
     int layer0_color = 7;
     std::uint64_t handseed = kFirstFree;
 };
@@ -601,16 +602,19 @@ std::string fill(const Parts& p) {
     // Sections built with Out are complete DXF text; the skeleton is "code value" lines.
     Out o;
     std::string result;
-    const std::string marks[] = {"%EXTRAHEADER%", "%LTYPES%",       "%LAYERS%", "%STYLES%",
-                                 "%APPIDS%",      "%BLOCKRECORDS%", "%BLOCKS%", "%ENTITIES%"};
-    const std::string* vals[] = {&p.extra_header, &p.ltypes,        &p.layers, &p.styles,
-                                 &p.appids,       &p.block_records, &p.blocks, &p.entities};
+    const std::string marks[] = {"%EXTRAHEADER%",  "%LTYPES%", "%LAYERS%",
+                                 "%STYLES%",       "%APPIDS%", "%DIMSTYLES%",
+                                 "%BLOCKRECORDS%", "%BLOCKS%", "%ENTITIES%"};
+    const std::string* vals[] = {&p.extra_header,  &p.ltypes, &p.layers,
+                                 &p.styles,        &p.appids, &p.dimstyles,
+                                 &p.block_records, &p.blocks, &p.entities};
     rep("%CODEPAGE%", p.codepage);
     rep("%HANDSEED%", DocImpl::hex(p.handseed));
     rep("%NLTYPE%", std::to_string(p.nltype));
     rep("%NLAYER%", std::to_string(p.nlayer));
     rep("%NSTYLE%", std::to_string(p.nstyle));
     rep("%NAPPID%", std::to_string(p.nappid));
+    rep("%NDIMSTYLE%", std::to_string(p.ndimstyle));
     rep("%NBLOCKREC%", std::to_string(p.nblockrec));
     rep("%LAYER0COLOR%", std::to_string(p.layer0_color));
     // Convert the skeleton piecewise, splicing in the ready-made parts.
@@ -618,7 +622,7 @@ std::string fill(const Parts& p) {
     while (true) {
         std::size_t best = std::string::npos;
         int which = -1;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < static_cast<int>(std::size(marks)); ++i) {
             const auto at = t.find(marks[i], pos);
             if (at < best) best = at, which = i;
         }
@@ -653,7 +657,65 @@ namespace {
 struct Layout {
     std::vector<std::string> markers;
     std::function<int(int code)> place;
+    std::string rename = {};  // the type written, when it differs
 };
+
+// The groups of the dimension's common part; the rest belong to its subtype.
+bool dimension_common_code(int c) {
+    switch (c) {
+        case 1:
+        case 2:
+        case 3:
+        case 10:
+        case 20:
+        case 30:
+        case 11:
+        case 21:
+        case 31:
+        case 41:
+        case 42:
+        case 51:
+        case 53:
+        case 70:
+        case 71:
+        case 72:
+        case 210:
+        case 220:
+        case 230:
+        case 280:
+            return true;
+        default:
+            return false;
+    }
+}
+
+Layout dimension_layout(long long flags) {
+    const auto common = [](int c) { return dimension_common_code(c); };
+    switch (flags & 7) {
+        case 0:  // rotated, horizontal or vertical
+            return Layout{{"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"},
+                          [common](int c) { return common(c)              ? 1
+                                                   : (c == 50 || c == 52) ? 3
+                                                                          : 2; }};
+        case 1:
+            return Layout{{"AcDbDimension", "AcDbAlignedDimension"},
+                          [common](int c) { return common(c) ? 1 : 2; }};
+        default: {
+            static const char* const sub[] = {"",
+                                              "",
+                                              "AcDb2LineAngularDimension",
+                                              "AcDbDiametricDimension",
+                                              "AcDbRadialDimension",
+                                              "AcDb3PointAngularDimension",
+                                              "AcDbOrdinateDimension",
+                                              "AcDbOrdinateDimension"};
+            // The insertion point for clones only exists for aligned dimensions.
+            return Layout{{"AcDbDimension", sub[flags & 7]}, [common](int c) {
+                              return common(c) ? 1 : (c == 12 || c == 22 || c == 32) ? -1 : 2;
+                          }};
+        }
+    }
+}
 
 bool common_code(int c) {
     return c == 8 || c == 6 || c == 62 || c == 67 || c == 48 || c == 60 || c == 370 || c == 420 ||
@@ -663,6 +725,8 @@ bool common_code(int c) {
 std::optional<Layout> layout_for(const std::string& type, long long flags, long long vflags) {
     auto one = [](std::string m) { return Layout{{std::move(m)}, [](int) { return 1; }}; };
     if (type == "LINE") return one("AcDbLine");
+    if (type == "3DLINE") return Layout{{"AcDbLine"}, [](int) { return 1; }, "LINE"};
+    if (type == "DIMENSION") return dimension_layout(flags);
     if (type == "POINT") return one("AcDbPoint");
     if (type == "CIRCLE") return one("AcDbCircle");
     if (type == "SOLID" || type == "TRACE") return one("AcDbTrace");
@@ -786,7 +850,7 @@ class Rebuilder {
     }
 
     void tables() {
-        Out lt, la, st, ap;
+        Out lt, la, st, ap, ds;
         each_entry("LTYPE", [&](const Section& s, const Record& r) {
             const auto name = val(s, r, 2);
             if (name.empty() || iequals(name, "BYBLOCK") || iequals(name, "BYLAYER") ||
@@ -871,7 +935,28 @@ class Rebuilder {
             ap.tag(70, "0");
             ++p_.nappid;
         });
+        each_entry("DIMSTYLE", [&](const Section& s, const Record& r) {
+            const auto name = val(s, r, 2);
+            if (name.empty() || !seen_dimstyles_.insert(upper(name)).second) return;
+            ds.tag(0, "DIMSTYLE");
+            ds.tag(105, h());
+            ds.tag(330, "A");
+            ds.tag(100, "AcDbSymbolTableRecord");
+            ds.tag(100, "AcDbDimStyleTableRecord");
+            ds.tag(2, name);
+            ds.tag(70, val(s, r, 70, "0"));
+            // The values; the arrow block names (5, 6, 7) became handles and are left out,
+            // as is a text style, which falls back to Standard.
+            for (std::uint32_t i = r.begin + 1; i < r.end; ++i) {
+                const int c = s.tags[i].code;
+                if (c == 3 || c == 4 || (c >= 40 && c <= 49) || (c >= 71 && c <= 78) ||
+                    (c >= 140 && c <= 147) || (c >= 170 && c <= 178) || (c >= 270 && c <= 289))
+                    ds.tag(c, s.tags[i].value());
+            }
+            ++p_.ndimstyle;
+        });
         p_.ltypes = lt.take();
+        p_.dimstyles = ds.take();
         p_.layers = la.take();
         p_.styles = st.take();
         p_.appids = ap.take();
@@ -956,7 +1041,7 @@ class Rebuilder {
             const std::string own =
                 follower ? (parent.empty() ? owner : parent) : (paper ? paper_owner : owner);
             if (!follower) parent = handle;
-            o.tag(0, type);
+            o.tag(0, lay && !lay->rename.empty() ? lay->rename : type);
             o.tag(5, handle);
             o.tag(330, own);
             if (has_markers) {
@@ -982,7 +1067,12 @@ class Rebuilder {
                     if (common_code(t.code) || t.code == 5 || t.code >= 1000 || t.code == 38 ||
                         (t.code == 66 && type != "INSERT" && type != "POLYLINE"))
                         continue;
-                    if (lay->place(t.code) == static_cast<int>(k + 1)) o.tag(t.code, t.value());
+                    if (lay->place(t.code) != static_cast<int>(k + 1)) continue;
+                    if (type == "DIMENSION" && t.code == 3)
+                        o.tag(3, seen_dimstyles_.count(upper(trim(t.value()))) ? t.value()
+                                                                               : "Standard");
+                    else
+                        o.tag(t.code, t.value());
                 }
             }
             for (std::uint32_t i = rec.begin + 1; i < rec.end; ++i)
@@ -1003,7 +1093,8 @@ class Rebuilder {
     const DocImpl& d_;
     Parts p_;
     std::uint64_t next_ = kFirstFree;
-    std::set<std::string> seen_ltypes_, seen_layers_, seen_styles_, seen_appids_;
+    std::set<std::string> seen_ltypes_, seen_layers_, seen_styles_, seen_appids_,
+        seen_dimstyles_{"STANDARD"};
 };
 
 }  // namespace
