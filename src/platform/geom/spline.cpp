@@ -20,6 +20,12 @@ struct Vec4 {
     double x, y, z, w;
 };
 
+// One step of de Boor's scheme in homogeneous coordinates: (1 - a) * lo + a * hi.
+Vec4 blend(const Vec4& lo, const Vec4& hi, double a) {
+    const double b = 1.0 - a;
+    return {b * lo.x + a * hi.x, b * lo.y + a * hi.y, b * lo.z + a * hi.z, b * lo.w + a * hi.w};
+}
+
 bool finite(double v) {
     return std::isfinite(v);
 }
@@ -317,10 +323,7 @@ Vec3 NurbsCurve::evaluate(double t) const {
         for (std::size_t j = p; j >= r; --j) {
             const double lo = knots_[j + k - p];
             const double hi = knots_[j + 1 + k - r];
-            const double a = (t - lo) / (hi - lo);
-            const double b = 1.0 - a;
-            d[j] = {b * d[j - 1].x + a * d[j].x, b * d[j - 1].y + a * d[j].y,
-                    b * d[j - 1].z + a * d[j].z, b * d[j - 1].w + a * d[j].w};
+            d[j] = blend(d[j - 1], d[j], (t - lo) / (hi - lo));
         }
     }
     const Vec4& r = d[p];
@@ -448,10 +451,7 @@ class Flattener {
             for (std::size_t j = p_; j >= r; --j) {
                 const double lo = u[j + k - p_];
                 const double hi = u[j + 1 + k - r];
-                const double a = (t - lo) / (hi - lo);
-                const double b = 1.0 - a;
-                d[j] = {b * d[j - 1].x + a * d[j].x, b * d[j - 1].y + a * d[j].y,
-                        b * d[j - 1].z + a * d[j].z, b * d[j - 1].w + a * d[j].w};
+                d[j] = blend(d[j - 1], d[j], (t - lo) / (hi - lo));
             }
         }
         const Vec4& r = d[p_];
