@@ -5,7 +5,7 @@
 
 namespace qvtest {
 
-// Path of a file in ../shared/samples.
+// Path of a file in tests/data/samples.
 QString sample(const QString& name);
 // Path of a file in tests/data.
 QString data(const QString& name);
