@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <system_error>
 
 #include "cli/path_identity.h"
 #include "cli/stderr_filter.h"
@@ -396,5 +398,40 @@ TEST(CliDiagnostics, FatalMessagesSurviveTheFilter) {
         "ours\nterminate called after throwing an instance of 'X'\n$");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Every output format on a full disk names the system's reason, and a file
+// that was there before is still there as it was.
+TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
+    const qvtest::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << disk.why().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("disc.png");
+    write_disc_png(in);
+    QFile old(disk.filePath("old.svg"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<svg/>");
+    old.close();
+    disk.fill();
+    const QByteArray no_space = QByteArray::fromStdString(std::generic_category().message(ENOSPC));
+    const QStringList commands[] = {
+        {"trace", in, "-o", disk.filePath("old.svg")}, {"trace", in, "-o", disk.filePath("a.plt")},
+        {"trace", in, "-o", disk.filePath("a.json")},  {"trace", in, "-o", disk.filePath("a.dxf")},
+        {"mask", in, "-o", disk.filePath("m.png")},    {"import", in, "-o", disk.filePath("i.png")},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const auto r = run_cli(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.err.contains(no_space)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
+    }
+    EXPECT_EQ(read_all(disk.filePath("old.svg")), "<svg/>");
+    EXPECT_EQ(files_in(disk.path()), (QStringList{"filler", "old.svg"}));
+}
 
 }  // namespace
