@@ -72,13 +72,15 @@ const qv::TextTable& texts() {
 // Lines about a file that went through, but not quite as asked.
 using Warn = std::function<void(const QString&)>;
 
-// A non-regular input (a directory, a pipe, a device) would hang or fail
-// deep in a decoder; say what it is instead.
+// A pipe or a device given as input would block the import until someone
+// writes to it; refuse it in the import's words. (Missing files and
+// directories are named by the import itself.)
 void check_regular_input(const QString& input) {
     const QFileInfo fi(input);
-    if (!fi.exists()) return;  // the import names the missing file
-    if (fi.isDir()) throw FileError{texts()["err_load"] + QStringLiteral(": it is a directory")};
-    if (!fi.isFile()) throw FileError{texts()["err_load"] + QStringLiteral(": not a regular file")};
+    if (!fi.exists() || fi.isDir() || fi.isFile()) return;
+    throw FileError{
+        texts()["err_load"] +
+        QStringLiteral(": To nie jest zwykły plik (potok lub urządzenie): %1").arg(fi.fileName())};
 }
 
 // The working image after the import and the edits the options ask for.

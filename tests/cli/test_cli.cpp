@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,10 @@
 #include "engine/preprocess.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -432,6 +437,86 @@ TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
     }
     EXPECT_EQ(read_all(disk.filePath("old.svg")), "<svg/>");
     EXPECT_EQ(files_in(disk.path()), (QStringList{"filler", "old.svg"}));
+}
+
+}  // namespace
+
+namespace {
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A batch where a quarter of the inputs are hostile: cut pictures, junk with a
+// drawing's name, an empty file, a directory and a pipe with file names. Every
+// good file is written, every bad one has exactly one line, nothing blocks.
+TEST(CliBatch, HostileInputsEachFailOnTheirOwnLine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("in"));
+    const auto in = [&](const QString& name) { return dir.filePath("in/" + name); };
+    QStringList good, bad;
+    for (int i = 0; i < 15; ++i) {
+        const QString ext = QStringList{"png", "jpg", "bmp", "dxf", "tif"}[i % 5];
+        const QString p = in(QStringLiteral("good%1.%2").arg(i).arg(ext));
+        if (ext == "dxf") {
+            write_bytes(p, "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n" +
+                               QByteArray::number(5 + i) + "\n0\nENDSEC\n0\nEOF\n");
+        } else {
+            cv::Mat img(120 + 10 * i, 160, CV_8UC3, cv::Scalar(255, 255, 255));
+            cv::circle(img, {80, 60}, 20 + i, cv::Scalar(0, 0, 0), cv::FILLED);
+            ASSERT_TRUE(cv::imwrite(p.toStdString(), img));
+        }
+        good << p;
+    }
+    // Cut pictures: the first third of real files.
+    for (const QString& ext : {"png", "jpg", "tif"}) {
+        cv::Mat img(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::circle(img, {200, 150}, 90, cv::Scalar(0, 0, 0), cv::FILLED);
+        std::vector<uchar> buf;
+        ASSERT_TRUE(cv::imencode("." + QString(ext).toStdString(), img, buf));
+        const QString p = in("cut." + QString(ext));
+        write_bytes(p, QByteArray(reinterpret_cast<const char*>(buf.data()),
+                                  static_cast<qsizetype>(buf.size() / 3)));
+        bad << p;
+    }
+    write_bytes(in("junk.dxf"), QByteArray(3000, '\x07') + "\0\xff\xfe" + QByteArray(100, 'z'));
+    bad << in("junk.dxf");
+    write_bytes(in("empty.png"), {});
+    bad << in("empty.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("in/x.png"));
+    bad << in("x.png");
+#if defined(Q_OS_UNIX)
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in("y.dxf")).constData(), 0600), 0);
+    bad << in("y.dxf");
+#endif
+
+    const QString out = dir.filePath("out");
+    const auto r = qvtest::run(cli(),
+                               QStringList{"trace"} + good + bad +
+                                   QStringList{"-o", out, "--jobs", "2", "--format", "svg"},
+                               120000);
+    ASSERT_NE(r.err, "timed out");
+    EXPECT_EQ(r.exit_code, 1);
+    QStringList expected;
+    for (const QString& g : good) expected << QFileInfo(g).completeBaseName() + ".svg";
+    expected.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    const QList<QByteArray> lines = r.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), bad.size() + 1) << r.err.toStdString();
+    for (const QString& b : bad) {
+        int n = 0;
+        for (const QByteArray& l : lines) n += l.startsWith((b + ": ").toUtf8());
+        EXPECT_EQ(n, 1) << b.toStdString() << "\n" << r.err.toStdString();
+    }
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("%1 file(s): %2 done, %3 failed")
+                                          .arg(good.size() + bad.size())
+                                          .arg(good.size())
+                                          .arg(bad.size())
+                                          .toUtf8()))
+        << lines.last().toStdString();
 }
 
 }  // namespace
