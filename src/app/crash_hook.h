@@ -13,7 +13,8 @@
 namespace qv {
 
 struct CrashHooks {
-    // Directory that holds the crash log (default: QCoreApplication::applicationDirPath()).
+    // Directory that holds the crash log (default: QCoreApplication::applicationDirPath(),
+    // or the executable's directory before the application exists).
     std::function<QString()> log_dir;
     // The local clock (default: std::chrono::system_clock::now()).
     std::function<std::chrono::system_clock::time_point()> now;
@@ -33,7 +34,8 @@ inline constexpr int kCrashBoxTail = 500;
 // "YYYY-MM-DD HH:MM:SS.ffffff" in local time; ".ffffff" left out when the
 // microseconds are exactly 0.
 QString format_crash_timestamp(std::chrono::system_clock::time_point when);
-// The failure report: kind, message and stack trace, ending with a line end.
+// The failure report: the stack trace (outermost frame first), then a last
+// line "kind: message", so that the end of the report says what failed.
 QString compose_failure_report(const QString& kind, const QString& message,
                                const QString& stack_trace);
 // The last n characters (code points) of text, the whole text when shorter.
@@ -53,7 +55,15 @@ QString exception_kind(const std::exception& e);
 void report_current_exception() noexcept;
 // Hands an exception pointer to _exception_handler (no-op for a null pointer).
 void report_exception(std::exception_ptr ep, const QString& stack_trace) noexcept;
-// Installs the std::terminate handler: logs what terminates the process, then aborts.
+// Installs the std::terminate handler (logs what terminates the process, then
+// aborts) and the handler of fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT; on Windows unhandled structured exceptions too), which appends an
+// entry to the log with the stack and re-raises the signal. No box is shown
+// for those: nothing that could show one is safe to call at that point.
 void install_crash_hook();
+// Recomputes the log path and the local time offset the fatal-signal handler
+// writes with (install_crash_hook() does it once; start-up again once the
+// application exists).
+void prepare_fatal_signal_log();
 
 }  // namespace qv

@@ -14,6 +14,7 @@ int run_program(int& argc, char** argv, const WindowFactory& make_window) {
     try {
         std::setlocale(LC_ALL, "");
         app = std::make_unique<CrashSafeApplication>(argc, argv);
+        prepare_fatal_signal_log();
         // The interface font is Segoe UI with Arial as its fallback; where Segoe UI
         // is missing, make the fallback reach Arial or its metric twin.
         QFont::insertSubstitutions(QStringLiteral("Segoe UI"),

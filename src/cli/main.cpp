@@ -10,23 +10,24 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
 #if defined(_WIN32)
-#include <fcntl.h>
 #include <io.h>
 #define QV_ISATTY(f) _isatty(_fileno(f))
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
 
 #include "app/strings.h"
 #include "cli/cli_options.h"
+#include "cli/path_identity.h"
+#include "cli/stderr_filter.h"
 #include "engine/preprocess.h"
 #include "engine/trace.h"
 #include "export/export_formats.h"
@@ -42,32 +43,9 @@ namespace {
 
 using qv::cli::Options;
 
-// Our own standard error. Image libraries print their diagnostics straight to
-// the process's standard error ("libpng error: ..."); those would break the one
-// line per failed file, so the process's stream goes to the null device and our
-// lines go to a copy of the original (unless QV_CLI_DEBUG is set).
+// Our own messages go to the original standard error stream; the libraries'
+// stream is filtered (see stderr_filter.h) unless QV_CLI_DEBUG is set.
 FILE* g_err = stderr;
-
-void separate_library_diagnostics() {
-    if (qEnvironmentVariableIsSet("QV_CLI_DEBUG")) return;
-    std::fflush(stderr);
-#if defined(_WIN32)
-    const int saved = _dup(_fileno(stderr));
-    const int null_fd = _open("NUL", _O_WRONLY);
-    if (saved < 0 || null_fd < 0) return;
-    _dup2(null_fd, _fileno(stderr));
-    _close(null_fd);
-    FILE* f = _fdopen(saved, "w");
-#else
-    const int saved = dup(fileno(stderr));
-    const int null_fd = open("/dev/null", O_WRONLY);
-    if (saved < 0 || null_fd < 0) return;
-    dup2(null_fd, fileno(stderr));
-    close(null_fd);
-    FILE* f = fdopen(saved, "w");
-#endif
-    if (f) g_err = f;
-}
 
 void print_err(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -91,11 +69,28 @@ const qv::TextTable& texts() {
     return t;
 }
 
+// Lines about a file that went through, but not quite as asked.
+using Warn = std::function<void(const QString&)>;
+
+// A pipe or a device given as input would block the import until someone
+// writes to it; refuse it in the import's words. (Missing files and
+// directories are named by the import itself.)
+void check_regular_input(const QString& input) {
+    const QFileInfo fi(input);
+    if (!fi.exists() || fi.isDir() || fi.isFile()) return;
+    throw FileError{
+        texts()["err_load"] +
+        QStringLiteral(": To nie jest zwykły plik (potok lub urządzenie): %1").arg(fi.fileName())};
+}
+
 // The working image after the import and the edits the options ask for.
-cv::Mat working_image(const QString& input, const Options& o) {
+cv::Mat working_image(const QString& input, const Options& o, const Warn& warn) {
     cv::Mat img;
+    check_regular_input(input);
     try {
-        img = qv::import_asset(input).image;
+        qv::ImportedAsset asset = qv::import_asset(input);
+        if (!asset.note.isEmpty()) warn(input + QStringLiteral(": warning: ") + asset.note);
+        img = std::move(asset.image);
     } catch (const std::exception& e) {
         throw FileError{texts()["err_load"] + ": " + QString::fromUtf8(e.what())};
     }
@@ -214,6 +209,12 @@ class Progress {
         current_ = name;
         draw();
     }
+    void warning(const QString& line) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (enabled_) print_err(QStringLiteral("\r\033[K"));
+        print_err(line + '\n');
+        draw();
+    }
     void done(const QString& failure_line) {
         std::lock_guard<std::mutex> lock(m_);
         ++done_;
@@ -267,9 +268,40 @@ QString format_of(const QString& path) {
     return {};
 }
 
+// Identity (see path_identity) -> the path as the user gave it.
+using PathIds = QHash<QString, QString>;
+
+PathIds identities(const QStringList& paths) {
+    PathIds ids;
+    for (const QString& p : paths) ids.insert(qv::cli::path_identity(p), p);
+    return ids;
+}
+
+// The same file under two names of one run (an output over an input, or two
+// outputs on one file): the text that refuses it, empty when there is none.
+QString overwrite_conflict(const QString& output, const PathIds& inputs,
+                           const PathIds& other_outputs = {}) {
+    const QString id = qv::cli::path_identity(output);
+    if (const auto it = inputs.constFind(id); it != inputs.constEnd())
+        return QStringLiteral("the output %1 would overwrite the input %2")
+            .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(it.value()));
+    if (const auto it = other_outputs.constFind(id); it != other_outputs.constEnd())
+        return QStringLiteral("the output %1 is also the output of %2")
+            .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(it.value()));
+    return {};
+}
+
+void refuse_overwrite(const QString& output, const QStringList& inputs) {
+    const QString conflict = overwrite_conflict(output, identities(inputs));
+    if (!conflict.isEmpty())
+        throw qv::cli::UsageError(
+            (conflict + QStringLiteral("; choose another output")).toStdString());
+}
+
 int run_trace(const Options& o) {
     struct Job {
         QString input, output, format;
+        QString refused;  // why nothing is written for this input
     };
     std::vector<Job> jobs;
     const bool batch = o.inputs.size() > 1 || QFileInfo(o.output).isDir();
@@ -278,7 +310,8 @@ int run_trace(const Options& o) {
         if (fmt.isEmpty())
             throw qv::cli::UsageError(
                 "the extension of OUT picks the format: .dxf, .svg, .plt or .json");
-        jobs.push_back({o.inputs[0], o.output, fmt});
+        refuse_overwrite(o.output, o.inputs);
+        jobs.push_back({o.inputs[0], o.output, fmt, {}});
     } else {
         const QString fmt = o.format.isEmpty() ? QStringLiteral("dxf") : o.format;
         if (!QDir().mkpath(o.output)) {
@@ -287,6 +320,8 @@ int run_trace(const Options& o) {
             return 1;
         }
         QSet<QString> used;
+        const PathIds inputs = identities(o.inputs);
+        PathIds outputs;  // identity -> the input it is written for
         for (const QString& in : o.inputs) {
             const QFileInfo fi(in);
             QString name = fi.completeBaseName();
@@ -294,12 +329,19 @@ int run_trace(const Options& o) {
             for (int k = 2; used.contains(name.toLower()); ++k)
                 name = fi.completeBaseName() + QStringLiteral("_%1").arg(k);
             used.insert(name.toLower());
-            jobs.push_back({in, QDir(o.output).filePath(name + '.' + fmt), fmt});
+            const QString out = QDir(o.output).filePath(name + '.' + fmt);
+            QString refused = overwrite_conflict(out, inputs, outputs);
+            if (refused.isEmpty())
+                outputs.insert(qv::cli::path_identity(out), in);
+            else
+                refused = QStringLiteral("not written: ") + refused;
+            jobs.push_back({in, out, fmt, refused});
         }
     }
 
     const bool tty = !o.quiet && QV_ISATTY(g_err);
     Progress progress(static_cast<int>(jobs.size()), tty);
+    const Warn warn = [&progress](const QString& line) { progress.warning(line); };
     std::atomic<std::size_t> next{0};
     auto worker = [&]() {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
@@ -308,8 +350,12 @@ int run_trace(const Options& o) {
             progress.started(name);
             QString failure;
             try {
-                const cv::Mat img = working_image(j.input, o);
+                if (!j.refused.isEmpty()) throw FileError{j.refused};
+                const cv::Mat img = working_image(j.input, o, warn);
                 const Traced t = trace_image(img, o);
+                if (t.fallback && !o.no_potrace)
+                    warn(j.input + QStringLiteral(": warning: potrace could not be used; traced "
+                                                  "with OpenCV contour following instead"));
                 write_output(j.format, img, t, o, j.output);
             } catch (const FileError& e) {
                 failure = j.input + QStringLiteral(": ") + e.message;
@@ -333,9 +379,14 @@ int run_trace(const Options& o) {
 
 int run_single(const Options& o) {
     const QString& input = o.inputs[0];
+    const QString output = o.command == QLatin1String("convert-splines") && o.output.isEmpty()
+                               ? qv::converted_name_proposal(input)
+                               : o.output;
+    refuse_overwrite(output, o.inputs);
+    const Warn warn = [](const QString& line) { print_err(line + '\n'); };
     try {
         if (o.command == QLatin1String("mask")) {
-            const cv::Mat img = working_image(input, o);
+            const cv::Mat img = working_image(input, o, warn);
             cv::Mat mask;
             try {
                 mask = qv::make_mask(img, o.params);
@@ -343,13 +394,13 @@ int run_single(const Options& o) {
                 throw FileError{QStringLiteral("Błąd wektoryzacji: ") +
                                 QString::fromUtf8(e.what())};
             }
-            write_image(mask, o.output);
+            write_image(mask, output);
         } else if (o.command == QLatin1String("import")) {
-            write_image(working_image(input, o), o.output);
+            write_image(working_image(input, o, warn), output);
         } else {  // convert-splines
-            const QString out = o.output.isEmpty() ? qv::converted_name_proposal(input) : o.output;
             try {
-                const qv::ConversionResult r = qv::convert_dxf_file(input, out);
+                check_regular_input(input);
+                const qv::ConversionResult r = qv::convert_dxf_file(input, output);
                 if (!o.quiet) print_out(r.message + '\n');
             } catch (const std::exception& e) {
                 throw FileError{QStringLiteral("Błąd konwersji DXF: ") +
@@ -363,8 +414,10 @@ int run_single(const Options& o) {
     return 0;
 }
 
-// Qt's own diagnostics (libpng warnings and the like) would break the one
-// line per failed file on standard error; our messages say what failed.
+// Qt's warnings (image plug-ins' complaints about the files they read) would
+// break the one line per failed file on standard error; our messages say what
+// failed. Critical and fatal messages always get through: Qt aborts right
+// after a fatal one.
 void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtFatalMsg || type == QtCriticalMsg || qEnvironmentVariableIsSet("QV_CLI_DEBUG"))
         print_err(msg + '\n');
@@ -373,7 +426,7 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 }  // namespace
 
 int main(int argc, char** argv) {
-    separate_library_diagnostics();
+    if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);
     Options o;

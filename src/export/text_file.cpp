@@ -1,9 +1,9 @@
 #include "export/text_file.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "platform/error.h"
+#include "platform/fileio/atomic_write.h"
 
 namespace qv {
 
@@ -26,15 +26,7 @@ void write_file_atomic(const QString& path, const std::string& bytes) {
                         .toStdString());
     };
     if (path.isEmpty()) fail(QStringLiteral("pusta ścieżka"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(reason);
-    }
-    if (!file.commit()) fail(file.errorString());
+    if (const auto why = write_file_atomically(path, bytes)) fail(*why);
 }
 
 }  // namespace qv

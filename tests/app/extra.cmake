@@ -2,6 +2,8 @@
 # exception-safe application, start-up failures and std::terminate.
 add_executable(qv_crash_helper ${CMAKE_CURRENT_LIST_DIR}/helpers/crash_helper.cpp)
 target_link_libraries(qv_crash_helper PRIVATE quorvane_gui)
+# Its own functions are named in the stack traces the tests look for.
+set_target_properties(qv_crash_helper PROPERTIES ENABLE_EXPORTS ON)
 if(TARGET test_app)
   add_dependencies(test_app qv_crash_helper)
   target_compile_definitions(test_app PRIVATE QV_CRASH_HELPER="$<TARGET_FILE:qv_crash_helper>")

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "app/crash_hook.h"
@@ -86,9 +88,9 @@ TEST(CrashHook, AppendsEntriesAndShowsTheBox) {
     qv::_exception_handler("qv::Error", QStringLiteral("zła wartość ∑"), "  #0 frame");
     const QString report =
         qv::compose_failure_report("qv::Error", QStringLiteral("zła wartość ∑"), "  #0 frame");
-    EXPECT_TRUE(report.startsWith(QStringLiteral("qv::Error: zła wartość ∑\n")));
-    EXPECT_TRUE(report.contains(QStringLiteral("  #0 frame")));
-    EXPECT_TRUE(report.endsWith('\n'));
+    // The trace first, what failed last.
+    EXPECT_EQ(report, QStringLiteral("Stack trace (most recent call last):\n  #0 frame\n"
+                                     "qv::Error: zła wartość ∑\n"));
     const QString entry = QString(60, '=') + "\n2025-01-02 03:04:05.000600\n" + report;
     QString expected = entry;
     expected.replace("\n", kEol);
@@ -129,6 +131,29 @@ TEST(CrashHook, BoxShowsTheLast500Characters) {
     // Tails count characters, so a pair of surrogates is never cut in half.
     EXPECT_EQ(qv::text_tail(QStringLiteral("ab\U0001F600c"), 2), QStringLiteral("\U0001F600c"));
     EXPECT_EQ(qv::text_tail(QStringLiteral("abc"), 500), QStringLiteral("abc"));
+}
+
+// However long the stack, the box ends with what failed.
+TEST(CrashHook, BoxEndsWithTheFailureUnderALongStack) {
+    QTemporaryDir dir;
+    HookScope hooks(dir.path(), local_time(2025, 1, 2, 3, 4, 5, 0));
+    QStringList frames;
+    for (int i = 40; i >= 0; --i)
+        frames << QStringLiteral("  #%1 quorvane-pro(qv::QuorvanePro::some_handler(int)+0x%2)")
+                      .arg(i)
+                      .arg(i * 16, 0, 16);
+    qv::_exception_handler("qv::Error", QStringLiteral("Nie można otworzyć pliku x.dxf"),
+                           frames.join('\n'));
+    ASSERT_EQ(hooks.boxes.size(), 1u);
+    const QString text = hooks.boxes[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("  #0 quorvane-pro(")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\nqv::Error: Nie można otworzyć pliku x.dxf\n\n\nLog: ")))
+        << text.toStdString();
+    // The log holds the whole report, trace first.
+    const QString log = QString::fromUtf8(read_all(dir.filePath("ORVA_error.log")));
+    EXPECT_LT(log.indexOf("  #40 "), log.indexOf("  #0 "));
+    EXPECT_LT(log.indexOf("  #0 "), log.indexOf("qv::Error: "));
 }
 
 TEST(CrashHook, UnwritableLogStillShowsTheBox) {
@@ -215,4 +240,52 @@ TEST(CrashHookProcess, NoBoxBeforeTheApplicationExists) {
     EXPECT_TRUE(run.result.out.contains("DONE"));
     EXPECT_EQ(entries(run.log), 1);
     EXPECT_TRUE(run.boxes.isEmpty());
+}
+
+// The entry of a native crash: written from the signal handler, header as for
+// every entry, the stack with the program's own function names, and the
+// signal on the last line; then the process ends by the signal.
+TEST(CrashHookProcess, FatalSignalsAreLogged) {
+#if defined(Q_OS_WIN)
+    GTEST_SKIP() << "POSIX signals";
+#else
+    const struct {
+        const char* mode;
+        const char* last_line;
+        const char* frame;
+    } cases[] = {
+        {"segv", "SIGSEGV: invalid memory access (segmentation fault)", "qv_helper_invalid_write"},
+        {"abort", "SIGABRT: the program was aborted", "main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const HelperRun run = run_helper(c.mode);
+        EXPECT_EQ(run.result.exit_code, -1);  // ended by the signal
+        EXPECT_FALSE(run.result.out.contains("STILL ALIVE"));
+        EXPECT_EQ(entries(run.log), 1) << run.log.toStdString();
+        const QStringList lines = run.log.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 5) << run.log.toStdString();
+        EXPECT_EQ(lines[0], QString(60, '='));
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?$")
+                        .match(lines[1])
+                        .hasMatch())
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("Stack trace (most recent call last):"));
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.last_line));
+        EXPECT_TRUE(lines[lines.size() - 2].startsWith("  #0 ")) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(c.frame)) << run.log.toStdString();
+        // The local time of the entry is now, as the other entries give it.
+        const QDateTime when =
+            QDateTime::fromString(lines[1].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 120)
+            << lines[1].toStdString();
+    }
+#endif
+}
+
+// Frames of the program itself carry their names (the executables export
+// their symbols), so a report says where it happened.
+TEST(CrashHookProcess, StackTracesNameTheProgramsFunctions) {
+    const HelperRun run = run_helper("startup");
+    EXPECT_TRUE(run.log.contains("(qv::report_current_exception()+0x")) << run.log.toStdString();
 }

@@ -3,16 +3,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <system_error>
 
+#include "cli/path_identity.h"
+#include "cli/stderr_filter.h"
 #include "engine/preprocess.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -22,6 +33,33 @@ QString cli() {
 
 qvtest::ProcResult run_cli(const QStringList& args) {
     return qvtest::run(cli(), args, 300000);
+}
+
+// Runs the tool in a working directory of its own, with an environment of its own.
+qvtest::ProcResult run_cli_in(
+    const QString& cwd, const QStringList& args,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    qvtest::ProcResult r;
+    QProcess p;
+    p.setWorkingDirectory(cwd);
+    p.setProcessEnvironment(env);
+    p.start(cli(), args);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "did not run or timed out";
+        return r;
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll();
 }
 
 void write_disc_png(const QString& path, int r = 40) {
@@ -171,6 +209,314 @@ TEST(CliOther, MaskImportAndConvert) {
     const auto bad = run_cli({"import", dir.filePath("missing.png"), "-o", src});
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_TRUE(bad.err.contains("missing.png")) << bad.err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+QStringList files_in(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+// No command ever writes over one of its inputs, however the two paths are
+// spelled: it refuses with a usage error naming both, before writing anything.
+TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_disc_png(dir.filePath("plan.png"));
+    ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), dir.filePath("plan.dxf")));
+    ASSERT_TRUE(QFile::link("plan.dxf", dir.filePath("link.dxf")));
+    const QByteArray drawing = read_all(dir.filePath("plan.dxf"));
+    const QByteArray picture = read_all(dir.filePath("plan.png"));
+    const QStringList before = files_in(dir.path());
+
+    const struct {
+        QStringList args;
+        const char* output;
+        const char* input;
+    } cases[] = {
+        {{"trace", "plan.dxf", "-o", "plan.dxf"}, "plan.dxf", "plan.dxf"},
+        {{"trace", "plan.dxf", "-o", dir.filePath("plan.dxf")}, "/plan.dxf", "plan.dxf"},
+        {{"trace", "./plan.dxf", "-o", "sub/../plan.dxf"}, "sub/../plan.dxf", "./plan.dxf"},
+        {{"trace", "plan.dxf", "-o", "link.dxf"}, "link.dxf", "plan.dxf"},
+        {{"trace", "link.dxf", "-o", "plan.dxf", "--format", "dxf"}, "plan.dxf", "link.dxf"},
+        {{"mask", "plan.png", "-o", "./plan.png"}, "./plan.png", "plan.png"},
+        {{"import", "plan.png", "-o", "plan.png"}, "plan.png", "plan.png"},
+        {{"convert-splines", "plan.dxf", "-o", "plan.dxf"}, "plan.dxf", "plan.dxf"},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    for (const auto& c : cases) {
+        const auto r = run_cli_in(dir.path(), c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(r.exit_code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QByteArray(c.output) + " would overwrite the input " + c.input +
+                                   "; choose another output"))
+            << r.err.toStdString();
+    }
+    ASSERT_TRUE(QDir(dir.path()).rmdir("sub"));
+
+    // The default name of a conversion is a link to the drawing itself.
+    ASSERT_TRUE(QFile::link("plan.dxf", dir.filePath("plan_converted.dxf")));
+    const auto conv = run_cli_in(dir.path(), {"convert-splines", "plan.dxf"});
+    EXPECT_EQ(conv.exit_code, 2) << conv.err.toStdString();
+    EXPECT_TRUE(conv.err.contains("plan_converted.dxf would overwrite the input plan.dxf"))
+        << conv.err.toStdString();
+    ASSERT_TRUE(QFile::remove(dir.filePath("plan_converted.dxf")));
+
+    EXPECT_EQ(read_all(dir.filePath("plan.dxf")), drawing);
+    EXPECT_EQ(read_all(dir.filePath("plan.png")), picture);
+    EXPECT_EQ(files_in(dir.path()), before);
+}
+
+// A batch into the folder of its inputs: plan.png would become plan.dxf, the
+// user's drawing. That file is refused with a line of its own; the others are
+// written.
+TEST(CliOverwrite, ABatchIntoItsInputFolderKeepsTheInputs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_disc_png(dir.filePath("plan.png"));
+    write_disc_png(dir.filePath("logo.png"), 30);
+    ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), dir.filePath("plan.dxf")));
+    const QByteArray drawing = read_all(dir.filePath("plan.dxf"));
+    for (const QString& out : {QStringLiteral("."), dir.path() + "/", dir.filePath("sub/..")}) {
+        SCOPED_TRACE(out.toStdString());
+        QDir(dir.path()).mkdir("sub");
+        const auto r = run_cli_in(dir.path(), {"trace", "plan.png", "plan.dxf", "logo.png", "-o",
+                                               out, "--jobs", "2", "-q"});
+        EXPECT_EQ(r.exit_code, 1);
+        const QList<QByteArray> lines = r.err.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("plan.png: not written: the output ")) << lines[0].data();
+        EXPECT_TRUE(lines[0].endsWith("plan.dxf would overwrite the input plan.dxf"))
+            << lines[0].data();
+        EXPECT_EQ(read_all(dir.filePath("plan.dxf")), drawing);
+        // The drawing itself is traced under the name that avoids the picture's.
+        EXPECT_TRUE(QFile::exists(dir.filePath("plan_dxf.dxf")));
+        EXPECT_TRUE(QFile::exists(dir.filePath("logo.dxf")));
+        QFile::remove(dir.filePath("plan_dxf.dxf"));
+        QFile::remove(dir.filePath("logo.dxf"));
+    }
+}
+
+TEST(CliOverwrite, PathIdentity) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("a.dxf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("d"));
+    using qv::cli::path_identity;
+    const QString a = path_identity(dir.filePath("a.dxf"));
+    EXPECT_EQ(path_identity(dir.filePath("d/../a.dxf")), a);
+    EXPECT_EQ(path_identity(dir.filePath("./d/../a.dxf")), a);
+    EXPECT_NE(path_identity(dir.filePath("b.dxf")), a);
+    // Outputs that do not exist yet, through a directory link.
+    ASSERT_TRUE(QFile::link(dir.filePath("d"), dir.filePath("e")));
+    EXPECT_EQ(path_identity(dir.filePath("e/new.svg")), path_identity(dir.filePath("d/new.svg")));
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(path_identity(dir.filePath("A.DXF")), a);
+#endif
+}
+
+// A file that went through, but not as asked, says so on standard error.
+TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_disc_png(dir.filePath("disc.png"));
+    // No potrace on the search path.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", dir.filePath("bin"));
+    const auto r = run_cli_in(dir.path(), {"trace", "disc.png", "-o", "d.json"}, env);
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.trimmed(),
+              "disc.png: warning: potrace could not be used; traced with "
+              "OpenCV contour following instead");
+    EXPECT_TRUE(read_all(dir.filePath("d.json")).contains("\"tracer\":\"fallback\""));
+    // Asked for: nothing to warn about.
+    const auto asked =
+        run_cli_in(dir.path(), {"trace", "disc.png", "-o", "e.json", "--no-potrace"});
+    EXPECT_EQ(asked.exit_code, 0);
+    EXPECT_EQ(asked.err, "");
+
+    // A 5000 pt square page is too large for 300 dpi.
+    QFile pdf(dir.filePath("huge.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+        "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 5000 5000]>>endobj\n"
+        "trailer<</Root 1 0 R>>\n%%EOF\n");
+    pdf.close();
+    const auto p = run_cli_in(
+        dir.path(), {"trace", "huge.pdf", "-o", "h.json", "--crop", "0,0,50,50", "--no-potrace"});
+    EXPECT_EQ(p.exit_code, 0) << p.err.toStdString();
+    EXPECT_TRUE(p.err.startsWith("huge.pdf: warning: ")) << p.err.toStdString();
+    EXPECT_TRUE(p.err.contains(" dpi")) << p.err.toStdString();
+}
+
+// Library chatter is recognised from the start of a line, piece by piece as
+// the libraries print it.
+TEST(CliDiagnostics, LibraryChatterLines) {
+    using qv::cli::Chatter;
+    using qv::cli::classify_line_start;
+    const struct {
+        const char* head;
+        Chatter want;
+    } cases[] = {
+        {"libpng error: Read Error", Chatter::Yes},
+        {"libpng warning: iCCP: known incorrect sRGB profile", Chatter::Yes},
+        {"libpng", Chatter::Maybe},
+        {"TIFFReadDirectory: ", Chatter::Yes},
+        {"TIFFFetchDirectory", Chatter::Maybe},
+        {"TIFFFetchDirectory:", Chatter::Maybe},
+        {"Fax3Decode2D: Bad code word", Chatter::Yes},
+        {"foo: Cannot read TIFF header", Chatter::Yes},
+        {"T", Chatter::Maybe},
+        {"", Chatter::Maybe},
+        {"terminate called after throwing an instance of 'std::bad_alloc'", Chatter::No},
+        {"==1234==ERROR: AddressSanitizer: heap-buffer-overflow", Chatter::No},
+        {"quorvane-cli: crash_hook.cpp:10: f: Assertion `x' failed.", Chatter::No},
+        {"TIFFy business", Chatter::No},
+        {"foobar: x", Chatter::No},
+        {"libpngx", Chatter::No},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classify_line_start(c.head), c.want) << c.head;
+}
+
+#if defined(__GLIBC__)
+// What dies in the tool still says why on standard error; the libraries'
+// lines around it are gone.
+TEST(CliDiagnostics, FatalMessagesSurviveTheFilter) {
+    EXPECT_DEATH(
+        {
+            FILE* ours = qv::cli::filter_library_chatter();
+            std::fputs("ours\n", ours);
+            std::fputs("libpng error: Read Error\n", stderr);
+            std::fprintf(stderr, "TIFFReadDirectory: ");
+            std::fprintf(stderr, "Failed to read directory at offset %d", 29452);
+            std::fprintf(stderr, ".\n");
+            std::fputs("terminate called after throwing an instance of 'X'\n", stderr);
+            std::abort();
+        },
+        "ours\nterminate called after throwing an instance of 'X'\n$");
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// Every output format on a full disk names the system's reason, and a file
+// that was there before is still there as it was.
+TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
+    const qvtest::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << disk.why().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("disc.png");
+    write_disc_png(in);
+    QFile old(disk.filePath("old.svg"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("<svg/>");
+    old.close();
+    disk.fill();
+    const QByteArray no_space = QByteArray::fromStdString(std::generic_category().message(ENOSPC));
+    const QStringList commands[] = {
+        {"trace", in, "-o", disk.filePath("old.svg")}, {"trace", in, "-o", disk.filePath("a.plt")},
+        {"trace", in, "-o", disk.filePath("a.json")},  {"trace", in, "-o", disk.filePath("a.dxf")},
+        {"mask", in, "-o", disk.filePath("m.png")},    {"import", in, "-o", disk.filePath("i.png")},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const auto r = run_cli(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.err.contains(no_space)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
+    }
+    EXPECT_EQ(read_all(disk.filePath("old.svg")), "<svg/>");
+    EXPECT_EQ(files_in(disk.path()), (QStringList{"filler", "old.svg"}));
+}
+
+}  // namespace
+
+namespace {
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A batch where a quarter of the inputs are hostile: cut pictures, junk with a
+// drawing's name, an empty file, a directory and a pipe with file names. Every
+// good file is written, every bad one has exactly one line, nothing blocks.
+TEST(CliBatch, HostileInputsEachFailOnTheirOwnLine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("in"));
+    const auto in = [&](const QString& name) { return dir.filePath("in/" + name); };
+    QStringList good, bad;
+    for (int i = 0; i < 15; ++i) {
+        const QString ext = QStringList{"png", "jpg", "bmp", "dxf", "tif"}[i % 5];
+        const QString p = in(QStringLiteral("good%1.%2").arg(i).arg(ext));
+        if (ext == "dxf") {
+            write_bytes(p, "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n" +
+                               QByteArray::number(5 + i) + "\n0\nENDSEC\n0\nEOF\n");
+        } else {
+            cv::Mat img(120 + 10 * i, 160, CV_8UC3, cv::Scalar(255, 255, 255));
+            cv::circle(img, {80, 60}, 20 + i, cv::Scalar(0, 0, 0), cv::FILLED);
+            ASSERT_TRUE(cv::imwrite(p.toStdString(), img));
+        }
+        good << p;
+    }
+    // Cut pictures: the first third of real files.
+    for (const QString& ext : {"png", "jpg", "tif"}) {
+        cv::Mat img(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::circle(img, {200, 150}, 90, cv::Scalar(0, 0, 0), cv::FILLED);
+        std::vector<uchar> buf;
+        ASSERT_TRUE(cv::imencode("." + QString(ext).toStdString(), img, buf));
+        const QString p = in("cut." + QString(ext));
+        write_bytes(p, QByteArray(reinterpret_cast<const char*>(buf.data()),
+                                  static_cast<qsizetype>(buf.size() / 3)));
+        bad << p;
+    }
+    write_bytes(in("junk.dxf"), QByteArray(3000, '\x07') + "\0\xff\xfe" + QByteArray(100, 'z'));
+    bad << in("junk.dxf");
+    write_bytes(in("empty.png"), {});
+    bad << in("empty.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("in/x.png"));
+    bad << in("x.png");
+#if defined(Q_OS_UNIX)
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in("y.dxf")).constData(), 0600), 0);
+    bad << in("y.dxf");
+#endif
+
+    const QString out = dir.filePath("out");
+    const auto r = qvtest::run(cli(),
+                               QStringList{"trace"} + good + bad +
+                                   QStringList{"-o", out, "--jobs", "2", "--format", "svg"},
+                               120000);
+    ASSERT_NE(r.err, "timed out");
+    EXPECT_EQ(r.exit_code, 1);
+    QStringList expected;
+    for (const QString& g : good) expected << QFileInfo(g).completeBaseName() + ".svg";
+    expected.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    const QList<QByteArray> lines = r.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), bad.size() + 1) << r.err.toStdString();
+    for (const QString& b : bad) {
+        int n = 0;
+        for (const QByteArray& l : lines) n += l.startsWith((b + ": ").toUtf8());
+        EXPECT_EQ(n, 1) << b.toStdString() << "\n" << r.err.toStdString();
+    }
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("%1 file(s): %2 done, %3 failed")
+                                          .arg(good.size() + bad.size())
+                                          .arg(good.size())
+                                          .arg(bad.size())
+                                          .toUtf8()))
+        << lines.last().toStdString();
 }
 
 }  // namespace

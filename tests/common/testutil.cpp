@@ -1,7 +1,9 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <csignal>
 
 namespace qvtest {
 
@@ -34,6 +36,59 @@ ProcResult run(const QString& program, const QStringList& args, int timeout_ms,
 
 ProcResult python_oracle(const QString& script, const QStringList& args, int timeout_ms) {
     return run(QStringLiteral(QV_PYTHON3), QStringList{oracle(script)} + args, timeout_ms);
+}
+
+#if defined(__linux__)
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+}
+#endif
+
+SmallDisk::SmallDisk() {
+#if defined(__linux__)
+    if (!dir_.isValid()) {
+        why_ = QStringLiteral("no temporary directory");
+        return;
+    }
+    QProcess p;
+    p.start(QStringLiteral("mount"),
+            {"-t", "tmpfs", "-o", "size=256k", "qv-small-disk", dir_.path()});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        why_ = QStringLiteral("cannot mount a small tmpfs here (needs root): ") +
+               QString::fromLocal8Bit(p.readAllStandardError()).trimmed() + p.errorString();
+        return;
+    }
+    mounted_ = true;
+#else
+    why_ = QStringLiteral("small disks are made with Linux's tmpfs");
+#endif
+}
+
+SmallDisk::~SmallDisk() {
+    if (!mounted_) return;
+    QProcess p;
+    p.start(QStringLiteral("umount"), {dir_.path()});
+    p.waitForFinished(20000);
+}
+
+void SmallDisk::fill() const {
+    QFile f(dir_.filePath(QStringLiteral("filler")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'f');
+    while (f.write(block) == block.size()) {
+    }
+    // The last partial page: byte by byte until nothing fits.
+    while (f.write("f", 1) == 1) {
+    }
 }
 
 }  // namespace qvtest

@@ -2,6 +2,11 @@
 // Small helpers shared by the tests: sample paths and running the Python oracles.
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace qvtest {
 
@@ -23,5 +28,45 @@ ProcResult run(const QString& program, const QStringList& args, int timeout_ms =
                const QByteArray& stdin_data = {});
 // Runs /usr/bin/python3 with a script from tests/oracles and the given arguments.
 ProcResult python_oracle(const QString& script, const QStringList& args, int timeout_ms = 120000);
+
+#if defined(__linux__)
+// Lowers the file size limit of this process for one scope, so that writing a
+// larger file fails part-way (with EFBIG, as a full disk fails with ENOSPC).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+    bool ok_ = false;
+};
+#endif
+
+// A tiny file system of its own (a 256 KiB tmpfs on a temporary directory),
+// for writing onto a full disk. Mounting needs root on Linux; when it cannot
+// be had, valid() is false and why() says so. Unmounted on destruction.
+class SmallDisk {
+  public:
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool valid() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // Takes up every free byte with the file "filler".
+    void fill() const;
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString why_;
+};
 
 }  // namespace qvtest

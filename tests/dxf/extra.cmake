@@ -5,7 +5,8 @@
 option(QV_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(QV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   file(GLOB_RECURSE qv_dxf_fuzz_lib CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/src/platform/dxf/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/geom/*.cpp)
+       ${CMAKE_SOURCE_DIR}/src/platform/dxf/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/geom/*.cpp
+       ${CMAKE_SOURCE_DIR}/src/platform/fileio/*.cpp)
   add_executable(fuzz_dxf_reader ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_dxf_reader.cpp
                                  ${qv_dxf_fuzz_lib})
   target_include_directories(fuzz_dxf_reader PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -377,6 +377,8 @@ TEST(DxfReader, LineNumbersFarIntoTheFile) {
 TEST(DxfReader, RandomAndHugeJunkFailsCleanly) {
     std::mt19937 rng(12345);
     const std::string valid = read_all(qvtest::sample("arcs_R2007.dxf")).toStdString();
+    // Without its sample the cuts below would divide by zero.
+    ASSERT_FALSE(valid.empty()) << "the sample arcs_R2007.dxf is missing or empty";
     for (int i = 0; i < 300; ++i) {
         std::string bytes;
         if (i % 3 == 0) {  // pure noise

@@ -5,15 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <string>
+#include <system_error>
 
 #include "export/text_file.h"
 #include "platform/error.h"
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <csignal>
-#endif
+#include "testutil.h"
 
 namespace {
 
@@ -94,56 +92,38 @@ TEST(TextFile, FailuresNamePathAndKeepExistingFiles) {
 }
 
 #if defined(__linux__)
-// Lowers the file size limit of this process for one scope, so that writing a
-// larger file fails part-way (as on a full disk).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
+// Small files stay in Qt's write buffer until the end, larger ones go out at
+// once: a failure of either must leave the existing file and say why.
 TEST(TextFile, WriteFailingPartWayLeavesExistingFileIntact) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("laser_export.plt");
-    write_raw(path, "IN;\nSP1;\nPU;\nSP0;");
-    const std::string big(1 << 20, 'x');
-    bool threw = false;
-    std::string msg;
-    {
-        FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.ok());
-        try {
-            qv::write_file_atomic(path, big);
-        } catch (const qv::Error& e) {
-            threw = true;
-            msg = e.what();
+    const QByteArray old = "IN;\nSP1;\nPU;\nSP0;";
+    const std::string reason = std::generic_category().message(EFBIG);
+    for (const std::size_t size : {std::size_t{6000}, std::size_t{20000}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        write_raw(path, old);
+        bool threw = false;
+        std::string msg;
+        {
+            qvtest::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            try {
+                qv::write_file_atomic(path, std::string(size, 'x'));
+            } catch (const qv::Error& e) {
+                threw = true;
+                msg = e.what();
+            }
         }
+        EXPECT_TRUE(threw) << "a write cut short was reported as success";
+        EXPECT_NE(msg.find("laser_export.plt"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(reason), std::string::npos) << msg;
+        const QByteArray after = read_all(path);
+        EXPECT_TRUE(after == old) << "the existing file was changed by a failed write (now "
+                                  << after.size() << " bytes)";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"laser_export.plt"});
     }
-    EXPECT_TRUE(threw) << "a write cut short was reported as success";
-    EXPECT_NE(msg.find("laser_export.plt"), std::string::npos) << msg;
-    const QByteArray after = read_all(path);
-    EXPECT_TRUE(after == "IN;\nSP1;\nPU;\nSP0;")
-        << "the existing file was changed by a failed write (now " << after.size() << " bytes)";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"laser_export.plt"});
 }
 #endif
 

@@ -1,10 +1,9 @@
 #include "platform/bmp/bmp1.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/fileio/atomic_write.h"
 
 namespace qv {
 
@@ -83,11 +82,10 @@ QByteArray encode_bmp1(const std::uint8_t* pixels, int width, int height, std::s
 void write_bmp1(const QString& path, const std::uint8_t* pixels, int width, int height,
                 std::size_t stride) {
     const QByteArray bytes = encode_bmp1(pixels, width, height, stride);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw Error(QStringLiteral("Nie można zapisać bitmapy %1: %2")
-                        .arg(path, f.errorString())
-                        .toStdString());
+    if (const auto why = write_file_atomically(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        throw Error(
+            QStringLiteral("Nie można zapisać bitmapy %1: %2").arg(path, *why).toStdString());
     }
 }
 

@@ -1,6 +1,5 @@
 // Document: header variables, model space and blocks, editing, saving.
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +11,7 @@
 #include "platform/dxf/codepages.h"
 #include "platform/dxf/doc_impl.h"
 #include "platform/dxf/dxf.h"
+#include "platform/fileio/atomic_write.h"
 #include "platform/error.h"
 
 namespace qv::dxf {
@@ -686,29 +686,10 @@ std::string Document::to_dxf_bytes() const {
 }
 
 void Document::save(const QString& path) const {
-    // QSaveFile writes next to the target and renames over it only when everything was
-    // written: a failure leaves an existing file as it was.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error("DXF: cannot write '" + path.toStdString() +
-                    "': " + f.errorString().toStdString());
-    bool ok = true;
-    d_->write([&](std::string_view chunk) {
-        qint64 done = 0;
-        while (ok && done < static_cast<qint64>(chunk.size())) {
-            const qint64 w = f.write(chunk.data() + done, static_cast<qint64>(chunk.size()) - done);
-            if (w <= 0) ok = false;
-            done += w;
-        }
-    });
-    if (!ok) {
-        const std::string why = f.errorString().toStdString();
-        f.cancelWriting();
-        throw Error("DXF: cannot write '" + path.toStdString() + "': " + why);
-    }
-    if (!f.commit())
-        throw Error("DXF: cannot write '" + path.toStdString() +
-                    "': " + f.errorString().toStdString());
+    // Written next to the target, which is replaced only when everything was written:
+    // a failure leaves an existing file as it was.
+    const auto why = write_file_atomically(path, [&](const ChunkSink& sink) { d_->write(sink); });
+    if (why) throw Error("DXF: cannot write '" + path.toStdString() + "': " + why->toStdString());
 }
 
 }  // namespace qv::dxf

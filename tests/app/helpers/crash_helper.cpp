@@ -3,11 +3,14 @@
 //   crash_helper startup <logdir>   the window factory throws during start-up
 //   crash_helper terminate <logdir> an exception leaves a noexcept function
 //   crash_helper noapp <logdir>     the hook runs before any Qt application exists
+//   crash_helper segv <logdir>      an invalid memory access in native code
+//   crash_helper abort <logdir>     std::abort()
 // The message box is replaced by a line "BOX:<text>" on standard output.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -32,6 +35,15 @@ void post_click(QWidget* w) {
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, pos, global,
                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
+
+}  // namespace
+
+// Named (and exported) so that the test finds it in the logged stack trace.
+extern "C" [[gnu::noinline]] void qv_helper_invalid_write(volatile int* where) {
+    *where = 42;
+}
+
+namespace {
 
 void raise_fatal() {
     throw std::logic_error("fatal in noexcept");
@@ -88,6 +100,17 @@ int main(int argc, char** argv) {
         qv::install_crash_hook();
         thrower();
         return 0;
+    }
+    if (mode == QLatin1String("segv")) {
+        qv::install_crash_hook();
+        volatile int* nowhere = nullptr;
+        qv_helper_invalid_write(nowhere);
+        say(QStringLiteral("STILL ALIVE"));
+        return 0;
+    }
+    if (mode == QLatin1String("abort")) {
+        qv::install_crash_hook();
+        std::abort();
     }
     if (mode == QLatin1String("noapp")) {
         qv::_exception_handler(QStringLiteral("Kind"), QStringLiteral("before the application"),
