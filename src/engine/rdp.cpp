@@ -6,13 +6,14 @@
 
 namespace qv {
 
-Contour rdp_simplify(const Contour& points, double epsilon) {
+Contour rdp_simplify(const Contour& points, double epsilon, const std::atomic<bool>* cancel) {
     const std::size_t n = points.size();
     if (n < 3) return points;
     std::vector<char> keep(n, 1);
     std::vector<std::pair<std::size_t, std::size_t>> stack;
     stack.emplace_back(0, n - 1);
     while (!stack.empty()) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw Cancelled();
         const auto [start, end] = stack.back();
         stack.pop_back();
         if (end <= start + 1) continue;

@@ -21,6 +21,13 @@ namespace {
 // images stay far below it, a hostile or broken drawing is refused.
 constexpr double kMaxSamples = 200'000'000.0;
 
+// How often (in samples) one long segment looks at the cancel flag.
+constexpr int kCancelPollSamples = 1 << 16;
+
+bool is_set(const std::atomic<bool>* flag) {
+    return flag != nullptr && flag->load(std::memory_order_relaxed);
+}
+
 QString timeout_message(int timeout_ms) {
     const QString secs = timeout_ms % 1000 == 0 ? QString::number(timeout_ms / 1000)
                                                 : QString::number(timeout_ms / 1000.0);
@@ -30,7 +37,8 @@ QString timeout_message(int timeout_ms) {
 
 }  // namespace
 
-void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out) {
+void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel) {
     if (pts.size() < 3) return;
     double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
     for (const auto& q : pts) {
@@ -40,7 +48,7 @@ void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Conto
         maxy = std::max(maxy, q.y);
     }
     if ((maxx - minx) * (maxy - miny) < min_area) return;
-    Contour simplified = rdp_simplify(pts, rdp_tol);
+    Contour simplified = rdp_simplify(pts, rdp_tol, cancel);
     if (simplified.size() >= 3) out.push_back(std::move(simplified));
 }
 
@@ -71,10 +79,33 @@ int sample_count(double length) {
     return std::max(3, static_cast<int>(n));
 }
 
+SampleLimits sample_limits(int width, int height) {
+    // potrace outlines the black regions along pixel edges: each of the
+    // (W + 1)·H vertical and W·(H + 1) horizontal edges of the grid lies on at
+    // most one of its paths, so all paths together are at most
+    // E = 2·W·H + W + H edges (one pixel each) long. The polygon that stands
+    // for a path joins points of the path by straight lines, each no longer
+    // than the run of edges it replaces, its vertices moved by less than a
+    // pixel; the curves through the polygon keep their control points on its
+    // sides, and a Bézier curve is no longer than its control polygon; the
+    // curve optimisation keeps the joined curves within a small tolerance of
+    // the ones they replace. So a drawing stays near E pixels at most (a
+    // checkerboard or a field of single pixels, the densest outlines, gives
+    // 0.5·E); 4·E pixels is the bound. Each polygon vertex stands on its own
+    // edge and is drawn as one curve or as a corner of two lines, and a path
+    // may gain one closing line: at most about 2.25·E segments; 4·E is the
+    // bound. Lengths are in SVG units, tenths of a pixel.
+    const double w = std::max(0, width), h = std::max(0, height);
+    const double edges = 2.0 * w * h + w + h;
+    return {40.0 * edges + 1000.0, 4.0 * edges + 100.0};
+}
+
 namespace {
 
-void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out) {
+void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out,
+                      const std::atomic<bool>* cancel = nullptr) {
     for (int j = 0; j < n; ++j) {
+        if (j % kCancelPollSamples == kCancelPollSamples - 1 && is_set(cancel)) throw Cancelled();
         const svg::Point q = seg.point(static_cast<double>(j) / n);
         out.emplace_back(q.x / 10.0, height - q.y / 10.0);
     }
@@ -92,10 +123,14 @@ namespace {
 // contours, as they arrive.
 class Sampler final : public svg::SegmentSink {
   public:
-    Sampler(int height, const VectorizeParams& p)
+    Sampler(int height, const VectorizeParams& p, const SampleLimits& limits,
+            const std::atomic<bool>* cancel)
         : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
           rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
-          h_(static_cast<double>(height)) {
+          h_(static_cast<double>(height)),
+          length_left_(limits.max_length),
+          segments_left_(limits.max_segments),
+          cancel_(cancel) {
         // Reserved pages cost nothing until written; regrowing a long
         // contour would copy it and touch fresh pages each time.
         current_.reserve(1 << 18);
@@ -107,6 +142,7 @@ class Sampler final : public svg::SegmentSink {
     }
 
     void segment(const svg::Segment& seg) override {
+        if (is_set(cancel_)) throw Cancelled();
         if (failure_) return;  // parsing goes on only to find malformed data
         try {
             add(seg);
@@ -116,7 +152,8 @@ class Sampler final : public svg::SegmentSink {
     }
 
     void end_path() {
-        if (!failure_) finalize_contour(current_, min_area_, rdp_tol_, out_);
+        if (is_set(cancel_)) throw Cancelled();
+        if (!failure_) finalize_contour(current_, min_area_, rdp_tol_, out_, cancel_);
     }
 
     Contours take() {
@@ -130,7 +167,7 @@ class Sampler final : public svg::SegmentSink {
             const svg::Point b = seg.start();
             const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
             if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
-                finalize_contour(current_, min_area_, rdp_tol_, out_);
+                finalize_contour(current_, min_area_, rdp_tol_, out_, cancel_);
                 current_.clear();
             }
         }
@@ -140,13 +177,21 @@ class Sampler final : public svg::SegmentSink {
         if (!std::isfinite(len)) {
             throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
         }
+        segments_left_ -= 1.0;
+        if (segments_left_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele odcinków");
+        length_left_ -= len;
+        if (length_left_ < 0) {
+            throw Error("Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu");
+        }
         const int n = sample_count(len);
         budget_ -= n;
         if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
-        append_n_samples(seg, n, h_, current_);
+        append_n_samples(seg, n, h_, current_, cancel_);
     }
 
     double min_area_, rdp_tol_, h_;
+    double length_left_, segments_left_;
+    const std::atomic<bool>* cancel_;
     double budget_ = kMaxSamples;
     bool first_ = true;
     svg::Point prev_end_;
@@ -158,8 +203,9 @@ class Sampler final : public svg::SegmentSink {
 }  // namespace
 
 Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
-                      const VectorizeParams& p) {
-    Sampler s(height, p);
+                      const VectorizeParams& p, const SampleLimits& limits,
+                      const std::atomic<bool>* cancel) {
+    Sampler s(height, p, limits, cancel);
     for (const auto& path : paths) {
         s.begin_path();
         for (const auto& seg : path.segments) s.segment(seg);
@@ -169,8 +215,9 @@ Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
 }
 
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
-                          const VectorizeParams& p) {
-    Sampler s(height, p);
+                          const VectorizeParams& p, const SampleLimits& limits,
+                          const std::atomic<bool>* cancel) {
+    Sampler s(height, p, limits, cancel);
     for (const QByteArray& d : path_data) {
         s.begin_path();
         svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
@@ -227,7 +274,8 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     // Malformed path data is unreadable output (fallback); a failure of the
     // sampling itself fails the run.
     try {
-        contours = sample_path_data(paths, mask.rows, p);
+        contours =
+            sample_path_data(paths, mask.rows, p, sample_limits(mask.cols, mask.rows), opt.cancel);
     } catch (const svg::PathDataError&) {
         return fallback();
     }
