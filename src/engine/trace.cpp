@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/rdp_kept.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
@@ -119,6 +120,123 @@ void append_samples(const svg::Segment& seg, double height, Contour& out) {
 
 namespace {
 
+// The samples of one contour. Up to a limit they are held in memory; past it,
+// a segment of more than a few samples is kept as the segment itself and its
+// samples are made again whenever they are read, so a drawing of absurdly
+// long segments costs memory by its segments, not by its samples. The points
+// read are the same either way, and so is the thinning.
+class SampledContour {
+  public:
+    SampledContour(double height, std::size_t max_held) : h_(height), max_held_(max_held) {
+        // Reserved pages cost nothing until written; regrowing a long
+        // contour would copy it and touch fresh pages each time.
+        held_.reserve(std::min<std::size_t>(max_held, 1 << 18));
+    }
+
+    void clear() {
+        held_.clear();
+        pieces_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+    bool all_held() const { return pieces_.empty(); }
+    const Contour& held() const { return held_; }
+
+    void append(const svg::Segment& seg, int n, const std::atomic<bool>* cancel) {
+        const auto count = static_cast<std::size_t>(n);
+        if (n > kMinUnheld && held_.size() + count > max_held_) {
+            if (pieces_.empty() && size_ > 0) pieces_.push_back({0, size_, 0, {}});
+            pieces_.push_back({size_, count, kNotHeld, seg});
+        } else {
+            if (!pieces_.empty() && pieces_.back().held_at == kNotHeld) {
+                pieces_.push_back({size_, 0, held_.size(), {}});
+            }
+            append_n_samples(seg, n, h_, held_, cancel);
+            if (!pieces_.empty()) pieces_.back().count += count;
+        }
+        size_ += count;
+    }
+
+    cv::Point2d at(std::size_t i) const {
+        if (pieces_.empty()) return held_[i];
+        const Piece& p = *piece_of(i);
+        return p.held_at == kNotHeld ? sample(p, i - p.first) : held_[p.held_at + (i - p.first)];
+    }
+
+    template <class F>
+    void scan(std::size_t first, std::size_t last, F&& f) const {
+        if (pieces_.empty()) {
+            for (std::size_t i = first; i < last; ++i) f(i, held_[i]);
+            return;
+        }
+        for (auto it = piece_of(first); it != pieces_.end() && it->first < last; ++it) {
+            const std::size_t from = std::max(first, it->first);
+            const std::size_t to = std::min(last, it->first + it->count);
+            if (it->held_at == kNotHeld) {
+                for (std::size_t i = from; i < to; ++i) f(i, sample(*it, i - it->first));
+            } else {
+                for (std::size_t i = from; i < to; ++i) f(i, held_[it->held_at + (i - it->first)]);
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+    // Fewer samples than this take less memory than the segment itself.
+    static constexpr int kMinUnheld = 10;
+
+    // Points [first, first + count) of the contour: held ones from held_at,
+    // or (held_at == kNotHeld) the count samples of seg. Once a segment is
+    // not held, the pieces cover the whole contour.
+    struct Piece {
+        std::size_t first, count, held_at;
+        svg::Segment seg;
+    };
+
+    std::vector<Piece>::const_iterator piece_of(std::size_t i) const {
+        const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                                         [](std::size_t v, const Piece& p) { return v < p.first; });
+        return it - 1;
+    }
+
+    cv::Point2d sample(const Piece& p, std::size_t j) const {
+        // as append_n_samples
+        const svg::Point q = p.seg.point(static_cast<double>(j) / static_cast<double>(p.count));
+        return {q.x / 10.0, h_ - q.y / 10.0};
+    }
+
+    double h_;
+    std::size_t max_held_;
+    Contour held_;
+    std::vector<Piece> pieces_;
+    std::size_t size_ = 0;
+};
+
+void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel) {
+    if (pts.all_held()) {
+        finalize_contour(pts.held(), min_area, rdp_tol, out, cancel);
+        return;
+    }
+    // As finalize_contour, over points that are partly made as they are read.
+    if (pts.size() < 3) return;
+    const cv::Point2d p0 = pts.at(0);
+    double minx = p0.x, maxx = p0.x, miny = p0.y, maxy = p0.y;
+    pts.scan(0, pts.size(), [&](std::size_t, const cv::Point2d& q) {
+        minx = std::min(minx, q.x);
+        maxx = std::max(maxx, q.x);
+        miny = std::min(miny, q.y);
+        maxy = std::max(maxy, q.y);
+    });
+    if ((maxx - minx) * (maxy - miny) < min_area) return;
+    const std::vector<std::size_t> kept = rdp_kept(pts, rdp_tol, cancel);
+    if (kept.size() < 3) return;
+    Contour simplified;
+    simplified.reserve(kept.size());
+    for (std::size_t i : kept) simplified.push_back(pts.at(i));
+    out.push_back(std::move(simplified));
+}
+
 // Turns the segments of one path element after another into finished
 // contours, as they arrive.
 class Sampler final : public svg::SegmentSink {
@@ -130,11 +248,8 @@ class Sampler final : public svg::SegmentSink {
           h_(static_cast<double>(height)),
           length_left_(limits.max_length),
           segments_left_(limits.max_segments),
-          cancel_(cancel) {
-        // Reserved pages cost nothing until written; regrowing a long
-        // contour would copy it and touch fresh pages each time.
-        current_.reserve(1 << 18);
-    }
+          cancel_(cancel),
+          current_(h_, limits.max_held_samples) {}
 
     void begin_path() {
         current_.clear();
@@ -153,7 +268,7 @@ class Sampler final : public svg::SegmentSink {
 
     void end_path() {
         if (is_set(cancel_)) throw Cancelled();
-        if (!failure_) finalize_contour(current_, min_area_, rdp_tol_, out_, cancel_);
+        if (!failure_) finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
     }
 
     Contours take() {
@@ -167,7 +282,7 @@ class Sampler final : public svg::SegmentSink {
             const svg::Point b = seg.start();
             const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
             if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
-                finalize_contour(current_, min_area_, rdp_tol_, out_, cancel_);
+                finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
                 current_.clear();
             }
         }
@@ -186,7 +301,7 @@ class Sampler final : public svg::SegmentSink {
         const int n = sample_count(len);
         budget_ -= n;
         if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
-        append_n_samples(seg, n, h_, current_, cancel_);
+        current_.append(seg, n, cancel_);
     }
 
     double min_area_, rdp_tol_, h_;
@@ -195,7 +310,7 @@ class Sampler final : public svg::SegmentSink {
     double budget_ = kMaxSamples;
     bool first_ = true;
     svg::Point prev_end_;
-    Contour current_;
+    SampledContour current_;
     Contours out_;
     std::optional<std::string> failure_;
 };

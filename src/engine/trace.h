@@ -78,6 +78,9 @@ void append_samples(const svg::Segment& seg, double height, Contour& out);
 struct SampleLimits {
     double max_length = std::numeric_limits<double>::infinity();  // all segments, SVG units
     double max_segments = std::numeric_limits<double>::infinity();
+    // Samples of one contour held in memory; past them, long segments are
+    // kept as segments and sampled again whenever read (same points).
+    std::size_t max_held_samples = std::size_t(1) << 22;
 };
 
 // The bounds for potrace's drawing of a width x height bitmap: far above what

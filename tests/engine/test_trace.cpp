@@ -10,6 +10,11 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "engine/trace.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
@@ -428,6 +433,81 @@ TEST(TraceSampling, CancelStopsTheSampling) {
     cancel = false;
     EXPECT_EQ(qv::sample_path_data({d}, 300, p, {}, &cancel).size(), 1u);
 }
+
+TEST(TraceSampling, SegmentsSampledAsTheyAreReadGiveTheSameContours) {
+    // Real drawings with curves and corners, and a synthetic one with arcs,
+    // jumps and long sides: holding no samples at all, or only the first few
+    // thousand of each contour, changes nothing in the result.
+    std::vector<std::pair<std::string, std::vector<QByteArray>>> drawings = {
+        {"synthetic",
+         {"M100 100 c50 -80 150 -80 200 0 s-150 80 -200 0z m400 0 l100 0 a50 50 0 1 1 "
+          "-100 0z M10 10 q100 200 300 0 t300 0 h-600z M0 0 L40000 0 L40000 30000 L0 30000 z",
+          "M5000 5000 l3 0 0 3 -3 0z l9000 9000 -9000 0z"}}};
+    const QString potrace = qv::resolve_program("potrace");
+    ASSERT_FALSE(potrace.isEmpty()) << "potrace is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const cv::Mat bgr = cv::imread(qvtest::sample("lineart_skull_grey_alpha.png").toStdString());
+    ASSERT_FALSE(bgr.empty());
+    const cv::Mat m = qv::make_mask(bgr, qv::VectorizeParams{});
+    qv::write_bmp1(dir.filePath("img.bmp"), m.data, m.cols, m.rows, m.step[0]);
+    for (const qv::TraceParams tp :
+         {qv::TraceParams{0.0, 0.1, 1}, qv::TraceParams{1.333, 2.0, 1}}) {
+        const auto pr = qv::run_process(
+            potrace, qv::potrace_arguments(dir.filePath("img.bmp"), dir.filePath("img.svg"), tp));
+        ASSERT_EQ(pr.status, qv::ProcessResult::Status::Finished);
+        drawings.emplace_back("skull a=" + std::to_string(tp.alphamax),
+                              qv::svg::read_svg_path_data(dir.filePath("img.svg")));
+    }
+    for (const auto& [name, data] : drawings) {
+        for (const int epsilon : {0, 100}) {
+            qv::VectorizeParams p;
+            p.epsilon = epsilon;
+            const auto held = qv::sample_path_data(data, m.rows, p);
+            ASSERT_FALSE(held.empty()) << name;
+            for (const std::size_t max_held : {std::size_t(0), std::size_t(2000)}) {
+                qv::SampleLimits lim;
+                lim.max_held_samples = max_held;
+                const auto unheld = qv::sample_path_data(data, m.rows, p, lim);
+                ASSERT_EQ(unheld.size(), held.size()) << name << " " << max_held;
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    ASSERT_EQ(unheld[i], held[i]) << name << " " << max_held << " contour " << i;
+                }
+            }
+        }
+    }
+}
+
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+// The address space in use now, in bytes.
+std::size_t address_space() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(0).toULongLong() *
+           static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Samples a drawing of two sides of 10 million samples each with the address
+// space limited to 160 MB more than now, and exits with 0 when it succeeds.
+[[noreturn]] void sample_long_sides_in_little_memory() {
+    const rlim_t limit = address_space() + (rlim_t(160) << 20);
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+    try {
+        const auto cs =
+            qv::sample_path_data({"M0 0 L3e7 0 L3e7 10 L0 10 z"}, 10, qv::VectorizeParams{});
+        std::_Exit(cs.size() == 1 ? 0 : 2);
+    } catch (...) {
+        std::_Exit(3);
+    }
+}
+
+TEST(TraceSamplingDeathTest, AbsurdlyLongSegmentsCostNoMemoryForTheirSamples) {
+    // Held in memory, their samples would take 320 MB.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(sample_long_sides_in_little_memory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TraceSampling, StreamedSamplingEqualsSamplingOfParsedPaths) {
     const QByteArray d =
