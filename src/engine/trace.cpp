@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/rdp_kept.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
@@ -21,6 +22,13 @@ namespace {
 // images stay far below it, a hostile or broken drawing is refused.
 constexpr double kMaxSamples = 200'000'000.0;
 
+// How often (in samples) one long segment looks at the cancel flag.
+constexpr int kCancelPollSamples = 1 << 16;
+
+bool is_set(const std::atomic<bool>* flag) {
+    return flag != nullptr && flag->load(std::memory_order_relaxed);
+}
+
 QString timeout_message(int timeout_ms) {
     const QString secs = timeout_ms % 1000 == 0 ? QString::number(timeout_ms / 1000)
                                                 : QString::number(timeout_ms / 1000.0);
@@ -30,7 +38,8 @@ QString timeout_message(int timeout_ms) {
 
 }  // namespace
 
-void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out) {
+void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel) {
     if (pts.size() < 3) return;
     double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
     for (const auto& q : pts) {
@@ -40,7 +49,7 @@ void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Conto
         maxy = std::max(maxy, q.y);
     }
     if ((maxx - minx) * (maxy - miny) < min_area) return;
-    Contour simplified = rdp_simplify(pts, rdp_tol);
+    Contour simplified = rdp_simplify(pts, rdp_tol, cancel);
     if (simplified.size() >= 3) out.push_back(std::move(simplified));
 }
 
@@ -71,10 +80,33 @@ int sample_count(double length) {
     return std::max(3, static_cast<int>(n));
 }
 
+SampleLimits sample_limits(int width, int height) {
+    // potrace outlines the black regions along pixel edges: each of the
+    // (W + 1)·H vertical and W·(H + 1) horizontal edges of the grid lies on at
+    // most one of its paths, so all paths together are at most
+    // E = 2·W·H + W + H edges (one pixel each) long. The polygon that stands
+    // for a path joins points of the path by straight lines, each no longer
+    // than the run of edges it replaces, its vertices moved by less than a
+    // pixel; the curves through the polygon keep their control points on its
+    // sides, and a Bézier curve is no longer than its control polygon; the
+    // curve optimisation keeps the joined curves within a small tolerance of
+    // the ones they replace. So a drawing stays near E pixels at most (a
+    // checkerboard or a field of single pixels, the densest outlines, gives
+    // 0.5·E); 4·E pixels is the bound. Each polygon vertex stands on its own
+    // edge and is drawn as one curve or as a corner of two lines, and a path
+    // may gain one closing line: at most about 2.25·E segments; 4·E is the
+    // bound. Lengths are in SVG units, tenths of a pixel.
+    const double w = std::max(0, width), h = std::max(0, height);
+    const double edges = 2.0 * w * h + w + h;
+    return {40.0 * edges + 1000.0, 4.0 * edges + 100.0};
+}
+
 namespace {
 
-void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out) {
+void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out,
+                      const std::atomic<bool>* cancel = nullptr) {
     for (int j = 0; j < n; ++j) {
+        if (j % kCancelPollSamples == kCancelPollSamples - 1 && is_set(cancel)) throw Cancelled();
         const svg::Point q = seg.point(static_cast<double>(j) / n);
         out.emplace_back(q.x / 10.0, height - q.y / 10.0);
     }
@@ -88,18 +120,136 @@ void append_samples(const svg::Segment& seg, double height, Contour& out) {
 
 namespace {
 
+// The samples of one contour. Up to a limit they are held in memory; past it,
+// a segment of more than a few samples is kept as the segment itself and its
+// samples are made again whenever they are read, so a drawing of absurdly
+// long segments costs memory by its segments, not by its samples. The points
+// read are the same either way, and so is the thinning.
+class SampledContour {
+  public:
+    SampledContour(double height, std::size_t max_held) : h_(height), max_held_(max_held) {
+        // Reserved pages cost nothing until written; regrowing a long
+        // contour would copy it and touch fresh pages each time.
+        held_.reserve(std::min<std::size_t>(max_held, 1 << 18));
+    }
+
+    void clear() {
+        held_.clear();
+        pieces_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+    bool all_held() const { return pieces_.empty(); }
+    const Contour& held() const { return held_; }
+
+    void append(const svg::Segment& seg, int n, const std::atomic<bool>* cancel) {
+        const auto count = static_cast<std::size_t>(n);
+        if (n > kMinUnheld && held_.size() + count > max_held_) {
+            if (pieces_.empty() && size_ > 0) pieces_.push_back({0, size_, 0, {}});
+            pieces_.push_back({size_, count, kNotHeld, seg});
+        } else {
+            if (!pieces_.empty() && pieces_.back().held_at == kNotHeld) {
+                pieces_.push_back({size_, 0, held_.size(), {}});
+            }
+            append_n_samples(seg, n, h_, held_, cancel);
+            if (!pieces_.empty()) pieces_.back().count += count;
+        }
+        size_ += count;
+    }
+
+    cv::Point2d at(std::size_t i) const {
+        if (pieces_.empty()) return held_[i];
+        const Piece& p = *piece_of(i);
+        return p.held_at == kNotHeld ? sample(p, i - p.first) : held_[p.held_at + (i - p.first)];
+    }
+
+    template <class F>
+    void scan(std::size_t first, std::size_t last, F&& f) const {
+        if (pieces_.empty()) {
+            for (std::size_t i = first; i < last; ++i) f(i, held_[i]);
+            return;
+        }
+        for (auto it = piece_of(first); it != pieces_.end() && it->first < last; ++it) {
+            const std::size_t from = std::max(first, it->first);
+            const std::size_t to = std::min(last, it->first + it->count);
+            if (it->held_at == kNotHeld) {
+                for (std::size_t i = from; i < to; ++i) f(i, sample(*it, i - it->first));
+            } else {
+                for (std::size_t i = from; i < to; ++i) f(i, held_[it->held_at + (i - it->first)]);
+            }
+        }
+    }
+
+  private:
+    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
+    // Fewer samples than this take less memory than the segment itself.
+    static constexpr int kMinUnheld = 10;
+
+    // Points [first, first + count) of the contour: held ones from held_at,
+    // or (held_at == kNotHeld) the count samples of seg. Once a segment is
+    // not held, the pieces cover the whole contour.
+    struct Piece {
+        std::size_t first, count, held_at;
+        svg::Segment seg;
+    };
+
+    std::vector<Piece>::const_iterator piece_of(std::size_t i) const {
+        const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                                         [](std::size_t v, const Piece& p) { return v < p.first; });
+        return it - 1;
+    }
+
+    cv::Point2d sample(const Piece& p, std::size_t j) const {
+        // as append_n_samples
+        const svg::Point q = p.seg.point(static_cast<double>(j) / static_cast<double>(p.count));
+        return {q.x / 10.0, h_ - q.y / 10.0};
+    }
+
+    double h_;
+    std::size_t max_held_;
+    Contour held_;
+    std::vector<Piece> pieces_;
+    std::size_t size_ = 0;
+};
+
+void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel) {
+    if (pts.all_held()) {
+        finalize_contour(pts.held(), min_area, rdp_tol, out, cancel);
+        return;
+    }
+    // As finalize_contour, over points that are partly made as they are read.
+    if (pts.size() < 3) return;
+    const cv::Point2d p0 = pts.at(0);
+    double minx = p0.x, maxx = p0.x, miny = p0.y, maxy = p0.y;
+    pts.scan(0, pts.size(), [&](std::size_t, const cv::Point2d& q) {
+        minx = std::min(minx, q.x);
+        maxx = std::max(maxx, q.x);
+        miny = std::min(miny, q.y);
+        maxy = std::max(maxy, q.y);
+    });
+    if ((maxx - minx) * (maxy - miny) < min_area) return;
+    const std::vector<std::size_t> kept = rdp_kept(pts, rdp_tol, cancel);
+    if (kept.size() < 3) return;
+    Contour simplified;
+    simplified.reserve(kept.size());
+    for (std::size_t i : kept) simplified.push_back(pts.at(i));
+    out.push_back(std::move(simplified));
+}
+
 // Turns the segments of one path element after another into finished
 // contours, as they arrive.
 class Sampler final : public svg::SegmentSink {
   public:
-    Sampler(int height, const VectorizeParams& p)
+    Sampler(int height, const VectorizeParams& p, const SampleLimits& limits,
+            const std::atomic<bool>* cancel)
         : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
           rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
-          h_(static_cast<double>(height)) {
-        // Reserved pages cost nothing until written; regrowing a long
-        // contour would copy it and touch fresh pages each time.
-        current_.reserve(1 << 18);
-    }
+          h_(static_cast<double>(height)),
+          length_left_(limits.max_length),
+          segments_left_(limits.max_segments),
+          cancel_(cancel),
+          current_(h_, limits.max_held_samples) {}
 
     void begin_path() {
         current_.clear();
@@ -107,6 +257,7 @@ class Sampler final : public svg::SegmentSink {
     }
 
     void segment(const svg::Segment& seg) override {
+        if (is_set(cancel_)) throw Cancelled();
         if (failure_) return;  // parsing goes on only to find malformed data
         try {
             add(seg);
@@ -116,7 +267,8 @@ class Sampler final : public svg::SegmentSink {
     }
 
     void end_path() {
-        if (!failure_) finalize_contour(current_, min_area_, rdp_tol_, out_);
+        if (is_set(cancel_)) throw Cancelled();
+        if (!failure_) finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
     }
 
     Contours take() {
@@ -130,7 +282,7 @@ class Sampler final : public svg::SegmentSink {
             const svg::Point b = seg.start();
             const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
             if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
-                finalize_contour(current_, min_area_, rdp_tol_, out_);
+                finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
                 current_.clear();
             }
         }
@@ -140,17 +292,25 @@ class Sampler final : public svg::SegmentSink {
         if (!std::isfinite(len)) {
             throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
         }
+        segments_left_ -= 1.0;
+        if (segments_left_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele odcinków");
+        length_left_ -= len;
+        if (length_left_ < 0) {
+            throw Error("Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu");
+        }
         const int n = sample_count(len);
         budget_ -= n;
         if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
-        append_n_samples(seg, n, h_, current_);
+        current_.append(seg, n, cancel_);
     }
 
     double min_area_, rdp_tol_, h_;
+    double length_left_, segments_left_;
+    const std::atomic<bool>* cancel_;
     double budget_ = kMaxSamples;
     bool first_ = true;
     svg::Point prev_end_;
-    Contour current_;
+    SampledContour current_;
     Contours out_;
     std::optional<std::string> failure_;
 };
@@ -158,8 +318,9 @@ class Sampler final : public svg::SegmentSink {
 }  // namespace
 
 Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
-                      const VectorizeParams& p) {
-    Sampler s(height, p);
+                      const VectorizeParams& p, const SampleLimits& limits,
+                      const std::atomic<bool>* cancel) {
+    Sampler s(height, p, limits, cancel);
     for (const auto& path : paths) {
         s.begin_path();
         for (const auto& seg : path.segments) s.segment(seg);
@@ -169,8 +330,9 @@ Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
 }
 
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
-                          const VectorizeParams& p) {
-    Sampler s(height, p);
+                          const VectorizeParams& p, const SampleLimits& limits,
+                          const std::atomic<bool>* cancel) {
+    Sampler s(height, p, limits, cancel);
     for (const QByteArray& d : path_data) {
         s.begin_path();
         svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
@@ -227,7 +389,8 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     // Malformed path data is unreadable output (fallback); a failure of the
     // sampling itself fails the run.
     try {
-        contours = sample_path_data(paths, mask.rows, p);
+        contours =
+            sample_path_data(paths, mask.rows, p, sample_limits(mask.cols, mask.rows), opt.cancel);
     } catch (const svg::PathDataError&) {
         return fallback();
     }

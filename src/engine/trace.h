@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <limits>
 #include <opencv2/core.hpp>
 #include <stdexcept>
 
@@ -17,8 +18,8 @@ namespace qv {
 
 inline constexpr double RDP_TOL_BASE = 0.025, RDP_TOL_RANGE = 0.15, JUMP_THRESHOLD = 2.0;
 
-// Thrown by the tracing when its cancel flag is set while potrace runs; the
-// child has been killed and waited for.
+// Thrown by the tracing when its cancel flag is set while potrace runs (the
+// child has been killed and waited for) or while its drawing is sampled.
 class Cancelled : public std::runtime_error {
   public:
     Cancelled() : std::runtime_error("Przerwano") {}
@@ -27,7 +28,9 @@ class Cancelled : public std::runtime_error {
 // Ramer-Douglas-Peucker thinning, iterative (explicit stack), distances to the
 // infinite line through the range's end points; a point survives only when its
 // distance is strictly greater than epsilon. Fewer than 3 points: unchanged.
-Contour rdp_simplify(const Contour& points, double epsilon);
+// Throws Cancelled when `cancel` is seen set.
+Contour rdp_simplify(const Contour& points, double epsilon,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // OpenCV contour following of the non-zero pixels (outer and hole boundaries),
 // area strictly above min_area, polygon approximation at epsilon/2000 of the
@@ -37,12 +40,15 @@ Contours findcontours_fallback(const cv::Mat& mask, const VectorizeParams& p);
 // Finishes one sampled contour: fewer than 3 points or a bounding box of area
 // strictly below min_area drops it; otherwise it is simplified with rdp_tol and
 // appended when 3 or more points remain.
-void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out);
+void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel = nullptr);
 
 struct TraceOptions {
     QString potrace_program = QStringLiteral("potrace");  // name or path
     int timeout_ms = 60000;
-    const std::atomic<bool>* cancel = nullptr;  // set: the child is killed and Cancelled thrown
+    // Set: the child is killed, or the sampling of its drawing stops, and
+    // Cancelled is thrown.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct TraceResult {
@@ -66,22 +72,41 @@ int sample_count(double length);
 // (x = X/10, y = height - Y/10).
 void append_samples(const svg::Segment& seg, double height, Contour& out);
 
+// Bounds on the sampling of one drawing, checked segment by segment before
+// its samples are made. The defaults leave only the fixed cap on the number
+// of samples of one run.
+struct SampleLimits {
+    double max_length = std::numeric_limits<double>::infinity();  // all segments, SVG units
+    double max_segments = std::numeric_limits<double>::infinity();
+    // Samples of one contour held in memory; past them, long segments are
+    // kept as segments and sampled again whenever read (same points).
+    std::size_t max_held_samples = std::size_t(1) << 22;
+};
+
+// The bounds for potrace's drawing of a width x height bitmap: far above what
+// any bitmap of that size can give (see the derivation in trace.cpp).
+SampleLimits sample_limits(int width, int height);
+
 // Samples every path element, cutting contours where a segment starts more
 // than JUMP_THRESHOLD from the previous segment's end, and finishes each with
 // finalize_contour (bounding-box limit max(4, min_area), rdp_tol from epsilon).
-// Throws qv::Error on non-finite or absurdly long geometry.
+// Throws qv::Error on non-finite or absurdly long geometry and on a drawing
+// beyond `limits`; qv::Cancelled as soon as `cancel` is seen set.
 Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
-                      const VectorizeParams& p);
+                      const VectorizeParams& p, const SampleLimits& limits = {},
+                      const std::atomic<bool>* cancel = nullptr);
 // The same from the path data of svg::read_svg_path_data, parsed on the fly.
 // Malformed path data anywhere throws svg::PathDataError, even after a
 // sampling failure, which is thrown as qv::Error once all data is parsed.
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
-                          const VectorizeParams& p);
+                          const VectorizeParams& p, const SampleLimits& limits = {},
+                          const std::atomic<bool>* cancel = nullptr);
 
 // Runs potrace on the mask in a private temporary directory (removed on every
-// path) and samples its drawing; falls back to findcontours_fallback when
-// potrace is missing, fails or its output cannot be read. Throws qv::Error on
-// time-out or when the bitmap cannot be written, qv::Cancelled on cancel.
+// path) and samples its drawing within sample_limits of the mask; falls back
+// to findcontours_fallback when potrace is missing, fails or its output cannot
+// be read. Throws qv::Error on time-out, when the bitmap cannot be written or
+// the drawing cannot be sampled, qv::Cancelled on cancel.
 TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
                         const TraceOptions& opt = {});
 

@@ -10,7 +10,13 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "engine/trace.h"
+#include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
 #include "platform/svgpath/svg_path.h"
@@ -178,6 +184,11 @@ TEST_F(TraceRun, FailingTracersFallBack) {
         {"svg_is_dir", "mkdir \"$4\""},
         {"crash", "kill -9 $$"},
         {"not_executable", ""},
+        // coordinates beyond the reader's range: a length that overflows, and
+        // a control point whose curve cannot be measured (once a hang)
+        {"huge_coordinates", "printf '<svg><path d=\"M-1e308 0 L1e308 0 L0 5\"/></svg>' > \"$4\""},
+        {"huge_control_point",
+         "printf '<svg><path d=\"M0 0 C1e200 0 -1e200 0 10 10 z\"/></svg>' > \"$4\""},
     };
     for (const auto& [name, body] : cases) {
         qv::TraceOptions opt;
@@ -254,6 +265,80 @@ TEST_F(TraceRun, TimeoutIsAnErrorAndCancelKillsAtOnce) {
     EXPECT_THROW(qv::run_potrace(m, qv::tracing_params(p), p, opt), qv::Cancelled);
 }
 
+TEST_F(TraceRun, DrawingsBeyondTheBitmapFailBeforeTheirSamplesAreMade) {
+    // A 160 x 120 bitmap: no honest drawing of it is longer than a few
+    // hundred thousand SVG units or has more than about 80 000 segments.
+    const cv::Mat m = shapes_mask();
+    qv::VectorizeParams p;
+    const qv::SampleLimits lim = qv::sample_limits(m.cols, m.rows);
+    EXPECT_EQ(lim.max_length, 40.0 * (2 * 160 * 120 + 160 + 120) + 1000);
+    EXPECT_EQ(lim.max_segments, 4.0 * (2 * 160 * 120 + 160 + 120) + 100);
+    QByteArray many = "M0 0";
+    for (int i = 0; i < 160'000; ++i) many += " l0 0";
+    const std::tuple<const char*, QByteArray, const char*> cases[] = {
+        // 100 bytes that once asked for 200 million samples (3 GB) before failing
+        {"long", "M 0 0 L 5.9e8 0 L 5.9e8 10 L 0 10 z",
+         "Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu"},
+        {"many", many, "Nieprawidłowy wynik potrace: zbyt wiele odcinków"},
+    };
+    for (const auto& [name, d, message] : cases) {
+        QFile drawing(tmp_.filePath(QString(name) + ".svg"));
+        ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+        drawing.write("<svg><path d=\"" + d + "\"/></svg>");
+        drawing.close();
+        qv::TraceOptions opt;
+        opt.potrace_program = fake(name, "cat '" + drawing.fileName().toUtf8() + "' > \"$4\"");
+        try {
+            qv::run_potrace(m, qv::tracing_params(p), p, opt);
+            ADD_FAILURE() << name << ": no failure";
+        } catch (const qv::Error& e) {
+            EXPECT_STREQ(e.what(), message) << name;
+        }
+    }
+}
+
+TEST_F(TraceRun, RealPotraceOfTheDensestBitmapsStaysWellWithinTheBounds) {
+    const QString potrace = qv::resolve_program("potrace");
+    ASSERT_FALSE(potrace.isEmpty()) << "potrace is not installed";
+    // Random noise, a checkerboard and a field of single white pixels: the
+    // bitmaps with the most outline per pixel, at both ends of the settings.
+    cv::Mat noise(90, 130, CV_8UC1), checker(90, 130, CV_8UC1), dots(90, 130, CV_8UC1);
+    cv::randu(noise, 0, 2);
+    for (int y = 0; y < noise.rows; ++y) {
+        for (int x = 0; x < noise.cols; ++x) {
+            noise.at<uchar>(y, x) = noise.at<uchar>(y, x) ? 255 : 0;
+            checker.at<uchar>(y, x) = (x + y) % 2 ? 255 : 0;
+            dots.at<uchar>(y, x) = (x % 2 && y % 2) ? 255 : 0;
+        }
+    }
+    for (const auto& [name, mask] :
+         {std::pair{"noise", noise}, std::pair{"checker", checker}, std::pair{"dots", dots}}) {
+        for (const qv::TraceParams tp :
+             {qv::TraceParams{0.0, 0.1, 1}, qv::TraceParams{1.333, 2.0, 1}}) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            qv::write_bmp1(dir.filePath("img.bmp"), mask.data, mask.cols, mask.rows, mask.step[0]);
+            const auto pr = qv::run_process(
+                potrace,
+                qv::potrace_arguments(dir.filePath("img.bmp"), dir.filePath("img.svg"), tp));
+            ASSERT_EQ(pr.status, qv::ProcessResult::Status::Finished);
+            double length = 0, segments = 0;
+            for (const auto& el : qv::svg::read_svg_paths(dir.filePath("img.svg"))) {
+                for (const auto& seg : el.segments) {
+                    length += seg.length();
+                    ++segments;
+                }
+            }
+            const qv::SampleLimits lim = qv::sample_limits(mask.cols, mask.rows);
+            EXPECT_GT(segments, 0) << name;
+            EXPECT_LT(length, lim.max_length / 4) << name << " alphamax " << tp.alphamax;
+            EXPECT_LT(segments, lim.max_segments / 2) << name << " alphamax " << tp.alphamax;
+            qv::VectorizeParams p;
+            EXPECT_FALSE(qv::run_potrace(mask, tp, p).fallback) << name;
+        }
+    }
+}
+
 TEST_F(TraceRun, UnwritableTempDirIsAnError) {
     QFile plain(tmp_.filePath("plain-file"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -324,7 +409,7 @@ namespace {
 
 TEST(TraceSampling, MalformedDataFallsBackButBrokenGeometryFails) {
     const qv::VectorizeParams p;
-    const QByteArray overflow = "M-1e308 0 L1e308 0 L0 5";  // a length beyond double range
+    const QByteArray overflow = "M-1e15 0 L1e15 0 L0 5";  // more samples than an int counts
     try {
         qv::sample_path_data({overflow}, 10, p);
         ADD_FAILURE() << "no failure";
@@ -335,6 +420,94 @@ TEST(TraceSampling, MalformedDataFallsBackButBrokenGeometryFails) {
     // malformed data later in the drawing still counts as unreadable output
     EXPECT_THROW(qv::sample_path_data({overflow, "M0 0 L"}, 10, p), qv::svg::PathDataError);
 }
+
+TEST(TraceSampling, CancelStopsTheSampling) {
+    const qv::VectorizeParams p;
+    std::atomic<bool> cancel{true};
+    const QByteArray d = "M0 0 L3000 0 L3000 3000 L0 3000 z";
+    EXPECT_THROW(qv::sample_path_data({d}, 300, p, {}, &cancel), qv::Cancelled);
+    qv::svg::PathElement el;
+    el.segments = qv::svg::parse_path_data(std::string_view(d.constData(), d.size()));
+    EXPECT_THROW(qv::sample_paths({el}, 300, p, {}, &cancel), qv::Cancelled);
+    EXPECT_THROW(qv::rdp_simplify({{0, 0}, {1, 1}, {2, 0}}, 0.1, &cancel), qv::Cancelled);
+    cancel = false;
+    EXPECT_EQ(qv::sample_path_data({d}, 300, p, {}, &cancel).size(), 1u);
+}
+
+TEST(TraceSampling, SegmentsSampledAsTheyAreReadGiveTheSameContours) {
+    // Real drawings with curves and corners, and a synthetic one with arcs,
+    // jumps and long sides: holding no samples at all, or only the first few
+    // thousand of each contour, changes nothing in the result.
+    std::vector<std::pair<std::string, std::vector<QByteArray>>> drawings = {
+        {"synthetic",
+         {"M100 100 c50 -80 150 -80 200 0 s-150 80 -200 0z m400 0 l100 0 a50 50 0 1 1 "
+          "-100 0z M10 10 q100 200 300 0 t300 0 h-600z M0 0 L40000 0 L40000 30000 L0 30000 z",
+          "M5000 5000 l3 0 0 3 -3 0z l9000 9000 -9000 0z"}}};
+    const QString potrace = qv::resolve_program("potrace");
+    ASSERT_FALSE(potrace.isEmpty()) << "potrace is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const cv::Mat bgr = cv::imread(qvtest::sample("lineart_skull_grey_alpha.png").toStdString());
+    ASSERT_FALSE(bgr.empty());
+    const cv::Mat m = qv::make_mask(bgr, qv::VectorizeParams{});
+    qv::write_bmp1(dir.filePath("img.bmp"), m.data, m.cols, m.rows, m.step[0]);
+    for (const qv::TraceParams tp :
+         {qv::TraceParams{0.0, 0.1, 1}, qv::TraceParams{1.333, 2.0, 1}}) {
+        const auto pr = qv::run_process(
+            potrace, qv::potrace_arguments(dir.filePath("img.bmp"), dir.filePath("img.svg"), tp));
+        ASSERT_EQ(pr.status, qv::ProcessResult::Status::Finished);
+        drawings.emplace_back("skull a=" + std::to_string(tp.alphamax),
+                              qv::svg::read_svg_path_data(dir.filePath("img.svg")));
+    }
+    for (const auto& [name, data] : drawings) {
+        for (const int epsilon : {0, 100}) {
+            qv::VectorizeParams p;
+            p.epsilon = epsilon;
+            const auto held = qv::sample_path_data(data, m.rows, p);
+            ASSERT_FALSE(held.empty()) << name;
+            for (const std::size_t max_held : {std::size_t(0), std::size_t(2000)}) {
+                qv::SampleLimits lim;
+                lim.max_held_samples = max_held;
+                const auto unheld = qv::sample_path_data(data, m.rows, p, lim);
+                ASSERT_EQ(unheld.size(), held.size()) << name << " " << max_held;
+                for (std::size_t i = 0; i < held.size(); ++i) {
+                    ASSERT_EQ(unheld[i], held[i]) << name << " " << max_held << " contour " << i;
+                }
+            }
+        }
+    }
+}
+
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+// The address space in use now, in bytes.
+std::size_t address_space() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(0).toULongLong() *
+           static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Samples a drawing of two sides of 10 million samples each with the address
+// space limited to 160 MB more than now, and exits with 0 when it succeeds.
+[[noreturn]] void sample_long_sides_in_little_memory() {
+    const rlim_t limit = address_space() + (rlim_t(160) << 20);
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+    try {
+        const auto cs =
+            qv::sample_path_data({"M0 0 L3e7 0 L3e7 10 L0 10 z"}, 10, qv::VectorizeParams{});
+        std::_Exit(cs.size() == 1 ? 0 : 2);
+    } catch (...) {
+        std::_Exit(3);
+    }
+}
+
+TEST(TraceSamplingDeathTest, AbsurdlyLongSegmentsCostNoMemoryForTheirSamples) {
+    // Held in memory, their samples would take 320 MB.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(sample_long_sides_in_little_memory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TraceSampling, StreamedSamplingEqualsSamplingOfParsedPaths) {
     const QByteArray d =
@@ -357,10 +530,10 @@ TEST_F(TraceRun, BrokenGeometryFailsTheRunMalformedDataFallsBack) {
     qv::VectorizeParams p;
     qv::TraceOptions opt;
     opt.potrace_program =
-        fake("overflow", "printf '<svg><path d=\"M-1e308 0 L1e308 0 L0 5\"/></svg>' > \"$4\"");
+        fake("overflow", "printf '<svg><path d=\"M-1e15 0 L1e15 0 L0 5\"/></svg>' > \"$4\"");
     EXPECT_THROW(qv::run_potrace(m, qv::tracing_params(p), p, opt), qv::Error);
     EXPECT_EQ(leftovers(), 0);
-    opt.potrace_program = fake(
-        "overflow_bad", "printf '<svg><path d=\"M-1e308 0 L1e308 0 L0 5 Q\"/></svg>' > \"$4\"");
+    opt.potrace_program =
+        fake("overflow_bad", "printf '<svg><path d=\"M-1e15 0 L1e15 0 L0 5 Q\"/></svg>' > \"$4\"");
     EXPECT_TRUE(qv::run_potrace(m, qv::tracing_params(p), p, opt).fallback);
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -14,6 +15,10 @@
 #include "platform/error.h"
 #include "platform/process/run_process.h"
 #include "testutil.h"
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace {
 
@@ -135,6 +140,62 @@ TEST(RunProcess, TimeoutAndCancelKillAndReap) {
     EXPECT_EQ(r.status, qv::ProcessResult::Status::Cancelled);
     EXPECT_TRUE(r.out.isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+// True when the process is gone or only a zombie waiting for whoever adopted it.
+bool dead(const QString& pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+TEST(RunProcess, TimeoutAndCancelEndTheChildsWholeTree) {
+    // A wrapper script whose own children would outlive it, as orphans.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pids = dir.filePath("pids");
+    const QString sh = qv::resolve_program("sh");
+    const QString to = " >> '" + pids + "'; ";
+    const QString script = "sleep 300 & echo $!" + to + "(sleep 300 & echo $!" + to +
+                           "wait) & echo $!" + to + "echo $$" + to + "wait";
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancel" : "time-out");
+        QFile::remove(pids);
+        std::atomic<bool> cancel{false};
+        qv::ProcessOptions opt;
+        opt.timeout_ms = cancelled ? 60000 : 2000;
+        opt.cancel = &cancel;
+        std::thread setter([&] {
+            if (!cancelled) return;
+            // cancel once the whole tree is running
+            for (int i = 0; i < 200; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                QFile written(pids);
+                if (written.open(QIODevice::ReadOnly) && written.readAll().count('\n') == 4) break;
+            }
+            cancel = true;
+        });
+        const auto r = qv::run_process(sh, {"-c", script}, opt);
+        setter.join();
+        EXPECT_EQ(r.status, cancelled ? qv::ProcessResult::Status::Cancelled
+                                      : qv::ProcessResult::Status::TimedOut);
+        QFile f(pids);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList ids = QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(ids.size(), 4);
+        // SIGKILL takes effect at once, but allow the adopting process its time to reap.
+        for (int i = 0; i < 100 && !std::all_of(ids.begin(), ids.end(), dead); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const QString& id : ids) {
+            EXPECT_TRUE(dead(id)) << id.toStdString();
+            if (!dead(id)) ::kill(id.toInt(), SIGKILL);  // leave nothing behind either way
+        }
+    }
+}
+#endif
 
 TEST(RunProcess, ResolveSearchesBesideTheProgramThenPathButNotTheCurrentDirectory) {
     QTemporaryDir dir;

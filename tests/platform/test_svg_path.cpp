@@ -117,6 +117,37 @@ TEST(SvgPathData, MalformedDataIsAnError) {
     }
 }
 
+TEST(SvgPathData, CoordinatesBeyondTheRangeAreErrors) {
+    for (const char* d :
+         {"M1e16 0", "M0 0 L0 -1e16", "M0 0 H-2e15", "m1e15 0 l1e15 0",
+          "M0 0 C1e200 0 -1e200 0 10 10", "M0 0 Q0 1e300 1 1",
+          "M0 0 C0 0 -1e15 -1e15 1e15 1e15 S1 1 2 2",                      // reflected: 3e15
+          "M0 0 A2e15 1 0 0 1 1 0", "M1e15 0 A1e15 1e15 0 0 0 1e15 1"}) {  // centre at x = 2e15
+        EXPECT_THROW(qv::svg::parse_path_data(d), qv::svg::PathDataError) << d;
+    }
+    // the bound itself is inside the range
+    EXPECT_EQ(qv::svg::parse_path_data("M-1e15 0 L1e15 -1e15 M1e15 0 A1e15 1e15 0 0 1 1e15 1 "
+                                       "M-1e15 0 A1 1 0 0 1 1e15 0")
+                  .size(),
+              3u);
+}
+
+TEST(SvgPathLength, CurvesBeyondTheRangeOfADoubleAreNaN) {
+    // Built directly, past the reader's checks: the speed overflows everywhere,
+    // and the length is NaN at once instead of a subdivision of every interval
+    // down to the bottom.
+    EXPECT_TRUE(std::isnan(Segment::cubic({0, 0}, {1e200, 0}, {-1e200, 0}, {10, 10}).length()));
+    EXPECT_TRUE(std::isnan(Segment::quad({0, 0}, {0, 1e300}, {1, 1}).length()));
+    // A cubic that turns back on itself at the range's edge: bounded work,
+    // a finite length longer than the span of its control points.
+    const auto s = qv::svg::parse_path_data("M0 0 C1e15 -1e15 -1e15 1e15 1e-300 0");
+    ASSERT_EQ(s.size(), 1u);
+    const double len = s[0].length();
+    EXPECT_TRUE(std::isfinite(len));
+    EXPECT_GT(len, 1e15);
+    EXPECT_LT(len, 1e16);
+}
+
 // Composite Simpson rule in long double: an independent high-precision
 // reference for arc lengths.
 template <class F>

@@ -32,7 +32,9 @@ inline constexpr qsizetype kMaxCapture = 1 << 20;
 
 // Starts `program` (a path; no shell, no search of the current directory)
 // with `args` and waits in the calling thread. On time-out or cancel the child
-// is killed and waited for before returning, so no zombie is left behind.
+// and every process it started (its process group; on Windows its job
+// object) are killed, and the child waited for before returning, so neither
+// a zombie nor an orphan is left behind.
 ProcessResult run_process(const QString& program, const QStringList& args,
                           const ProcessOptions& opt = {});
 

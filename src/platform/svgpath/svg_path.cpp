@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -33,18 +34,32 @@ double gauss10(const F& f, double a, double b) {
     return s * h;
 }
 
+// Upper bound on the interval splits of one arc-length integration. A smooth
+// curve settles in a few levels and a cusp costs a few dozen splits; past the
+// budget the intervals still open keep their 10-point estimates, so measuring
+// one segment costs at most about 20 000 evaluations whatever its shape.
+constexpr int kMaxSplits = 512;
+
 template <class F>
-double adaptive(const F& f, double a, double b, double whole, int depth) {
+double adaptive(const F& f, double a, double b, double whole, int depth, int& splits_left) {
     const double m = 0.5 * (a + b);
     const double left = gauss10(f, a, m), right = gauss10(f, m, b);
     const double both = left + right;
-    if (depth <= 0 || std::abs(both - whole) <= 1e-13 * std::abs(both) + 1e-300) return both;
-    return adaptive(f, a, m, left, depth - 1) + adaptive(f, m, b, right, depth - 1);
+    if (!std::isfinite(both)) return both;  // no subdivision repairs an overflow
+    if (depth <= 0 || splits_left <= 0 || std::abs(both - whole) <= 1e-13 * std::abs(both) + 1e-300)
+        return both;
+    --splits_left;
+    return adaptive(f, a, m, left, depth - 1, splits_left) +
+           adaptive(f, m, b, right, depth - 1, splits_left);
 }
 
+// The integral of f over [0, 1]; NaN when it is not finite.
 template <class F>
 double integrate(const F& f) {
-    return adaptive(f, 0.0, 1.0, gauss10(f, 0.0, 1.0), 30);
+    const double whole = gauss10(f, 0.0, 1.0);
+    int splits_left = kMaxSplits;
+    const double r = std::isfinite(whole) ? adaptive(f, 0.0, 1.0, whole, 30, splits_left) : whole;
+    return std::isfinite(r) ? r : std::numeric_limits<double>::quiet_NaN();
 }
 
 Point lerp_pt(Point a, Point b, double s) {
@@ -288,7 +303,7 @@ class PathParser {
         char kind = 0;  // 'C' after C/S, 'Q' after Q/T: the reflected control point is valid
         switch (up) {
             case 'M': {
-                cur_ = start_ = pt();
+                cur_ = start_ = bounded(pt());
                 next = rel ? 'l' : 'L';
                 break;
             }
@@ -366,7 +381,20 @@ class PathParser {
 
     Point reflect() const { return {2 * cur_.x - ctrl_.x, 2 * cur_.y - ctrl_.y}; }
 
+    Point bounded(Point p) const {
+        if (!(std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate)) {
+            fail("współrzędna poza zakresem");
+        }
+        return p;
+    }
+
     void add(const Segment& s) {
+        const int points = s.kind() == Segment::Kind::Cubic  ? 4
+                           : s.kind() == Segment::Kind::Quad ? 3
+                                                             : 2;  // line: a, b; arc: a, centre
+        for (int i = 0; i < points; ++i) bounded(s.control(i));
+        bounded(s.end());
+        if (!(s.rx() <= kMaxCoordinate && s.ry() <= kMaxCoordinate)) fail("łuk poza zakresem");
         if (++count_ > kMaxSegments) fail("zbyt wiele odcinków");
         sink_.segment(s);
         cur_ = s.end();

@@ -37,7 +37,8 @@ class Segment {
     Point start() const { return p_[0]; }
     Point end() const { return end_; }
     // Arc length: exact for lines and circular arcs, adaptive Gauss-Legendre
-    // quadrature (relative error far below 1e-9) for curves.
+    // quadrature (relative error far below 1e-9) for curves, its work bounded
+    // per segment. NaN when the length is beyond the range of a double.
     double length() const;
     // The point at the segment's own parameter t in [0, 1]: the Bézier
     // parameter, or for an arc the angle theta1 + t·dtheta. t = 0 gives
@@ -78,11 +79,18 @@ class SegmentSink {
     virtual void segment(const Segment& s) = 0;
 };
 
+// Largest magnitude of a coordinate, a radius or an arc centre that the path
+// data may hold. Far beyond any drawing (above 2^53, about 9e15, a double no
+// longer resolves whole units), and small enough that every curve of such
+// points has a finite derivative, so its length can be measured.
+inline constexpr double kMaxCoordinate = 1e15;
+
 // Parses SVG path data (the whole grammar: M L H V C S Q T A Z, absolute and
 // relative, implicit repeats). A closing command whose current point is away
 // from the subpath start adds a line back to it; one that already ends there
 // adds no segment. An arc whose end points coincide adds nothing; an arc with
-// a zero radius is a line. Throws PathDataError on malformed data.
+// a zero radius is a line. Throws PathDataError on malformed data, and on
+// points, radii or arc centres beyond kMaxCoordinate.
 // The sink form hands each segment over as soon as it is read, so large
 // drawings need not be held as segments at all.
 std::vector<Segment> parse_path_data(std::string_view d);
