@@ -286,15 +286,36 @@ cv::Mat decode_picture(const QString& path) {
     const QSize declared = reader.size();
     if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
 
-    if (const uchar* data = file.map(0, file.size())) {
-        if (format == "bmp" && !declared.isValid()) {
-            // Qt's BMP reader does not say why it refuses a header; the size is the usual reason.
-            const auto [w, h] = bmp_declared_size(data, file.size());
-            if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    {
+        // The whole file, mapped (or read when it cannot be mapped).
+        QByteArray copy;
+        const uchar* data = file.map(0, file.size());
+        if (data == nullptr && (jpeg || format == "bmp" || format == "gif")) {
+            if (!file.seek(0)) throw_unreadable(QImageReader::DeviceError);
+            copy = file.readAll();
+            if (copy.size() != file.size()) throw_unreadable(QImageReader::DeviceError);
+            data = reinterpret_cast<const uchar*>(copy.constData());
         }
-        const bool truncated = looks_truncated(format, data, file.size());
-        file.unmap(const_cast<uchar*>(data));
-        if (truncated) throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+        struct Unmap {
+            QFile& file;
+            const uchar* data;
+            ~Unmap() {
+                if (data != nullptr) file.unmap(const_cast<uchar*>(data));
+            }
+        } unmap{file, copy.isNull() ? data : nullptr};
+        if (data != nullptr) {
+            if (format == "bmp" && !declared.isValid()) {
+                // Qt's BMP reader does not say why it refuses a header; the size is the
+                // usual reason.
+                const auto [w, h] = bmp_declared_size(data, file.size());
+                if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+            }
+            if (looks_truncated(format, data, file.size())) {
+                throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+            }
+            if (jpeg) return read_jpeg(data, file.size());
+        }
     }
 
     QImage image;

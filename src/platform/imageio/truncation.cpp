@@ -1,6 +1,7 @@
 // Recognising cut-off JPEG, GIF and BMP files. Qt's readers of these formats
 // decode whatever is there and fill the rest without telling, so a file that
 // ends early is caught from its structure before decoding.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/imageio/imageio_internal.h"
@@ -115,10 +116,64 @@ bool parse_bmp(const uchar* d, qint64 n, BmpHeader& h) {
     return true;
 }
 
-// Uncompressed bitmaps must hold all their rows.
+// Follows the runs of an RLE8 (bpp 8) or RLE4 (bpp 4) bitmap from the start
+// of its data. The picture is complete once the end-of-bitmap code is met or
+// the runs have reached the end of its last row; true when the data ends
+// first. Only the codes are read, in one pass, so a header that claims an
+// enormous picture over a few runs is found out before anything is allocated.
+// (Skipped pixels, by end of line, delta or end of bitmap, count as reached:
+// the format leaves them to the background.)
+bool rle_truncated(const uchar* d, qint64 n, const BmpHeader& h) {
+    const qint64 width = h.width;
+    const qint64 rows = h.height < 0 ? -h.height : h.height;
+    if (width <= 0 || rows <= 0) return false;  // the reader refuses these itself
+    const bool four = h.bpp == 4;
+    qint64 pos = h.offset;
+    qint64 x = 0;
+    qint64 y = 0;
+    const auto complete = [&] { return y >= rows || (y == rows - 1 && x >= width); };
+    while (!complete()) {
+        if (pos + 2 > n) return true;
+        const uchar count = d[pos];
+        const uchar code = d[pos + 1];
+        pos += 2;
+        if (count > 0) {  // a run of count pixels
+            x = std::min(width, x + count);
+            continue;
+        }
+        switch (code) {
+            case 0:  // end of line
+                x = 0;
+                ++y;
+                break;
+            case 1:  // end of bitmap
+                return false;
+            case 2:  // delta: right and up (towards the top of the picture)
+                if (pos + 2 > n) return true;
+                x = std::min(width, x + d[pos]);
+                y += d[pos + 1];
+                pos += 2;
+                break;
+            default: {  // absolute run of code pixels, padded to 16 bits
+                const qint64 bytes = four ? (code + 1) / 2 : code;
+                pos += (bytes + 1) / 2 * 2;
+                if (pos > n) return true;
+                x = std::min(width, x + code);
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Uncompressed bitmaps must hold all their rows; run-length encoded ones must
+// reach their end.
 bool bmp_truncated(const uchar* d, qint64 n) {
     BmpHeader h;
     if (!parse_bmp(d, n, h)) return false;
+    if ((h.compression == 1 && h.bpp == 8) || (h.compression == 2 && h.bpp == 4)) {
+        return rle_truncated(d, n, h);
+    }
     if (h.compression != 0 && h.compression != 3 && h.compression != 6) return false;
     if (h.width <= 0 || h.bpp == 0 || h.bpp > 64) return false;
     const qint64 stride = (h.width * h.bpp + 31) / 32 * 4;
