@@ -304,3 +304,35 @@ for name, w, h in (("a0.pdf", 2384, 3370), ("huge_page.pdf", 5000, 5000)):
     page.draw_line(fitz.Point(0, 0), fitz.Point(w, h), color=(0, 0, 0), width=3)
     page.draw_circle(fitz.Point(w / 2, h / 2), w / 5, color=(0.9, 0, 0), width=5)
     doc.save(OUT / name)
+
+
+# Pages that take practically forever to render: 300 000 strokes corner to
+# corner in one compressed content stream, and a chain of 30 forms each
+# drawing the next one twice (2^30 strokes in a file of a few kilobytes).
+def stream_object(data, extra=b""):
+    packed = zlib.compress(data, 9)
+    return b"<< /Length %d /Filter /FlateDecode %s >>\nstream\n%s\nendstream" % (
+        len(packed), extra, packed)
+
+
+strokes = b"0.1 w\n" + b"0 0 m 612 792 l S 612 0 m 0 792 l S\n" * 150000
+(OUT / "bomb_strokes.pdf").write_bytes(handmade_pdf([
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+    stream_object(strokes),
+]))
+depth = 30
+forms = [stream_object(b"0 0 m 612 792 l S", b"/Type /XObject /Subtype /Form /BBox [0 0 612 792]")]
+for k in range(1, depth):
+    forms.append(stream_object(
+        b"/F Do /F Do",
+        b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+        b"/Resources << /XObject << /F %d 0 R >> >>" % (5 + k - 1)))
+(OUT / "bomb_forms.pdf").write_bytes(handmade_pdf([
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+    b"/Resources << /XObject << /F %d 0 R >> >> >>" % (5 + depth - 1),
+    stream_object(b"/F Do"),
+] + forms))

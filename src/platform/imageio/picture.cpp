@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/imageio_internal.h"
+#include "platform/imageio/regular_file.h"
 
 namespace qv {
 namespace imageio_detail {
@@ -239,13 +240,7 @@ QString file_name(const QString& path) {
 
 cv::Mat decode_picture(const QString& path) {
     using namespace imageio_detail;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throw Error(QStringLiteral("Plik nie istnieje: %1").arg(file_name(path)).toStdString());
-    }
-    if (!info.isFile()) {
-        throw Error(QStringLiteral("To nie jest plik: %1").arg(file_name(path)).toStdString());
-    }
+    regular_file_info(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(
