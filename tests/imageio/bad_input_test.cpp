@@ -111,6 +111,9 @@ TEST(BadInput, ClearMessages) {
     ASSERT_GT(ispe, 0);
     avif.replace(ispe + 8, 8, QByteArray::fromHex("00004e2000004e20"));
     iotest::write_file(dir.filePath("bomb.avif"), avif);
+    // Sides near 2^32, whose product does not fit in 64 bits.
+    avif.replace(ispe + 8, 8, QByteArray::fromHex("ffffffffffffff84"));
+    iotest::write_file(dir.filePath("bomb_2e32.avif"), avif);
     iotest::write_file(dir.filePath("drawing.png"),
                        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
 
@@ -123,6 +126,8 @@ TEST(BadInput, ClearMessages) {
         {iotest::fixture("bomb_60000x60000.jpg"), "za duży"},
         {iotest::fixture("bomb_60000x60000.tif"), "za duży"},
         {dir.filePath("bomb.avif"), "za duży"},
+        {dir.filePath("bomb_2e32.avif"),
+         "Obraz jest za duży: 4294967295 × 4294967172 pikseli (18446743536839 megapikseli)"},
         // 150 megapixels is allowed; this one fails for its missing data.
         {iotest::fixture("allowed_15000x10000_truncated.png"), "uszkodzony"},
         // Data that ends before the picture does, though the file looks complete:

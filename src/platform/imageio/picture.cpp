@@ -6,6 +6,7 @@
 #include <QRgba64>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 
@@ -23,11 +24,17 @@ void check_pixel_count(qint64 width, qint64 height, qint64 limit) {
     }
     // The product is only formed once both sides are known to be small.
     if (width > limit || height > limit || width * height > limit) {
+        // Sides read from a header can be up to 2^32 − 1: too large to multiply
+        // exactly in 64 bits, so the megapixels of those are approximate.
+        const bool exact = width <= INT32_MAX && height <= INT32_MAX;
+        const qint64 megapixels =
+            exact ? (width * height + 500'000) / 1'000'000
+                  : qRound64(static_cast<double>(width) * static_cast<double>(height) / 1e6);
         throw Error(QStringLiteral("Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); "
                                    "największy obsługiwany rozmiar to %4 megapikseli")
                         .arg(width)
                         .arg(height)
-                        .arg((width * height + 500'000) / 1'000'000)
+                        .arg(megapixels)
                         .arg(limit / 1'000'000)
                         .toStdString());
     }
