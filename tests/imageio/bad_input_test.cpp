@@ -133,7 +133,7 @@ TEST(BadInput, ClearMessages) {
         // Data that ends before the picture does, though the file looks complete:
         // a JPEG cut in its scan with an end marker put back, a header claiming more
         // pixels than the data holds (refused up front when the file is too small
-        // for them), RLE bitmaps whose runs stop early.
+        // for them), RLE bitmaps whose runs stop early, a GIF whose LZW data does.
         {iotest::fixture("jpeg_cut_with_eoi.jpg"), "premature end of data segment"},
         {iotest::fixture("jpeg_progressive_cut.jpg"), "uszkodzony lub niekompletny"},
         {iotest::fixture("jpeg_claims_1000.jpg"), "premature end of data segment"},
@@ -141,6 +141,7 @@ TEST(BadInput, ClearMessages) {
         {iotest::fixture("rle8_claims_16384.bmp"), "niekompletny"},
         {iotest::fixture("rle4_claims_16000.bmp"), "niekompletny"},
         {iotest::fixture("rle8_small_cut.bmp"), "niekompletny"},
+        {iotest::fixture("gif_short_data.gif"), "niekompletny"},
         {iotest::fixture("encrypted_user_password.pdf"), "zaszyfrowany"},
         {iotest::fixture("zero_pages.pdf"), "PDF nie zawiera stron"},
         {dir.filePath("missing.png"), "nie istnieje"},

@@ -38,6 +38,7 @@ const Case kCases[] = {
     {"grey_alpha.png", false, 0, 64, 48},
     {"palette_trns.png", false, 0, 50, 40},
     {"transparent_gif.bin", false, 0, 30, 20},
+    {"noise.gif", false, 0, 300, 200},
     // 16-bit samples keep their high byte.
     {"grey16.png", false, 0, 32, 24},
     {"grey_alpha16.png", false, 0, 32, 24},

@@ -211,6 +211,20 @@ first_scan = prog.index(b"\xff\xda")
 (OUT / "jpeg_progressive_cut.jpg").write_bytes(prog[:first_scan + 200] + b"\xff\xd9")
 
 
+# A GIF of noise (the LZW table fills up and is cleared again and again), and
+# the same with its data cut after the first sub-block, the structure complete.
+noise = Image.fromarray(rng.integers(0, 256, (200, 300), dtype=np.uint8), "P")
+noise.putpalette(list(rng.integers(0, 256, 768, dtype=np.uint8)))
+buf = io.BytesIO()
+noise.save(buf, format="GIF")
+gif_noise = buf.getvalue()
+(OUT / "noise.gif").write_bytes(gif_noise)
+descriptor = gif_noise.index(b",", 13 + 768)
+data_at = descriptor + 10 + 1  # no local colour table; then the LZW minimum code size
+first_block = gif_noise[data_at]
+(OUT / "gif_short_data.gif").write_bytes(gif_noise[:data_at + 1 + first_block] + b"\0;")
+
+
 def bmp_rle(w, h, bpp, compression, data, palette_entries):
     palette = b"".join(bytes((i, 255 - i, (i * 5) % 256, 0)) for i in range(palette_entries))
     offset = 14 + 40 + len(palette)

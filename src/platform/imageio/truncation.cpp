@@ -1,8 +1,11 @@
 // Recognising cut-off JPEG, GIF and BMP files. Qt's readers of these formats
 // decode whatever is there and fill the rest without telling, so a file that
-// ends early is caught from its structure before decoding.
+// ends early is caught from its structure before decoding; for GIF and
+// run-length encoded BMP also one whose data ends before its picture does,
+// though the file's structure is complete.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/imageio/imageio_internal.h"
 
@@ -59,7 +62,63 @@ bool jpeg_truncated(const uchar* d, qint64 n) {
     }
 }
 
-// Walks the blocks up to the end of the first image's data.
+// Counts the pixels that the LZW codes of a GIF image yield, from its
+// minimum code size and its data (the sub-blocks starting at pos), up to
+// `wanted`. Only the length of each code's string is kept, so nothing the size
+// of the picture is allocated. Counting stops at the end-of-information code,
+// at a code no decoder can resolve, or at the end of the data.
+qint64 gif_lzw_pixels(const uchar* d, qint64 n, qint64 pos, int min_code_size, qint64 wanted) {
+    if (min_code_size < 1 || min_code_size > 11) return wanted;  // the decoder judges
+    const int clear = 1 << min_code_size;
+    std::vector<quint16> length(4096, 1);
+    int size = min_code_size + 1;
+    int next = clear + 2;
+    int prev = -1;
+    qint64 pixels = 0;
+    quint32 bits = 0;
+    int bit_count = 0;
+    qint64 block_left = 0;
+    while (pixels < wanted) {
+        while (bit_count < size) {  // next byte of the sub-blocks
+            if (block_left == 0) {
+                if (pos >= n || d[pos] == 0) return pixels;
+                block_left = d[pos++];
+            }
+            if (pos >= n) return pixels;
+            bits |= quint32(d[pos++]) << bit_count;
+            bit_count += 8;
+            --block_left;
+        }
+        const int code = static_cast<int>(bits & ((1u << size) - 1));
+        bits >>= size;
+        bit_count -= size;
+        if (code == clear) {
+            size = min_code_size + 1;
+            next = clear + 2;
+            prev = -1;
+            continue;
+        }
+        if (code == clear + 1) return pixels;  // end of information
+        if (prev < 0) {
+            if (code >= clear) return pixels;
+            pixels += 1;
+        } else {
+            if (code > next) return pixels;
+            const int string = code < next ? length[size_t(code)] : length[size_t(prev)] + 1;
+            pixels += string;
+            if (next < 4096) {
+                length[size_t(next)] = static_cast<quint16>(length[size_t(prev)] + 1);
+                ++next;
+                if (next == (1 << size) && size < 12) ++size;
+            }
+        }
+        prev = code;
+    }
+    return pixels;
+}
+
+// Walks the blocks up to the end of the first image's data; its LZW codes
+// must yield all its pixels.
 bool gif_truncated(const uchar* d, qint64 n) {
     if (n < 13 || std::memcmp(d, "GIF", 3) != 0) return false;
     qint64 pos = 13;
@@ -79,11 +138,16 @@ bool gif_truncated(const uchar* d, qint64 n) {
             if (!skip_sub_blocks()) return true;
         } else if (block == 0x2C) {  // image descriptor
             if (pos + 10 > n) return true;
+            const qint64 pixels = qint64(le16(d + pos + 5)) * le16(d + pos + 7);
             const uchar flags = d[pos + 9];
             pos += 10;
             if (flags & 0x80) pos += 3LL << ((flags & 7) + 1);  // local colour table
-            pos += 1;                                           // LZW minimum code size
-            return !skip_sub_blocks();
+            if (pos >= n) return true;
+            const int min_code_size = d[pos];
+            pos += 1;
+            const qint64 data = pos;
+            if (!skip_sub_blocks()) return true;
+            return gif_lzw_pixels(d, n, data, min_code_size, pixels) < pixels;
         } else {
             return false;  // trailer before any image, or damage: the decoder decides
         }
