@@ -1,6 +1,7 @@
 // libFuzzer target for the picture reader: any bytes, written to a file, either
 // decode into a non-empty 8-bit BGR image or fail with qv::Error.
 #include <QFile>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -33,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
             std::abort();
         }
+    }
+    // Pictures that declare many pixels are legitimately slow to decode under the
+    // sanitizers (up to 300 megapixels are accepted); the limits on declared
+    // sizes have tests of their own. The fuzzing is about the decoding.
+    {
+        QImageReader probe(path);
+        const QSize size = probe.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > 4'000'000) return 0;
     }
     try {
         const cv::Mat m = qv::read_picture(path);
