@@ -4,6 +4,7 @@
 
 #include "export/export_paths.h"
 #include "platform/dxf/dxf.h"
+#include "platform/imageio/regular_file.h"
 
 namespace qv {
 
@@ -44,6 +45,7 @@ int convert_splines(dxf::Document& doc) {
 }
 
 ConversionResult convert_dxf_file(const QString& input, const QString& output) {
+    regular_file_info(input);  // a named pipe would block the read, a device never end
     dxf::Document doc = dxf::Document::read_file(input);
     ConversionResult r;
     r.count = convert_splines(doc);

@@ -1,16 +1,18 @@
 #include "workimage/asset.h"
 
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/regular_file.h"
 #include "workimage/dxf_raster.h"
 
 namespace qv {
 
-ImportedAsset import_asset(const QString& path) {
+ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel) {
+    regular_file_info(path);
     ImportedAsset asset;
     if (path.toLower().endsWith(QLatin1String(".dxf"))) {
         asset.image = load_dxf_as_image(path);
     } else {
-        asset.image = read_asset(path, &asset.note);
+        asset.image = read_asset(path, &asset.note, cancel);
     }
     return asset;
 }

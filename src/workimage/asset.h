@@ -3,6 +3,7 @@
 // (compared without regard to case): ".pdf" renders the first page, ".dxf"
 // rasterises the drawing, anything else is read as a picture by its content.
 #include <QString>
+#include <atomic>
 #include <opencv2/core/mat.hpp>
 
 namespace qv {
@@ -12,7 +13,11 @@ struct ImportedAsset {
     QString note;   // a status text for the user, empty when there is nothing to say
 };
 
-// Throws qv::Error with a message for the user.
-ImportedAsset import_asset(const QString& path);
+// Throws qv::Error with a message for the user; paths that are not regular
+// files (folders, named pipes, devices) are refused before anything is read.
+// cancel (when given) stops the rendering of a PDF page once set to true, from
+// any thread; a PDF page that takes longer than PDF_RENDER_TIME_LIMIT to
+// render is refused.
+ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qv

@@ -111,6 +111,9 @@ TEST(BadInput, ClearMessages) {
     ASSERT_GT(ispe, 0);
     avif.replace(ispe + 8, 8, QByteArray::fromHex("00004e2000004e20"));
     iotest::write_file(dir.filePath("bomb.avif"), avif);
+    // Sides near 2^32, whose product does not fit in 64 bits.
+    avif.replace(ispe + 8, 8, QByteArray::fromHex("ffffffffffffff84"));
+    iotest::write_file(dir.filePath("bomb_2e32.avif"), avif);
     iotest::write_file(dir.filePath("drawing.png"),
                        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
 
@@ -123,8 +126,22 @@ TEST(BadInput, ClearMessages) {
         {iotest::fixture("bomb_60000x60000.jpg"), "za duży"},
         {iotest::fixture("bomb_60000x60000.tif"), "za duży"},
         {dir.filePath("bomb.avif"), "za duży"},
+        {dir.filePath("bomb_2e32.avif"),
+         "Obraz jest za duży: 4294967295 × 4294967172 pikseli (18446743536839 megapikseli)"},
         // 150 megapixels is allowed; this one fails for its missing data.
         {iotest::fixture("allowed_15000x10000_truncated.png"), "uszkodzony"},
+        // Data that ends before the picture does, though the file looks complete:
+        // a JPEG cut in its scan with an end marker put back, a header claiming more
+        // pixels than the data holds (refused up front when the file is too small
+        // for them), RLE bitmaps whose runs stop early, a GIF whose LZW data does.
+        {iotest::fixture("jpeg_cut_with_eoi.jpg"), "premature end of data segment"},
+        {iotest::fixture("jpeg_progressive_cut.jpg"), "uszkodzony lub niekompletny"},
+        {iotest::fixture("jpeg_claims_1000.jpg"), "premature end of data segment"},
+        {iotest::fixture("jpeg_claims_17000.jpg"), "za mało danych na 17000 × 17000 pikseli"},
+        {iotest::fixture("rle8_claims_16384.bmp"), "niekompletny"},
+        {iotest::fixture("rle4_claims_16000.bmp"), "niekompletny"},
+        {iotest::fixture("rle8_small_cut.bmp"), "niekompletny"},
+        {iotest::fixture("gif_short_data.gif"), "niekompletny"},
         {iotest::fixture("encrypted_user_password.pdf"), "zaszyfrowany"},
         {iotest::fixture("zero_pages.pdf"), "PDF nie zawiera stron"},
         {dir.filePath("missing.png"), "nie istnieje"},

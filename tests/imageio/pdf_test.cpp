@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <opencv2/imgproc.hpp>
+#include <thread>
 
 #include "imageio_testutil.h"
 #include "platform/error.h"
@@ -124,6 +127,45 @@ TEST(ReadPdf, OversizedPageIsRenderedSmaller) {
         QString::fromStdString(fitz({"size", path, QString::number(d + 0.01, 'f', 2)})).split(' ');
     ASSERT_EQ(above.size(), 2);
     EXPECT_GT(above[0].toLongLong() * above[1].toLongLong(), qv::MAX_PIXELS);
+}
+
+// Pages that would take hours to render are abandoned past the time limit,
+// or as soon as the caller's cancel flag is set.
+TEST(ReadPdf, RenderingStopsAtTheTimeLimitOrWhenCancelled) {
+    using namespace std::chrono_literals;
+    for (const char* file : {"bomb_strokes.pdf", "bomb_forms.pdf"}) {
+        SCOPED_TRACE(file);
+        qv::PdfRenderControl control;
+        control.time_limit = 300ms;
+        try {
+            qv::read_pdf_first_page(iotest::fixture(file), control);
+            ADD_FAILURE() << "rendered";
+        } catch (const qv::Error& e) {
+            EXPECT_STREQ(e.what(), "Strona PDF jest zbyt złożona: renderowanie przerwano po 0.3 s");
+        }
+    }
+
+    std::atomic<bool> cancel{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(200ms);
+        cancel = true;
+    });
+    QString note;
+    try {
+        qv::read_asset(iotest::fixture("bomb_forms.pdf"), &note, &cancel);
+        ADD_FAILURE() << "rendered";
+    } catch (const qv::Error& e) {
+        EXPECT_STREQ(e.what(), "Wczytywanie pliku PDF przerwano");
+    }
+    canceller.join();
+
+    // An ordinary page is not affected by a short limit or an unset flag.
+    cancel = false;
+    qv::PdfRenderControl control;
+    control.time_limit = 2s;
+    control.cancel = &cancel;
+    EXPECT_EQ(qv::read_pdf_first_page(iotest::fixture("page_72x144.pdf"), control).bgr.size(),
+              cv::Size(300, 600));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <opencv2/imgproc.hpp>
 
 #include "imageio_testutil.h"
@@ -36,6 +38,7 @@ const Case kCases[] = {
     {"grey_alpha.png", false, 0, 64, 48},
     {"palette_trns.png", false, 0, 50, 40},
     {"transparent_gif.bin", false, 0, 30, 20},
+    {"noise.gif", false, 0, 300, 200},
     // 16-bit samples keep their high byte.
     {"grey16.png", false, 0, 32, 24},
     {"grey_alpha16.png", false, 0, 32, 24},
@@ -51,12 +54,26 @@ const Case kCases[] = {
     {"progressive.jpg", false, 0, 61, 45},
     // CMYK: Qt's and PIL's CMYK to RGB formulas round differently.
     {"cmyk.jpg", false, 1, 48, 32},
+    {"full_chroma.jpg", false, 0, 53, 41},
+    {"restarts.jpg", false, 0, 70, 50},
     {"alpha.webp", false, 0, 45, 35},
     {"multipage.tif", false, 0, 33, 22},
     {"rgba.tif", false, 0, 45, 35},
     {"palette8.bmp", false, 0, 50, 40},
     {"rgb24.bmp", false, 0, 29, 17},
     {"png_named.jpg", false, 0, 23, 19},
+    // TIFF orientation tags are not applied, whichever way Qt decodes the file.
+    {"orient2_rgb.tif", false, 0, 40, 20},
+    {"orient3_rgb.tif", false, 0, 40, 20},
+    {"orient5_rgb.tif", false, 0, 40, 20},
+    {"orient6_rgb.tif", false, 0, 40, 20},
+    {"orient8_rgb.tif", false, 0, 40, 20},
+    {"orient6_pal.tif", false, 0, 40, 20},
+    {"orient6_la.tif", false, 0, 40, 20},
+    {"orient6_cmyk.tif", false, 0, 40, 20},
+    {"orient6_ycc.tif", false, 0, 40, 20},
+    {"orient6_g16.tif", false, 0, 40, 20},
+    {"orient6_bw.tif", false, 0, 40, 20},
 };
 
 QString path_of(const Case& c) {
@@ -77,6 +94,63 @@ TEST(ReadPicture, MatchesPilPixelForPixel) {
         EXPECT_EQ(ours.rows, c.height);
         const iotest::Diff d = iotest::compare(ours, refs[i]);
         EXPECT_LE(d.max, c.max_diff) << d.differing << " pixels differ";
+    }
+}
+
+// JPEGs are decoded by libjpeg directly: the pixels are those of Qt's reader.
+TEST(ReadPicture, JpegPixelsAreThoseOfQtsReader) {
+    const QStringList paths = {
+        qvtest::sample("photo_rocket_launch.jpg"),
+        qvtest::sample("photo_exif_orientation6.jpg"),
+        iotest::fixture("grey.jpg"),
+        iotest::fixture("orientation6.jpg"),
+        iotest::fixture("progressive.jpg"),
+        iotest::fixture("cmyk.jpg"),
+        iotest::fixture("full_chroma.jpg"),
+        iotest::fixture("restarts.jpg"),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        const QImage qt = reader.read().convertToFormat(QImage::Format_BGR888);
+        ASSERT_FALSE(qt.isNull());
+        const cv::Mat ours = qv::read_picture(path);
+        ASSERT_EQ(ours.cols, qt.width());
+        ASSERT_EQ(ours.rows, qt.height());
+        const cv::Mat theirs(qt.height(), qt.width(), CV_8UC3, const_cast<uchar*>(qt.constBits()),
+                             size_t(qt.bytesPerLine()));
+        const iotest::Diff d = iotest::compare(ours, theirs);
+        EXPECT_EQ(d.max, 0) << d.differing << " pixels differ";
+    }
+}
+
+// Run-length encoded bitmaps: runs, absolute runs, a delta, end of line and
+// end of bitmap, pixels left out by them taking palette entry 0. (PIL's
+// decoder gets deltas and odd absolute runs wrong, so the indices are given.)
+TEST(ReadPicture, RunLengthEncodedBitmaps) {
+    const auto palette = [](int i) {  // the fixtures' palette, as BGR
+        return cv::Vec3b(uchar(i), uchar(255 - i), uchar((i * 5) % 256));
+    };
+    const std::vector<std::pair<const char*, std::vector<std::vector<int>>>> cases = {
+        {"rle8_small.bmp",
+         {{6, 6, 6, 6, 6, 6, 6, 6},
+          {0, 0, 5, 5, 5, 0, 0, 0},
+          {2, 2, 2, 2, 2, 2, 2, 2},
+          {1, 1, 1, 1, 1, 2, 3, 4}}},
+        {"rle4_small.bmp", {{7, 7, 7, 7, 7, 7, 7, 7, 7}, {1, 2, 1, 2, 1, 2, 3, 4, 5}}},
+    };
+    for (const auto& [file, rows] : cases) {
+        SCOPED_TRACE(file);
+        const cv::Mat m = qv::read_picture(iotest::fixture(file));
+        ASSERT_EQ(m.rows, int(rows.size()));
+        ASSERT_EQ(m.cols, int(rows[0].size()));
+        for (int y = 0; y < m.rows; ++y) {
+            for (int x = 0; x < m.cols; ++x) {
+                EXPECT_EQ(m.at<cv::Vec3b>(y, x), palette(rows[size_t(y)][size_t(x)]))
+                    << x << "," << y;
+            }
+        }
     }
 }
 

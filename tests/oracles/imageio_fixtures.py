@@ -83,6 +83,10 @@ Image.fromarray(rgb_pattern(61, 45)).save(OUT / "progressive.jpg", progressive=T
                                            subsampling=2, quality=80)
 cmyk = np.dstack([rgb_pattern(48, 32), rgb_pattern(48, 32)[:, ::-1, 1]])
 Image.fromarray(cmyk, "CMYK").save(OUT / "cmyk.jpg", quality=95)
+# Colour without chroma subsampling, and with restart markers.
+Image.fromarray(rgb_pattern(53, 41)).save(OUT / "full_chroma.jpg", quality=90, subsampling=0)
+cv2.imwrite(str(OUT / "restarts.jpg"), rgb_pattern(70, 50),
+            [cv2.IMWRITE_JPEG_QUALITY, 90, cv2.IMWRITE_JPEG_RST_INTERVAL, 2])
 
 # WebP with alpha, lossless.
 rgba = np.dstack([rgb_pattern(45, 35), rgb_pattern(45, 35)[::-1, :, 0]])
@@ -158,6 +162,92 @@ for i in range(struct.unpack("<H", tif[ifd:ifd + 2])[0]):
 (OUT / "bomb_60000x60000.tif").write_bytes(bytes(tif))
 
 
+
+# TIFFs tagged with every orientation, through each of Qt's TIFF decoding paths
+# (plain RGB, palette, grey+alpha, CMYK, JPEG-compressed YCbCr, 16-bit grey,
+# G4 bilevel). The pixels are to be taken in their stored order.
+tiff_src = Image.fromarray(rgb_pattern(40, 20))
+for o in (2, 3, 5, 6, 8):
+    tiff_src.save(OUT / ("orient%d_rgb.tif" % o), tiffinfo={274: o})
+for kind, im, extra in (
+        ("pal", tiff_src.convert("P"), {}),
+        ("la", tiff_src.convert("LA"), {}),
+        ("cmyk", tiff_src.convert("CMYK"), {}),
+        ("ycc", tiff_src, {"compression": "jpeg"}),
+        ("g16", Image.fromarray(rgb_pattern(40, 20)[:, :, 0].astype(np.uint16) * 257), {}),
+        ("bw", tiff_src.convert("1"), {"compression": "group4"})):
+    im.save(OUT / ("orient6_%s.tif" % kind), tiffinfo={274: 6}, **extra)
+
+
+# Damaged pictures that Qt's readers would decode without complaint, filling
+# what is missing with grey or the background.
+def noisy_photo(w, h):
+    y, x = np.mgrid[0:h, 0:w]
+    base = rgb_pattern(w, h).astype(np.int32)
+    base += ((np.sin(x / 7.0) * np.cos(y / 11.0)) * 60).astype(np.int32)[..., None]
+    base += rng.integers(-40, 40, (h, w, 3))
+    return np.clip(base, 0, 255).astype(np.uint8)
+
+
+buf = io.BytesIO()
+Image.fromarray(noisy_photo(640, 427)).save(buf, format="JPEG", quality=85)
+photo = buf.getvalue()
+# Cut in the middle of the scan, an end-of-image marker put back.
+(OUT / "jpeg_cut_with_eoi.jpg").write_bytes(photo[:len(photo) // 2] + b"\xff\xd9")
+# The header of a 640 x 427 picture claiming 17000 x 17000 pixels.
+lying = bytearray(photo)
+sof = lying.index(b"\xff\xc0")
+lying[sof + 5:sof + 9] = struct.pack(">HH", 17000, 17000)
+(OUT / "jpeg_claims_17000.jpg").write_bytes(bytes(lying))
+# The same lie on a scale the data cannot be checked against up front
+# (1000 x 1000): the decoder runs out of data half way.
+lying[sof + 5:sof + 9] = struct.pack(">HH", 1000, 1000)
+(OUT / "jpeg_claims_1000.jpg").write_bytes(bytes(lying))
+# A progressive picture cut short inside its first scan, end marker put back.
+buf = io.BytesIO()
+Image.fromarray(noisy_photo(200, 150)).save(buf, format="JPEG", progressive=True)
+prog = buf.getvalue()
+first_scan = prog.index(b"\xff\xda")
+(OUT / "jpeg_progressive_cut.jpg").write_bytes(prog[:first_scan + 200] + b"\xff\xd9")
+
+
+# A GIF of noise (the LZW table fills up and is cleared again and again), and
+# the same with its data cut after the first sub-block, the structure complete.
+noise = Image.fromarray(rng.integers(0, 256, (200, 300), dtype=np.uint8), "P")
+noise.putpalette(list(rng.integers(0, 256, 768, dtype=np.uint8)))
+buf = io.BytesIO()
+noise.save(buf, format="GIF")
+gif_noise = buf.getvalue()
+(OUT / "noise.gif").write_bytes(gif_noise)
+descriptor = gif_noise.index(b",", 13 + 768)
+data_at = descriptor + 10 + 1  # no local colour table; then the LZW minimum code size
+first_block = gif_noise[data_at]
+(OUT / "gif_short_data.gif").write_bytes(gif_noise[:data_at + 1 + first_block] + b"\0;")
+
+
+def bmp_rle(w, h, bpp, compression, data, palette_entries):
+    palette = b"".join(bytes((i, 255 - i, (i * 5) % 256, 0)) for i in range(palette_entries))
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression, len(data), 2835, 2835,
+                       palette_entries, 0)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + palette + data
+
+
+# About 1 KB of RLE8 runs claiming 16384 x 16384 pixels, without an end.
+(OUT / "rle8_claims_16384.bmp").write_bytes(
+    bmp_rle(16384, 16384, 8, 1, b"\xff\x07\xff\x09" * 60, 256)[:1300])
+# Small RLE bitmaps, complete: runs, an absolute run, a delta, end of line and end of bitmap.
+rle8 = (b"\x05\x01\x00\x03\x02\x03\x04\x00" + b"\x00\x00" +  # row 0: 5 x 1, then 2 3 4
+        b"\x08\x02\x00\x00" +  # row 1: 8 x 2
+        b"\x00\x02\x02\x00" + b"\x03\x05\x00\x00" +  # row 2: skip 2, then 3 x 5
+        b"\x08\x06\x00\x01")  # row 3: 8 x 6, end of bitmap
+(OUT / "rle8_small.bmp").write_bytes(bmp_rle(8, 4, 8, 1, rle8, 8))
+(OUT / "rle8_small_cut.bmp").write_bytes(bmp_rle(8, 4, 8, 1, rle8[:14], 8))
+rle4 = (b"\x06\x12\x00\x03\x34\x50\x00\x00" +  # row 0: 1 2 1 2 1 2, then 3 4 5
+        b"\x09\x77\x00\x01")  # row 1: 9 x 7, end of bitmap
+(OUT / "rle4_small.bmp").write_bytes(bmp_rle(9, 2, 4, 2, rle4, 16))
+(OUT / "rle4_claims_16000.bmp").write_bytes(bmp_rle(16000, 16000, 4, 2, rle4[:10] * 50, 16))
+
 # PDFs.
 def draw(page, seed):
     r = page.rect
@@ -228,3 +318,35 @@ for name, w, h in (("a0.pdf", 2384, 3370), ("huge_page.pdf", 5000, 5000)):
     page.draw_line(fitz.Point(0, 0), fitz.Point(w, h), color=(0, 0, 0), width=3)
     page.draw_circle(fitz.Point(w / 2, h / 2), w / 5, color=(0.9, 0, 0), width=5)
     doc.save(OUT / name)
+
+
+# Pages that take practically forever to render: 300 000 strokes corner to
+# corner in one compressed content stream, and a chain of 30 forms each
+# drawing the next one twice (2^30 strokes in a file of a few kilobytes).
+def stream_object(data, extra=b""):
+    packed = zlib.compress(data, 9)
+    return b"<< /Length %d /Filter /FlateDecode %s >>\nstream\n%s\nendstream" % (
+        len(packed), extra, packed)
+
+
+strokes = b"0.1 w\n" + b"0 0 m 612 792 l S 612 0 m 0 792 l S\n" * 150000
+(OUT / "bomb_strokes.pdf").write_bytes(handmade_pdf([
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+    stream_object(strokes),
+]))
+depth = 30
+forms = [stream_object(b"0 0 m 612 792 l S", b"/Type /XObject /Subtype /Form /BBox [0 0 612 792]")]
+for k in range(1, depth):
+    forms.append(stream_object(
+        b"/F Do /F Do",
+        b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+        b"/Resources << /XObject << /F %d 0 R >> >>" % (5 + k - 1)))
+(OUT / "bomb_forms.pdf").write_bytes(handmade_pdf([
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+    b"/Resources << /XObject << /F %d 0 R >> >> >>" % (5 + depth - 1),
+    stream_object(b"/F Do"),
+] + forms))

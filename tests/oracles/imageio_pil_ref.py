@@ -5,8 +5,9 @@ Usage: imageio_pil_ref.py IN OUT [IN OUT ...]
 Opens each picture's first frame. RGBA, LA and palette images are pasted onto
 white through their alpha channel (a palette's transparency becoming alpha
 first); 16-bit grey (modes I;16 and I) keeps the high byte of each sample;
-every other mode goes through PIL's convert("RGB"). Writes "W H\\n" and the
-RGB bytes, row by row.
+every other mode goes through PIL's convert("RGB"). Pixels stay in their
+stored order: the orientation tag of a TIFF, which PIL applies while loading,
+is set aside. Writes "W H\\n" and the RGB bytes, row by row.
 """
 import sys
 
@@ -19,6 +20,8 @@ args = sys.argv[1:]
 for src, dst in zip(args[0::2], args[1::2]):
     im = Image.open(src)
     im.seek(0)
+    if hasattr(im, "_tile_orientation"):
+        im._tile_orientation = None
     if im.mode in ("RGBA", "LA", "P"):
         rgba = im.convert("RGBA")
         out = Image.new("RGB", im.size, (255, 255, 255))

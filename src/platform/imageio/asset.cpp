@@ -1,14 +1,18 @@
 // Decoding of an imported file by the ending of its name.
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
+#include "platform/imageio/regular_file.h"
 
 namespace qv {
 
-cv::Mat read_asset(const QString& path, QString* note) {
+cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* cancel) {
     if (note != nullptr) note->clear();
+    regular_file_info(path);
     const QString lower = path.toLower();
     if (lower.endsWith(QStringLiteral(".pdf"))) {
-        PdfPage page = read_pdf_first_page(path);
+        PdfRenderControl control;
+        control.cancel = cancel;
+        PdfPage page = read_pdf_first_page(path, control);
         if (page.reduced && note != nullptr) {
             *note = QStringLiteral(
                         "Strona PDF jest za duża na 300 dpi: wczytano ją w %1 dpi (%2 × %3 "

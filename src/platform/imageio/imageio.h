@@ -1,12 +1,21 @@
 #pragma once
 // Decoding of imported files into 8-bit blue-green-red rasters (CV_8UC3).
 //
-// Pictures go through Qt's image reader (JPEG, PNG, BMP, GIF, TIFF, WebP and
-// the other raster formats of the installed plugins, recognised by content)
-// or, for AVIF, through libavif. PDF pages are rendered with MuPDF. Every
-// failure is a qv::Error whose what() is a message for the user.
+// Pictures go through Qt's image reader (PNG, BMP, GIF, TIFF, WebP and the
+// other raster formats of the installed plugins, recognised by content),
+// through libjpeg for JPEG and libavif for AVIF. PDF pages are rendered with
+// MuPDF. Every failure is a qv::Error whose what() is a message for the user.
+//
+// Damaged and hostile input is refused with a message rather than decoded
+// into a picture that is partly made up: paths that are not regular files
+// (folders, named pipes, devices), pictures whose data ends before the
+// picture does (also when an end marker is present, and for run-length
+// encoded bitmaps), headers that claim more pixels than the data can hold,
+// and PDF pages that take longer than a time limit to render.
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
+#include <chrono>
 #include <opencv2/core.hpp>
 
 namespace qv {
@@ -27,6 +36,18 @@ inline constexpr qint64 MAX_PIXELS = 300'000'000;
 // 16-bit samples keep their high byte; everything else becomes 8-bit RGB.
 cv::Mat read_picture(const QString& path);
 
+// How long rendering one PDF page may take before it is abandoned: pages
+// that draw millions of paths, or forms that draw each other over and over,
+// would otherwise keep the program busy for hours.
+inline constexpr std::chrono::milliseconds PDF_RENDER_TIME_LIMIT{30'000};
+
+struct PdfRenderControl {
+    std::chrono::milliseconds time_limit = PDF_RENDER_TIME_LIMIT;
+    // When given, setting it to true (from any thread) stops the rendering
+    // soon after; the read then fails with a message saying so.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 struct PdfPage {
     cv::Mat bgr;
     double dpi = 300.0;    // resolution the page was rendered at
@@ -34,13 +55,16 @@ struct PdfPage {
 };
 
 // Renders the first page of a PDF file at 300 dpi (or less, see MAX_PIXELS),
-// RGB without alpha.
-PdfPage read_pdf_first_page(const QString& path);
+// RGB without alpha. Rendering stops with a qv::Error past the control's time
+// limit or when its cancel flag is set.
+PdfPage read_pdf_first_page(const QString& path, const PdfRenderControl& control = {});
 
 // Decodes a file by its lower-cased ending: ".pdf" renders the first page,
 // ".dxf" is refused (DXF drawings are rasterised elsewhere), anything else is
 // read as a picture. *note (when given) receives a status text when the PDF
-// page had to be rendered below 300 dpi, and is cleared otherwise.
-cv::Mat read_asset(const QString& path, QString* note = nullptr);
+// page had to be rendered below 300 dpi, and is cleared otherwise. cancel
+// (when given) stops a PDF rendering, as in PdfRenderControl.
+cv::Mat read_asset(const QString& path, QString* note = nullptr,
+                   const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qv

@@ -44,11 +44,18 @@ std::pair<qint64, qint64> bmp_declared_size(const uchar* data, qint64 size);
 bool looks_like_avif(const QByteArray& head);
 
 // True when a JPEG, GIF or BMP file ends before its first image does (Qt's
-// readers of these formats would fill the missing part silently). Other
-// formats give false: their readers fail on their own.
+// readers of these formats would fill the missing part silently); for
+// run-length encoded BMPs, when the runs end before they reach the end of the
+// picture. Other formats give false: their readers fail on their own.
 bool looks_truncated(const QByteArray& format, const uchar* data, qint64 size);
 
 // Decodes the first image of an AVIF file (alpha composited onto white).
 cv::Mat read_avif(const QString& path);
+
+// Decodes a JPEG file held in memory to BGR. Data that ends early or is
+// damaged (libjpeg's warnings of lost picture data) is a failure, and a file
+// too small to hold the pixels its header declares is refused before any
+// pixel memory is allocated.
+cv::Mat read_jpeg(const uchar* data, qint64 size);
 
 }  // namespace qv::imageio_detail

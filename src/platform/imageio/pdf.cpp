@@ -9,15 +9,21 @@
 #include <mupdf/pdf.h>
 
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/imageio_internal.h"
+#include "platform/imageio/regular_file.h"
 
 namespace qv {
 namespace {
@@ -108,12 +114,79 @@ double fitting_dpi(fz_rect bounds) {
     throw Error("Strona PDF jest za duża");
 }
 
-PdfPage render_first_page(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        throw Error(QStringLiteral("Plik nie istnieje: %1").arg(info.fileName()).toStdString());
+// Stops a rendering through its MuPDF cookie once the time limit has passed
+// or the caller's cancel flag is set, from a thread of its own: MuPDF checks
+// the cookie between the operators of the page, while the rendering thread
+// is inside MuPDF. The cookie is MuPDF's unsynchronised channel for this.
+class Watchdog {
+  public:
+    Watchdog(fz_cookie& cookie, std::chrono::milliseconds limit, const std::atomic<bool>* cancel)
+        : cookie_(cookie), deadline_(std::chrono::steady_clock::now() + limit), cancel_(cancel) {
+        thread_ = std::thread([this] { watch(); });
     }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    bool timed_out() const { return timed_out_.load(); }
+    bool cancelled() const { return cancelled_.load(); }
+
+  private:
+    void watch() {
+        using namespace std::chrono_literals;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (cancel_ != nullptr && cancel_->load()) {
+                cancelled_ = true;
+                break;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline_) {
+                timed_out_ = true;
+                break;
+            }
+            // The cancel flag is polled; the deadline is waited for.
+            const auto until = cancel_ != nullptr ? std::min(deadline_, now + 20ms) : deadline_;
+            wake_.wait_until(lock, until);
+        }
+        if (timed_out_ || cancelled_) std::atomic_ref<int>(cookie_.abort).store(1);
+    }
+
+    fz_cookie& cookie_;
+    const std::chrono::steady_clock::time_point deadline_;
+    const std::atomic<bool>* const cancel_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> timed_out_{false};
+    std::atomic<bool> cancelled_{false};
+    std::thread thread_;
+};
+
+[[noreturn]] void throw_cancelled() {
+    throw Error("Wczytywanie pliku PDF przerwano");
+}
+
+void check_cancel(const PdfRenderControl& control) {
+    if (control.cancel != nullptr && control.cancel->load()) throw_cancelled();
+}
+
+QString seconds_text(std::chrono::milliseconds limit) {
+    const double s = static_cast<double>(limit.count()) / 1000.0;
+    return limit.count() % 1000 == 0 ? QString::number(limit.count() / 1000)
+                                     : QString::number(s, 'f', 1);
+}
+
+PdfPage render_first_page(const QString& path, const PdfRenderControl& control) {
+    const QFileInfo info = regular_file_info(path);
     if (info.size() == 0) throw Error("Plik jest pusty");
+    check_cancel(control);
 
     ContextOwner context;
     context.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -156,6 +229,7 @@ PdfPage render_first_page(const QString& path) {
         bounds = fz_bound_page(c, page.ptr);
     });
     if (f.failed) throw_failure("Nie można wczytać pierwszej strony PDF", f);
+    check_cancel(control);
     if (fz_is_infinite_rect(bounds) || pixel_count(raster_box(bounds, kFullDpi)) == 0) {
         throw Error("Pierwsza strona PDF ma zerowy rozmiar");
     }
@@ -172,14 +246,28 @@ PdfPage render_first_page(const QString& path) {
     PixmapOwner pixmap(ctx);
     DeviceOwner device(ctx);
     const float scale = static_cast<float>(result.dpi / 72.0);
-    f = mupdf_call(ctx, [&](fz_context* c) {
-        pixmap.ptr =
-            fz_new_pixmap_with_bbox_and_data(c, fz_device_rgb(c), box, nullptr, 0, result.bgr.data);
-        fz_clear_pixmap_with_value(c, pixmap.ptr, 0xFF);
-        device.ptr = fz_new_draw_device(c, fz_scale(scale, scale), pixmap.ptr);
-        fz_run_page(c, page.ptr, device.ptr, fz_identity, nullptr);
-        fz_close_device(c, device.ptr);
-    });
+    fz_cookie cookie{};
+    bool timed_out = false;
+    bool cancelled = false;
+    {
+        const Watchdog watchdog(cookie, control.time_limit, control.cancel);
+        f = mupdf_call(ctx, [&](fz_context* c) {
+            pixmap.ptr = fz_new_pixmap_with_bbox_and_data(c, fz_device_rgb(c), box, nullptr, 0,
+                                                          result.bgr.data);
+            fz_clear_pixmap_with_value(c, pixmap.ptr, 0xFF);
+            device.ptr = fz_new_draw_device(c, fz_scale(scale, scale), pixmap.ptr);
+            fz_run_page(c, page.ptr, device.ptr, fz_identity, &cookie);
+            fz_close_device(c, device.ptr);
+        });
+        timed_out = watchdog.timed_out();
+        cancelled = watchdog.cancelled();
+    }
+    if (cancelled) throw_cancelled();
+    if (timed_out) {
+        throw Error(QStringLiteral("Strona PDF jest zbyt złożona: renderowanie przerwano po %1 s")
+                        .arg(seconds_text(control.time_limit))
+                        .toStdString());
+    }
     if (f.failed) throw_failure("Nie można wyrenderować strony PDF", f);
 
     for (int y = 0; y < result.bgr.rows; ++y) {
@@ -191,8 +279,8 @@ PdfPage render_first_page(const QString& path) {
 
 }  // namespace
 
-PdfPage read_pdf_first_page(const QString& path) {
-    return imageio_detail::with_memory_guard([&] { return render_first_page(path); });
+PdfPage read_pdf_first_page(const QString& path, const PdfRenderControl& control) {
+    return imageio_detail::with_memory_guard([&] { return render_first_page(path, control); });
 }
 
 }  // namespace qv

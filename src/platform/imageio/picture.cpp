@@ -6,12 +6,14 @@
 #include <QRgba64>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 
 #include "platform/error.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/imageio_internal.h"
+#include "platform/imageio/regular_file.h"
 
 namespace qv {
 namespace imageio_detail {
@@ -22,11 +24,17 @@ void check_pixel_count(qint64 width, qint64 height, qint64 limit) {
     }
     // The product is only formed once both sides are known to be small.
     if (width > limit || height > limit || width * height > limit) {
+        // Sides read from a header can be up to 2^32 − 1: too large to multiply
+        // exactly in 64 bits, so the megapixels of those are approximate.
+        const bool exact = width <= INT32_MAX && height <= INT32_MAX;
+        const qint64 megapixels =
+            exact ? (width * height + 500'000) / 1'000'000
+                  : qRound64(static_cast<double>(width) * static_cast<double>(height) / 1e6);
         throw Error(QStringLiteral("Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); "
                                    "największy obsługiwany rozmiar to %4 megapikseli")
                         .arg(width)
                         .arg(height)
-                        .arg((width * height + 500'000) / 1'000'000)
+                        .arg(megapixels)
                         .arg(limit / 1'000'000)
                         .toStdString());
     }
@@ -239,13 +247,7 @@ QString file_name(const QString& path) {
 
 cv::Mat decode_picture(const QString& path) {
     using namespace imageio_detail;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        throw Error(QStringLiteral("Plik nie istnieje: %1").arg(file_name(path)).toStdString());
-    }
-    if (!info.isFile()) {
-        throw Error(QStringLiteral("To nie jest plik: %1").arg(file_name(path)).toStdString());
-    }
+    regular_file_info(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(
@@ -286,15 +288,36 @@ cv::Mat decode_picture(const QString& path) {
     const QSize declared = reader.size();
     if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
 
-    if (const uchar* data = file.map(0, file.size())) {
-        if (format == "bmp" && !declared.isValid()) {
-            // Qt's BMP reader does not say why it refuses a header; the size is the usual reason.
-            const auto [w, h] = bmp_declared_size(data, file.size());
-            if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    {
+        // The whole file, mapped (or read when it cannot be mapped).
+        QByteArray copy;
+        const uchar* data = file.map(0, file.size());
+        if (data == nullptr && (jpeg || format == "bmp" || format == "gif")) {
+            if (!file.seek(0)) throw_unreadable(QImageReader::DeviceError);
+            copy = file.readAll();
+            if (copy.size() != file.size()) throw_unreadable(QImageReader::DeviceError);
+            data = reinterpret_cast<const uchar*>(copy.constData());
         }
-        const bool truncated = looks_truncated(format, data, file.size());
-        file.unmap(const_cast<uchar*>(data));
-        if (truncated) throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+        struct Unmap {
+            QFile& file;
+            const uchar* data;
+            ~Unmap() {
+                if (data != nullptr) file.unmap(const_cast<uchar*>(data));
+            }
+        } unmap{file, copy.isNull() ? data : nullptr};
+        if (data != nullptr) {
+            if (format == "bmp" && !declared.isValid()) {
+                // Qt's BMP reader does not say why it refuses a header; the size is the
+                // usual reason.
+                const auto [w, h] = bmp_declared_size(data, file.size());
+                if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+            }
+            if (looks_truncated(format, data, file.size())) {
+                throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+            }
+            if (jpeg) return read_jpeg(data, file.size());
+        }
     }
 
     QImage image;
