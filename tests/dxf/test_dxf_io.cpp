@@ -262,6 +262,33 @@ TEST(DxfReader, EncodingsAndEscapes) {
     }
 }
 
+// Every kind of line end is left out of the values and kept in the saved bytes; CR CR LF
+// (written by an earlier version of this library for CR LF drawings) reads as one line end.
+TEST(DxfReader, LineEndsStayOutOfValues) {
+    for (const std::string eol : {"\n", "\r\n", "\r", "\r\r\n"}) {
+        SCOPED_TRACE(eol.size());
+        std::string dxf;
+        for (const char* line :
+             {"0",  "SECTION", "2",  "ENTITIES", "0",  "TEXT", "8", "L\xc3\xb3d", "1", "tekst ",
+              "10", "0",       "20", "0",        "40", "1",    "0", "ENDSEC",     "0", "EOF"})
+            dxf += line + eol;
+        const Document doc = Document::read_bytes(dxf);
+        const auto text = doc.modelspace().at(0);
+        EXPECT_EQ(doc.group(text, 1), "tekst ");
+        EXPECT_EQ(doc.group(text, 8), "L\xc3\xb3d");
+        EXPECT_EQ(doc.to_dxf_bytes(), dxf);
+    }
+    // A bad value names its line, counted the same way.
+    const std::string bad =
+        "0\r\r\nSECTION\r\r\n2\r\r\nENTITIES\r\r\n0\r\r\nLINE\r\r\n10\r\r\nx\r\r\n";
+    try {
+        Document::read_bytes(bad);
+        ADD_FAILURE() << "no error";
+    } catch (const qv::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 8"), std::string::npos) << e.what();
+    }
+}
+
 TEST(DxfWriter, SaveFailuresAreReportedAndKeepExistingFiles) {
     QTemporaryDir dir;
     const QString existing = dir.filePath("keep.dxf");
