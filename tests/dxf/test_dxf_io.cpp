@@ -268,14 +268,34 @@ TEST(DxfReader, LineEndsStayOutOfValues) {
     for (const std::string eol : {"\n", "\r\n", "\r", "\r\r\n"}) {
         SCOPED_TRACE(eol.size());
         std::string dxf;
-        for (const char* line :
-             {"0",  "SECTION", "2",  "ENTITIES", "0",  "TEXT", "8", "L\xc3\xb3d", "1", "tekst ",
-              "10", "0",       "20", "0",        "40", "1",    "0", "ENDSEC",     "0", "EOF"})
+        for (const char* line : {"0",
+                                 "SECTION",
+                                 "2",
+                                 "ENTITIES",
+                                 "0",
+                                 "TEXT",
+                                 "8",
+                                 "L\xc3\xb3"
+                                 "d",
+                                 "1",
+                                 "tekst ",
+                                 "10",
+                                 "0",
+                                 "20",
+                                 "0",
+                                 "40",
+                                 "1",
+                                 "0",
+                                 "ENDSEC",
+                                 "0",
+                                 "EOF"})
             dxf += line + eol;
         const Document doc = Document::read_bytes(dxf);
         const auto text = doc.modelspace().at(0);
         EXPECT_EQ(doc.group(text, 1), "tekst ");
-        EXPECT_EQ(doc.group(text, 8), "L\xc3\xb3d");
+        EXPECT_EQ(doc.group(text, 8),
+                  "L\xc3\xb3"
+                  "d");
         EXPECT_EQ(doc.to_dxf_bytes(), dxf);
     }
     // A bad value names its line, counted the same way.

@@ -115,8 +115,9 @@ TEST(SplineConversionFile, CrLfDrawingsKeepTheirNames) {
         const QJsonObject o = names_of(out);
         ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
         EXPECT_EQ(o["version"].toString(), "AC1018");
-        if (!bytes.contains("\\U+"))  // ezdxf's plain reader takes no escapes in names
+        if (!bytes.contains("\\U+")) {  // ezdxf's plain reader takes no escapes in names
             EXPECT_TRUE(o["strict_error"].isNull()) << o["strict_error"].toString().toStdString();
+        }
         EXPECT_TRUE(o["audit_errors"].toArray().isEmpty())
             << QJsonDocument(o["audit_errors"].toArray()).toJson().toStdString();
         EXPECT_EQ(o["texts"].toArray(), names);
