@@ -557,6 +557,27 @@ void Document::set_header_string(std::string_view name, int code, std::string_vi
     d_->refresh();
 }
 
+void Document::set_extents(const Vec3& min, const Vec3& max) {
+    if (!min.is_finite() || !max.is_finite())
+        throw Error("DXF: the drawing extents are not finite numbers");
+    auto point = [](const Vec3& p) {
+        return std::vector<std::pair<int, std::string>>{{10, detail::format_double(p.x)},
+                                                        {20, detail::format_double(p.y)},
+                                                        {30, detail::format_double(p.z)}};
+    };
+    d_->set_header("$EXTMIN", point(min));
+    d_->set_header("$EXTMAX", point(max));
+}
+
+void Document::set_limits(double xmin, double ymin, double xmax, double ymax) {
+    for (double v : {xmin, ymin, xmax, ymax})
+        if (!std::isfinite(v)) throw Error("DXF: the drawing limits are not finite numbers");
+    d_->set_header("$LIMMIN",
+                   {{10, detail::format_double(xmin)}, {20, detail::format_double(ymin)}});
+    d_->set_header("$LIMMAX",
+                   {{10, detail::format_double(xmax)}, {20, detail::format_double(ymax)}});
+}
+
 std::vector<EntityRef> Document::modelspace() const {
     std::vector<EntityRef> out;
     for (std::uint32_t i = 0; i < d_->sections.size(); ++i) {

@@ -1323,7 +1323,11 @@ std::unique_ptr<DocImpl> upgrade_to_r2000(const DocImpl& d) {
 // ---- Document ------------------------------------------------------------------------
 
 Document Document::new_drawing_r2000() {
-    return Document(detail::load(detail::new_r2000_text()));
+    Document doc(detail::load(detail::new_r2000_text()));
+    // Empty: extents at the origin rather than the "nothing yet" values, which readers
+    // that scale to the extents would take literally.
+    doc.set_extents({0, 0, 0}, {0, 0, 0});
+    return doc;
 }
 
 void Document::set_acadver(std::string_view ver) {
