@@ -1,5 +1,7 @@
 #include "export/dxf_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -9,12 +11,25 @@ dxf::Document dxf_drawing(const MmContours& contours) {
     dxf::Document doc = dxf::Document::new_drawing_r2000();
     doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
     std::vector<std::pair<double, double>> pts;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (const MmContour& contour : contours) {
         if (contour.size() < 2) continue;
         pts.clear();
         pts.reserve(contour.size());
-        for (const MmPoint& p : contour) pts.emplace_back(p.x, p.y);
+        for (const MmPoint& p : contour) {
+            pts.emplace_back(p.x, p.y);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
         doc.add_lwpolyline(pts, /*closed=*/true, kDxfContourColor);
+    }
+    // The box of the outlines, for readers that place or scale the drawing by it; an
+    // empty drawing keeps the new drawing's extents at the origin and its default limits.
+    if (x0 <= x1 && y0 <= y1) {
+        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
+        doc.set_limits(x0, y0, x1, y1);
     }
     return doc;
 }

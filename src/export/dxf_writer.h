@@ -14,7 +14,8 @@ inline constexpr int kDxfUnitsMillimetres = 4;
 inline constexpr int kDxfContourColor = 7;
 
 // The drawing, not yet saved. Contours of fewer than 2 points are skipped; with
-// none left the drawing has an empty model space.
+// none left the drawing has an empty model space. $EXTMIN/$EXTMAX and
+// $LIMMIN/$LIMMAX hold the box of the contours (extents at the origin when empty).
 dxf::Document dxf_drawing(const MmContours& contours);
 
 // Builds the drawing and saves it at path (created or replaced whole; a failed

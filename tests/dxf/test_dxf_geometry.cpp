@@ -175,6 +175,55 @@ TEST(DxfSpline, SampleSplinesFlattenFromStartToEnd) {
     EXPECT_EQ(splines, 52);
 }
 
+// Closed periodic splines stored without knots (as GDAL and ezdxf write them) are the
+// clamped uniform curve that ezdxf draws and that passes through the stored fit points
+// (this flattening is the one behind both the picture and the spline conversion).
+TEST(DxfSpline, KnotlessClosedSplinesAreClamped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("closed.dxf");
+    const auto r = qvtest::python_oracle("dxf_closed_splines.py", {path});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonArray want = QJsonDocument::fromJson(r.out).object()["splines"].toArray();
+    ASSERT_EQ(want.size(), 3);
+    auto points = [](const QJsonValue& v) {
+        std::vector<Vec3> out;
+        for (const auto& p : v.toArray()) {
+            const auto a = p.toArray();
+            out.push_back({a[0].toDouble(), a[1].toDouble(), a[2].toDouble()});
+        }
+        return out;
+    };
+    // Largest distance from a point of `a` to the polyline `b`.
+    auto farthest = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        double worst = 0;
+        for (const Vec3& p : a) {
+            double best = INFINITY;
+            for (std::size_t i = 0; i + 1 < b.size(); ++i)
+                best = std::min(best, qv::geom::distance_to_segment(p, b[i], b[i + 1]));
+            worst = std::max(worst, best);
+        }
+        return worst;
+    };
+    constexpr double tol = 0.001;
+    Document doc = Document::read_file(path);
+    std::vector<qv::dxf::EntityRef> splines;
+    for (auto e : doc.modelspace())
+        if (doc.type(e) == "SPLINE") splines.push_back(e);
+    ASSERT_EQ(splines.size(), 3u);
+    for (std::size_t i = 0; i < splines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto shape = doc.shape(splines[i]);
+        ASSERT_TRUE(shape && std::holds_alternative<qv::dxf::SplineShape>(*shape));
+        const auto flat = qv::dxf::flatten_spline(std::get<qv::dxf::SplineShape>(*shape), tol);
+        const auto curve = points(want[static_cast<qsizetype>(i)].toObject()["curve"]);
+        const auto fit = points(want[static_cast<qsizetype>(i)].toObject()["fit_points"]);
+        EXPECT_LE(farthest(curve, flat), 2 * tol);
+        EXPECT_LE(farthest(flat, curve), 2 * tol);
+        EXPECT_LE(farthest(fit, flat), 2 * tol);
+        EXPECT_TRUE(flat.front().isclose(flat.back(), 1e-9));  // closed
+    }
+}
+
 // A block that inserts itself, directly or through another block, fails with a message
 // instead of recursing; an unknown block names itself.
 TEST(DxfBlocks, SelfInsertionAndUnknownBlocksRaise) {

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -259,6 +260,137 @@ TEST(DxfReader, EncodingsAndEscapes) {
                                 "\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
         const Document doc = Document::read_bytes(dxf);
         EXPECT_EQ(doc.layer(doc.modelspace().at(0)), c.want) << c.ver << " " << c.codepage;
+    }
+}
+
+// Every kind of line end is left out of the values and kept in the saved bytes; CR CR LF
+// (written by an earlier version of this library for CR LF drawings) reads as one line end.
+TEST(DxfReader, LineEndsStayOutOfValues) {
+    for (const std::string eol : {"\n", "\r\n", "\r", "\r\r\n"}) {
+        SCOPED_TRACE(eol.size());
+        std::string dxf;
+        for (const char* line : {"0",
+                                 "SECTION",
+                                 "2",
+                                 "ENTITIES",
+                                 "0",
+                                 "TEXT",
+                                 "8",
+                                 "L\xc3\xb3"
+                                 "d",
+                                 "1",
+                                 "tekst ",
+                                 "10",
+                                 "0",
+                                 "20",
+                                 "0",
+                                 "40",
+                                 "1",
+                                 "0",
+                                 "ENDSEC",
+                                 "0",
+                                 "EOF"})
+            dxf += line + eol;
+        const Document doc = Document::read_bytes(dxf);
+        const auto text = doc.modelspace().at(0);
+        EXPECT_EQ(doc.group(text, 1), "tekst ");
+        EXPECT_EQ(doc.group(text, 8),
+                  "L\xc3\xb3"
+                  "d");
+        EXPECT_EQ(doc.to_dxf_bytes(), dxf);
+    }
+    // A bad value names its line, counted the same way.
+    const std::string bad =
+        "0\r\r\nSECTION\r\r\n2\r\r\nENTITIES\r\r\n0\r\r\nLINE\r\r\n10\r\r\nx\r\r\n";
+    try {
+        Document::read_bytes(bad);
+        ADD_FAILURE() << "no error";
+    } catch (const qv::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 8"), std::string::npos) << e.what();
+    }
+}
+
+// The double-byte code pages of Japanese, Chinese and Korean drawings: read from files
+// ezdxf wrote in them, written in them (an escape only for a character the code page
+// lacks), and re-encoded from UTF-8 when an R2007 drawing is saved as R2004.
+TEST(DxfReader, DoubleByteCodePages) {
+    struct Case {
+        const char* codepage;
+        QStringList names;
+    };
+    // ソ and 表 end in byte 0x5C (a backslash) in code page 932.
+    const Case cases[] = {
+        {"ANSI_932", {QStringLiteral("図面 レイヤ"), QStringLiteral("ソ表")}},
+        {"ANSI_936", {QStringLiteral("图层 线"), QStringLiteral("中文")}},
+        {"ANSI_949", {QStringLiteral("도면 층"), QStringLiteral("한글")}},
+        {"ANSI_950", {QStringLiteral("圖層 線"), QStringLiteral("中文")}},
+    };
+    QTemporaryDir dir;
+    auto names_of = [](const QString& path) {
+        const auto r = qvtest::python_oracle("dxf_text.py", {"names", path});
+        EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codepage);
+        const QString names_json = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(c.names)).toJson(QJsonDocument::Compact));
+        const QString in = dir.filePath(QStringLiteral("in_%1.dxf").arg(c.codepage));
+        auto made = qvtest::python_oracle("dxf_text.py",
+                                          {"make", in, "R2000", c.codepage, "lf", names_json});
+        ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+        ASSERT_FALSE(read_all(in).contains("\\U+"));
+
+        // Read.
+        Document doc = Document::read_file(in);
+        QStringList layers, texts;
+        for (auto e : doc.modelspace()) {
+            layers << QString::fromStdString(doc.layer(e));
+            if (doc.type(e) == "TEXT")
+                texts << QString::fromStdString(doc.decode(*doc.group(e, 1)));
+        }
+        EXPECT_EQ(texts, c.names);
+        EXPECT_EQ(layers.size(), 3 * c.names.size());
+        for (int i = 0; i < layers.size(); ++i) EXPECT_EQ(layers[i], c.names[i / 3]);
+        const auto blocks = doc.block_names();
+        for (const QString& n : c.names) {
+            EXPECT_NE(std::find(blocks.begin(), blocks.end(), n.toStdString()), blocks.end());
+            EXPECT_FALSE(doc.block_entities(n.toStdString()).empty());
+        }
+
+        // Written: a new layer whose Thai letter no CJK code page holds.
+        const QString added = c.names[0] + QStringLiteral(" ก");
+        doc.add_lwpolyline({{0, 0}, {1, 1}}, false, std::nullopt, added.toStdString());
+        const QString out = dir.filePath(QStringLiteral("out_%1.dxf").arg(c.codepage));
+        doc.save(out);
+        const QByteArray bytes = read_all(out);
+        EXPECT_EQ(bytes.count("\\U+"), 2);  // the layer table entry and the polyline
+        EXPECT_TRUE(bytes.contains("\\U+0E01"));
+        QJsonObject o = names_of(out);
+        ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+        EXPECT_TRUE(o["layers"].toArray().contains(added));
+        EXPECT_EQ(o["entity_layers"].toArray().last().toString(), added);
+        EXPECT_EQ(o["texts"].toArray(), QJsonArray::fromStringList(c.names));
+
+        // Re-encoded: UTF-8 (R2007) to the code page (R2004), no escapes needed.
+        const QString in7 = dir.filePath(QStringLiteral("in7_%1.dxf").arg(c.codepage));
+        made = qvtest::python_oracle("dxf_text.py",
+                                     {"make", in7, "R2007", c.codepage, "lf", names_json});
+        ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+        Document doc7 = Document::read_file(in7);
+        doc7.set_acadver("AC1018");
+        const QString out7 = dir.filePath(QStringLiteral("out7_%1.dxf").arg(c.codepage));
+        doc7.save(out7);
+        EXPECT_FALSE(read_all(out7).contains("\\U+"));
+        o = names_of(out7);
+        ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+        EXPECT_TRUE(o["strict_error"].isNull()) << o["strict_error"].toString().toStdString();
+        EXPECT_EQ(o["version"].toString(), "AC1018");
+        EXPECT_EQ(o["codepage"].toString(), c.codepage);
+        EXPECT_TRUE(o["audit_errors"].toArray().isEmpty());
+        EXPECT_EQ(o["texts"].toArray(), QJsonArray::fromStringList(c.names));
+        EXPECT_EQ(o["blocks"].toArray(), QJsonArray::fromStringList(c.names));
+        EXPECT_EQ(o["insert_blocks"].toArray(), QJsonArray::fromStringList(c.names));
     }
 }
 

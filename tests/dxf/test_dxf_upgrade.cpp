@@ -68,4 +68,35 @@ TEST(DxfUpgrade, R12DimensionsAnd3dLinesSurviveSavingAsR2004) {
         R"("DIMENSION","LINE","LINE"])");
 }
 
+// Paper space of an R12 drawing: its viewports keep their place, size and view (held in
+// MVIEW extended data before R2000), and the viewport, view and UCS tables their entries.
+TEST(DxfUpgrade, R12PaperSpaceViewportsSurviveSavingAsR2004) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("paper_r12.dxf"), out = dir.filePath("paper_r2004.dxf");
+    const auto made = qvtest::python_oracle("dxf_paper_upgrade.py", {"make", in});
+    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+
+    Document doc = Document::read_file(in);
+    doc.set_acadver("AC1018");
+    doc.save(out);
+
+    const auto r = qvtest::python_oracle("dxf_paper_upgrade.py", {"check", in, out});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+    EXPECT_EQ(o["version"].toString(), "AC1018");
+    EXPECT_EQ(o["audit_errors"].toArray().size(), 0) << json(o["audit_errors"]);
+    EXPECT_EQ(o["audit_fixes"].toArray().size(), 0) << json(o["audit_fixes"]);
+
+    const QJsonObject before = o["in"].toObject(), after = o["out"].toObject();
+    ASSERT_EQ(before["viewports"].toArray().size(), 2);
+    for (const char* key : {"viewports", "paper_types", "vports", "views", "ucs"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json(after[key]), json(before[key]));
+    }
+    EXPECT_EQ(before["views"].toArray().size(), 1);
+    EXPECT_EQ(before["ucs"].toArray().size(), 1);
+}
+
 }  // namespace

@@ -70,6 +70,72 @@ TEST(SplineConversionFile, RealDrawingAndOutputOverInput) {
     EXPECT_LE(rep["max_deviation"].toDouble(), qv::SPLINE_TOL + 1e-6);
 }
 
+QJsonObject names_of(const QString& path) {
+    const auto r = qvtest::python_oracle("dxf_text.py", {"names", path});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// Drawings with CR LF line ends and names outside ASCII (layers, texts, blocks): the
+// converted file, whose text may be re-encoded on the way, reads back in ezdxf with the
+// same names and no stray CR in front of a line end.
+TEST(SplineConversionFile, CrLfDrawingsKeepTheirNames) {
+    struct Case {
+        const char* version;
+        const char* codepage;
+        int splines;
+        QJsonArray names;
+    };
+    const QJsonArray polish{QStringLiteral("Warstwa ąę"), QStringLiteral("Ścieżka łódź")};
+    const Case cases[] = {
+        // UTF-8 down to the code page; Omega has no byte there and becomes an escape.
+        {"R2007", "ANSI_1250", 2, {QStringLiteral("Warstwa ąę"), QStringLiteral("Ścieżka Ω")}},
+        {"R2000", "ANSI_1250", 2, polish},
+        {"R12", "ANSI_1250", 0, polish},  // rebuilt as R2000
+        {"R2013", "ANSI_1252", 2, polish},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const QJsonArray& names = c.names;
+        const QString names_json =
+            QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact));
+        const QString in = dir.filePath(QStringLiteral("crlf_%1.dxf").arg(c.version));
+        const QString out = dir.filePath(QStringLiteral("crlf_%1_converted.dxf").arg(c.version));
+        const auto made = qvtest::python_oracle(
+            "dxf_text.py", {"make", in, c.version, c.codepage, "crlf", names_json});
+        ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+
+        EXPECT_EQ(qv::convert_dxf_file(in, out).count, c.splines);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_FALSE(bytes.contains("\r\r")) << "a value kept the CR of its line end";
+
+        const QJsonObject o = names_of(out);
+        ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+        EXPECT_EQ(o["version"].toString(), "AC1018");
+        if (!bytes.contains("\\U+")) {  // ezdxf's plain reader takes no escapes in names
+            EXPECT_TRUE(o["strict_error"].isNull()) << o["strict_error"].toString().toStdString();
+        }
+        EXPECT_TRUE(o["audit_errors"].toArray().isEmpty())
+            << QJsonDocument(o["audit_errors"].toArray()).toJson().toStdString();
+        EXPECT_EQ(o["texts"].toArray(), names);
+        EXPECT_EQ(o["blocks"].toArray(), names);
+        EXPECT_EQ(o["insert_blocks"].toArray(), names);
+        for (const QJsonValue& n : names) EXPECT_TRUE(o["layers"].toArray().contains(n));
+        // Every entity, the new polylines included, on one of the layers.
+        QJsonArray types = o["types"].toArray();
+        const QJsonArray layers = o["entity_layers"].toArray();
+        int polylines = 0;
+        for (qsizetype i = 0; i < layers.size(); ++i) {
+            EXPECT_TRUE(names.contains(layers[i])) << layers[i].toString().toStdString();
+            polylines += types[i].toString() == "LWPOLYLINE";
+        }
+        EXPECT_EQ(polylines, c.splines);
+    }
+}
+
 TEST(SplineConversionFile, UnusableSplineStaysAndIsNotCounted) {
     // One good spline and one with too few control points for its degree.
     const char* text =

@@ -104,7 +104,10 @@ std::vector<Case> cases() {
         {"degree 2, rational full circle", cv(2, circle, circle_k, circle_w), 1e-4},
         {"degree 3, rational, periodic, wrapped",
          periodic(cv(3, wrapped(kRing, 3), iota_knots(12), {1, 3, .5, 2, 1, 1, 3, .5})), 0.01},
-        {"degree 3, periodic without knots", periodic(cv(3, kRing)), 0.01, "closed_uniform", kRing},
+        // Without knots a periodic spline is the clamped uniform one, as with its knots.
+        {"degree 3, periodic without knots", periodic(cv(3, wrapped(kRing, 1))), 0.01},
+        {"degree 3, periodic with clamped uniform knots",
+         periodic(cv(3, wrapped(kRing, 1), {0, 0, 0, 0, 1 / 3., 2 / 3., 1, 1, 1, 1})), 0.01},
         {"degree 2, periodic, one knot per point", periodic(cv(2, kRing, iota_knots(6))), 0.01,
          "closed_uniform", kRing},
         {"control points take precedence over fit points", both, 0.01},

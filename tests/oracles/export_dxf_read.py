@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, audits it and prints as JSON:
   {"acadver": ..., "insunits": ..., "audit_errors": [...], "audit_fixes": n,
+   "extmin": [x, y, z], "extmax": [x, y, z], "limmin": [x, y], "limmax": [x, y],
    "modelspace": [{"type": ..., "layer": ..., "color": ..., "closed": ...,
                    "points": [[x, y], ...], "bulges": [...], "widths": [...]}]}
 Coordinates are written with repr() so that they read back exactly.
@@ -25,6 +26,9 @@ def main():
         "audit_fixes": len(auditor.fixes),
         "modelspace": [],
     }
+    for name in ("$EXTMIN", "$EXTMAX", "$LIMMIN", "$LIMMAX"):
+        if name in doc.header:
+            out[name[1:].lower()] = [float(v) for v in doc.header[name]]
     for e in doc.modelspace():
         item = {"type": e.dxftype(), "layer": e.dxf.layer,
                 "color": e.dxf.get("color")}

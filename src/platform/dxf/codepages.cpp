@@ -1,6 +1,19 @@
 // Upper halves (0x80-0xFF) of the single-byte Windows code pages; bytes that a
-// code page leaves undefined map to the same-numbered C1 control character.
+// code page leaves undefined map to the same-numbered C1 control character. The
+// double-byte code pages go through Qt's converters (ICU), or Windows' own where Qt
+// was built without ICU.
 #include "platform/dxf/codepages.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace qv::dxf::detail {
 
@@ -162,6 +175,150 @@ const char16_t* codepage_table(int cp) {
         default:
             return nullptr;
     }
+}
+
+namespace {
+
+// The converter names of the double-byte code pages (Microsoft's variants).
+const char* multibyte_name(int cp) {
+    switch (cp) {
+        case 932:
+            return "windows-31j";
+        case 936:
+            return "windows-936";
+        case 949:
+            return "windows-949";
+        case 950:
+            return "windows-950";
+        default:
+            return nullptr;
+    }
+}
+
+bool qt_converts(int cp) {
+    const char* name = multibyte_name(cp);
+    return name && QStringDecoder(name).isValid() && QStringEncoder(name).isValid();
+}
+
+#ifdef Q_OS_WIN
+bool windows_converts(int cp) {
+    CPINFO info;
+    return multibyte_name(cp) && GetCPInfo(static_cast<UINT>(cp), &info) && info.MaxCharSize == 2;
+}
+#endif
+
+// Converts between QString and the code page's bytes, by Qt or by Windows.
+class MultiByte {
+  public:
+    explicit MultiByte(int cp) : cp_(cp) {
+        if (qt_converts(cp)) {
+            dec_.emplace(multibyte_name(cp));
+            enc_.emplace(multibyte_name(cp));
+        }
+    }
+
+    QString decode(std::string_view bytes) {
+        if (dec_) {
+            dec_->resetState();
+            return dec_->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        }
+#ifdef Q_OS_WIN
+        if (bytes.empty()) return {};
+        const int len = static_cast<int>(bytes.size());
+        const int n = MultiByteToWideChar(static_cast<UINT>(cp_), 0, bytes.data(), len, nullptr, 0);
+        std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+        if (n > 0) MultiByteToWideChar(static_cast<UINT>(cp_), 0, bytes.data(), len, w.data(), n);
+        return QString::fromStdWString(w);
+#else
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+#endif
+    }
+
+    // The bytes of one character, or nullopt when the code page has none for it.
+    std::optional<QByteArray> encode(const QString& ch) {
+        QByteArray b;
+        if (enc_) {
+            enc_->resetState();
+            b = enc_->encode(ch);
+        }
+#ifdef Q_OS_WIN
+        else {
+            const std::wstring w = ch.toStdWString();
+            BOOL used_default = FALSE;
+            const int n =
+                WideCharToMultiByte(static_cast<UINT>(cp_), WC_NO_BEST_FIT_CHARS, w.data(),
+                                    static_cast<int>(w.size()), nullptr, 0, nullptr, &used_default);
+            if (n <= 0) return std::nullopt;
+            b.resize(n);
+            WideCharToMultiByte(static_cast<UINT>(cp_), WC_NO_BEST_FIT_CHARS, w.data(),
+                                static_cast<int>(w.size()), b.data(), n, nullptr, &used_default);
+            if (used_default) return std::nullopt;
+        }
+#endif
+        // A substitute or a best fit does not come back as the same character.
+        if (b.isEmpty() || decode({b.constData(), static_cast<std::size_t>(b.size())}) != ch)
+            return std::nullopt;
+        return b;
+    }
+
+    int codepage() const {
+        return cp_;
+    }
+
+  private:
+    int cp_;
+    std::optional<QStringDecoder> dec_;
+    std::optional<QStringEncoder> enc_;
+};
+
+// One converter per thread, kept for the next value: opening one costs more than
+// converting a short name.
+MultiByte& converter(int cp) {
+    thread_local std::optional<MultiByte> mb;
+    if (!mb || mb->codepage() != cp) mb.emplace(cp);
+    return *mb;
+}
+
+}  // namespace
+
+bool multibyte_codepage(int cp) {
+    if (!multibyte_name(cp)) return false;
+    static const bool available[4] = {qt_converts(932), qt_converts(936), qt_converts(949),
+                                      qt_converts(950)};
+    const int i = cp == 932 ? 0 : cp == 936 ? 1 : cp == 949 ? 2 : 3;
+#ifdef Q_OS_WIN
+    return available[i] || windows_converts(cp);
+#else
+    return available[i];
+#endif
+}
+
+std::string multibyte_to_utf8(std::string_view bytes, int cp) {
+    return converter(cp).decode(bytes).toStdString();
+}
+
+std::string multibyte_from_utf32(std::u32string_view text, int cp) {
+    MultiByte& mb = converter(cp);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (auto b = mb.encode(ch))
+            out.append(b->constData(), static_cast<std::size_t>(b->size()));
+        else
+            append_unicode_escape(out, c);
+    }
+    return out;
+}
+
+void append_unicode_escape(std::string& out, char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c) & 0xFFFFF);
+    out += buf;
 }
 
 }  // namespace qv::dxf::detail

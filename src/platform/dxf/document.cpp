@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <unordered_map>
 
@@ -117,12 +116,17 @@ void DocImpl::refresh() {
     codepage = 1252;
     if (auto cp = header_value("$DWGCODEPAGE")) {
         std::string u = upper(*cp);
-        auto digits = u.find_first_of("0123456789");
-        if (digits != std::string::npos) {
-            int n = 0;
+        int n = 0;
+        // Names of the old DOS code pages of the same scripts.
+        if (u == "BIG5")
+            n = 950;
+        else if (u == "GB2312")
+            n = 936;
+        else if (u == "KSC5601")
+            n = 949;
+        else if (auto digits = u.find_first_of("0123456789"); digits != std::string::npos)
             std::from_chars(u.data() + digits, u.data() + u.size(), n);
-            if (codepage_table(n)) codepage = n;
-        }
+        if (codepage_table(n) || multibyte_codepage(n)) codepage = n;
     }
     // Block index.
     blocks.clear();
@@ -194,6 +198,8 @@ std::string DocImpl::decode_bytes(std::string_view raw) const {
     out.reserve(raw.size());
     if (utf8) {
         for (char32_t cp : utf8_to_u32(raw)) append_utf8(out, cp);
+    } else if (multibyte_codepage(codepage)) {
+        out = multibyte_to_utf8(raw, codepage);
     } else {
         const char16_t* table = codepage_table(codepage);
         for (char ch : raw) {
@@ -205,6 +211,7 @@ std::string DocImpl::decode_bytes(std::string_view raw) const {
 }
 
 std::string DocImpl::encode(std::string_view text, bool to_utf8, int cp) {
+    if (!to_utf8 && multibyte_codepage(cp)) return multibyte_from_utf32(utf8_to_u32(text), cp);
     std::string out;
     const char16_t* table = codepage_table(cp);
     for (char32_t c : utf8_to_u32(text)) {
@@ -226,9 +233,7 @@ std::string DocImpl::encode(std::string_view text, bool to_utf8, int cp) {
         if (byte >= 0) {
             out += static_cast<char>(byte);
         } else {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c) & 0xFFFFF);
-            out += buf;
+            append_unicode_escape(out, c);
         }
     }
     return out;
@@ -550,6 +555,27 @@ void Document::set_header_string(std::string_view name, int code, std::string_vi
         if (c == '\r' || c == '\n') throw Error("DXF: a header value cannot hold a line end");
     d_->set_header(name, {{code, std::string(value)}});
     d_->refresh();
+}
+
+void Document::set_extents(const Vec3& min, const Vec3& max) {
+    if (!min.is_finite() || !max.is_finite())
+        throw Error("DXF: the drawing extents are not finite numbers");
+    auto point = [](const Vec3& p) {
+        return std::vector<std::pair<int, std::string>>{{10, detail::format_double(p.x)},
+                                                        {20, detail::format_double(p.y)},
+                                                        {30, detail::format_double(p.z)}};
+    };
+    d_->set_header("$EXTMIN", point(min));
+    d_->set_header("$EXTMAX", point(max));
+}
+
+void Document::set_limits(double xmin, double ymin, double xmax, double ymax) {
+    for (double v : {xmin, ymin, xmax, ymax})
+        if (!std::isfinite(v)) throw Error("DXF: the drawing limits are not finite numbers");
+    d_->set_header("$LIMMIN",
+                   {{10, detail::format_double(xmin)}, {20, detail::format_double(ymin)}});
+    d_->set_header("$LIMMAX",
+                   {{10, detail::format_double(xmax)}, {20, detail::format_double(ymax)}});
 }
 
 std::vector<EntityRef> Document::modelspace() const {

@@ -195,14 +195,19 @@ class Document {
     std::vector<std::pair<int, std::string>> header_var(std::string_view name) const;
     void set_header_int(std::string_view name, int code, int value);
     void set_header_string(std::string_view name, int code, std::string_view value);
+    // $EXTMIN / $EXTMAX: the corners of the box holding the drawing's geometry (a new
+    // drawing starts with both at the origin). Throws qv::Error for a non-finite value.
+    void set_extents(const Vec3& min, const Vec3& max);
+    // $LIMMIN / $LIMMAX: the drawing limits in the XY plane. Throws like set_extents.
+    void set_limits(double xmin, double ymin, double xmax, double ymax);
     // Sets $ACADVER (AC1009 ... AC1032). A drawing before R2000 (AC1015) going to R2000 or
     // later is rebuilt as a fresh R2000 drawing that carries over the header's units and
-    // extents, the layers, line types, text styles, application ids, blocks and entities,
-    // re-written with handles, owners and subclass markers. Entity types that rebuild does
-    // not know (DIMENSION, VIEWPORT, ...) are left out, and EntityRefs taken before no
-    // longer apply. From AC1021 on (UTF-8) down to an older version, non-ASCII text is
-    // re-encoded in the drawing's code page, or written as \U+XXXX where it has no byte.
-    // R2000 and later cannot go back below R2000 (throws).
+    // extents, the layers, line types, text styles, application ids, viewports, views and
+    // UCSs, blocks and entities (paper-space viewports included), re-written with handles,
+    // owners and subclass markers. Entity types that rebuild does not know are left out,
+    // and EntityRefs taken before no longer apply. From AC1021 on (UTF-8) down to an older version,
+    // non-ASCII text is re-encoded in the drawing's code page, or written as \U+XXXX where it has
+    // no byte. R2000 and later cannot go back below R2000 (throws).
     void set_acadver(std::string_view ver);
 
     // ---- Entities ----

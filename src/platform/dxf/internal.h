@@ -18,7 +18,7 @@ struct Tag {
     std::uint32_t raw_len = 0;
     std::uint16_t val_off = 0;      // where the value starts in raw
     std::uint16_t code : 12 = 0;    // 0..1071
-    std::uint16_t val_eol : 2 = 0;  // bytes of the value line's line end (0..2)
+    std::uint16_t val_eol : 2 = 0;  // bytes of the value line's line end (0..3)
 
     static constexpr std::size_t kMaxValOff = 0xFFFF;
 

@@ -115,12 +115,17 @@ std::string DocData::where(const Tag& t) const {
         from = it->first;
         line = it->second;
     }
-    // Count line ends up to the tag (CR LF, LF or CR each end one line).
+    // Count line ends up to the tag (CR LF, CR CR LF, LF or CR each end one line).
     for (std::size_t p = from; p < target; ++p) {
-        if (origin[p] == '\n')
+        if (origin[p] == '\n') {
             ++line;
-        else if (origin[p] == '\r' && (p + 1 >= target || origin[p + 1] != '\n'))
-            ++line;
+        } else if (origin[p] == '\r') {
+            const bool before_lf =
+                p + 1 < target &&
+                (origin[p + 1] == '\n' ||
+                 (origin[p + 1] == '\r' && p + 2 < target && origin[p + 2] == '\n'));
+            if (!before_lf) ++line;
+        }
     }
     return "line " + std::to_string(line);
 }
@@ -253,10 +258,13 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
     // A byte order mark is kept as part of the first group's text.
     const bool bom = n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
     if (bom) pos = 3;
-    bool eol_known = false;
+    // The first line end seen becomes the one for new groups (set once parsing is done).
+    std::string_view eol_seen;
 
-    // Reads one line starting at `p`; returns the end of its content and moves `p` past
-    // the line end. `had_eol` tells whether a line end was found.
+    // Reads one line starting at `p`; returns the end of its content (line end excluded)
+    // and moves `p` past the line end. `had_eol` tells whether a line end was found.
+    // LF, CR LF and a lone CR each end a line; so does CR CR LF, which a faulty writer
+    // once produced for CR LF files and which is read back as one line end.
     auto read_line = [&](std::size_t& p, bool& had_eol) {
         const char* s = data + p;
         const void* nl = std::memchr(s, '\n', n - p);
@@ -264,20 +272,19 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
         // A lone CR also ends a line: look for one before the LF.
         const void* cr = std::memchr(s, '\r', e - p);
         if (cr) {
-            std::size_t c = static_cast<const char*>(cr) - data;
-            if (c + 1 < n && data[c + 1] == '\n' && c + 1 == e) {
-                if (!eol_known) d.eol = "\r\n", eol_known = true;
+            const std::size_t c = static_cast<const char*>(cr) - data;
+            if (nl && (c + 1 == e || (c + 2 == e && data[c + 1] == '\r'))) {
+                if (eol_seen.empty()) eol_seen = "\r\n";
                 p = e + 1;
             } else {
-                if (!eol_known) d.eol = "\r", eol_known = true;
-                e = c;
+                if (eol_seen.empty()) eol_seen = "\r";
                 p = c + 1;
             }
             had_eol = true;
-            return e;
+            return c;
         }
         if (nl) {
-            if (!eol_known) d.eol = "\n", eol_known = true;
+            if (eol_seen.empty()) eol_seen = "\n";
             p = e + 1;
             had_eol = true;
         } else {
@@ -343,6 +350,7 @@ void parse_ascii(DocData& d, const char* data, std::size_t n) {
         b.add(t, [&] { return "line " + std::to_string(code_line); });
     }
     b.finish("line " + std::to_string(line));
+    if (!eol_seen.empty()) d.eol = std::string(eol_seen);
     if (pos < n) d.tail.assign(data + pos, n - pos);
 }
 
@@ -387,7 +395,7 @@ BinType bin_type(int c) {
 }
 
 void parse_binary(DocData& d, const char* data, std::size_t n) {
-    d.eol = "\n";
+    d.eol = std::string(1, '\n');
     d.binary = true;
     std::size_t pos = kBinarySentinel.size();
     // R12 writes one-byte group codes; later versions two bytes. The first group is
@@ -469,7 +477,7 @@ void parse_binary(DocData& d, const char* data, std::size_t n) {
             }
             case BinType::Bool:
                 need(1, at);
-                value = data[pos++] ? "1" : "0";
+                value.push_back(data[pos++] ? '1' : '0');  // `value` is empty here
                 break;
             case BinType::Bytes: {
                 need(1, at);

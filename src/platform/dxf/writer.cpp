@@ -1,7 +1,9 @@
 // New drawings, version changes and the rebuild of pre-R2000 drawings.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "platform/dxf/doc_impl.h"
@@ -140,61 +142,8 @@ constexpr const char* kHdr = R"(
 5 8
 330 0
 100 AcDbSymbolTable
-70 1
-0 VPORT
-5 29
-330 8
-100 AcDbSymbolTableRecord
-100 AcDbViewportTableRecord
-2 *Active
-70 0
-10 0.0
-20 0.0
-11 1.0
-21 1.0
-12 210.0
-22 148.5
-13 0.0
-23 0.0
-14 0.5
-24 0.5
-15 0.5
-25 0.5
-16 0.0
-26 0.0
-36 1.0
-17 0.0
-27 0.0
-37 0.0
-40 297.0
-41 1.414
-42 50.0
-43 0.0
-44 0.0
-50 0.0
-51 0.0
-71 0
-72 1000
-73 1
-74 3
-75 0
-76 0
-77 0
-78 0
-281 0
-65 1
-110 0.0
-120 0.0
-130 0.0
-111 1.0
-121 0.0
-131 0.0
-112 0.0
-122 1.0
-132 0.0
-79 0
-146 0.0
-0 ENDTAB
+70 %NVPORT%
+%VPORTS%0 ENDTAB
 0 TABLE
 2 LTYPE
 5 5
@@ -278,15 +227,15 @@ constexpr const char* kHdr = R"(
 5 6
 330 0
 100 AcDbSymbolTable
-70 0
-0 ENDTAB
+70 %NVIEW%
+%VIEWS%0 ENDTAB
 0 TABLE
 2 UCS
 5 7
 330 0
 100 AcDbSymbolTable
-70 0
-0 ENDTAB
+70 %NUCS%
+%UCSS%0 ENDTAB
 0 TABLE
 2 APPID
 5 9
@@ -582,13 +531,72 @@ constexpr const char* kHdr = R"(
 0 EOF
 )";
 
+constexpr const char* kActiveVport = R"(
+0 VPORT
+5 29
+330 8
+100 AcDbSymbolTableRecord
+100 AcDbViewportTableRecord
+2 *Active
+70 0
+10 0.0
+20 0.0
+11 1.0
+21 1.0
+12 210.0
+22 148.5
+13 0.0
+23 0.0
+14 0.5
+24 0.5
+15 0.5
+25 0.5
+16 0.0
+26 0.0
+36 1.0
+17 0.0
+27 0.0
+37 0.0
+40 297.0
+41 1.414
+42 50.0
+43 0.0
+44 0.0
+50 0.0
+51 0.0
+71 0
+72 1000
+73 1
+74 3
+75 0
+76 0
+77 0
+78 0
+281 0
+65 1
+110 0.0
+120 0.0
+130 0.0
+111 1.0
+121 0.0
+131 0.0
+112 0.0
+122 1.0
+132 0.0
+79 0
+146 0.0
+)";
+
 constexpr std::uint64_t kFirstFree = 0x30;
 
 struct Parts {
     std::string codepage = "ANSI_1252";
     std::string extra_header, ltypes, layers, styles, appids, dimstyles, block_records, blocks,
         entities;
+    // Viewport, view and UCS table entries; no viewports: the skeleton's *Active one.
+    std::string vports, views, ucss;
     int nltype = 3, nlayer = 1, nstyle = 1, nappid = 1, ndimstyle = 1, nblockrec = 2;
+    int nvport = 0, nview = 0, nucs = 0;
     int layer0_color = 7;
     std::uint64_t handseed = kFirstFree;
 };
@@ -602,14 +610,23 @@ std::string fill(const Parts& p) {
     // Sections built with Out are complete DXF text; the skeleton is "code value" lines.
     Out o;
     std::string result;
-    const std::string marks[] = {"%EXTRAHEADER%",  "%LTYPES%", "%LAYERS%",
-                                 "%STYLES%",       "%APPIDS%", "%DIMSTYLES%",
-                                 "%BLOCKRECORDS%", "%BLOCKS%", "%ENTITIES%"};
-    const std::string* vals[] = {&p.extra_header,  &p.ltypes, &p.layers,
-                                 &p.styles,        &p.appids, &p.dimstyles,
-                                 &p.block_records, &p.blocks, &p.entities};
+    std::string vports = p.vports;
+    if (p.nvport == 0) {
+        Out active;
+        active.lines(kActiveVport);
+        vports = active.take();
+    }
+    const std::string marks[] = {"%EXTRAHEADER%", "%VPORTS%",       "%LTYPES%", "%LAYERS%",
+                                 "%STYLES%",      "%VIEWS%",        "%UCSS%",   "%APPIDS%",
+                                 "%DIMSTYLES%",   "%BLOCKRECORDS%", "%BLOCKS%", "%ENTITIES%"};
+    const std::string* vals[] = {&p.extra_header, &vports,          &p.ltypes, &p.layers,
+                                 &p.styles,       &p.views,         &p.ucss,   &p.appids,
+                                 &p.dimstyles,    &p.block_records, &p.blocks, &p.entities};
     rep("%CODEPAGE%", p.codepage);
     rep("%HANDSEED%", DocImpl::hex(p.handseed));
+    rep("%NVPORT%", std::to_string(std::max(p.nvport, 1)));
+    rep("%NVIEW%", std::to_string(p.nview));
+    rep("%NUCS%", std::to_string(p.nucs));
     rep("%NLTYPE%", std::to_string(p.nltype));
     rep("%NLAYER%", std::to_string(p.nlayer));
     rep("%NSTYLE%", std::to_string(p.nstyle));
@@ -849,6 +866,74 @@ class Rebuilder {
         return def;
     }
 
+    // Groups that later versions have in these entries, with the values for an old one.
+    static constexpr const char* kVportExtras = R"(
+281 0
+65 1
+110 0.0
+120 0.0
+130 0.0
+111 1.0
+121 0.0
+131 0.0
+112 0.0
+122 1.0
+132 0.0
+79 0
+146 0.0
+)";
+    static constexpr const char* kViewExtras = R"(
+281 0
+72 0
+)";
+    static constexpr const char* kUcsExtras = R"(
+79 0
+)";
+
+    // Copies the entries of a viewport, view or UCS table: name and flags, then the values
+    // (the old entry's id and status groups, which later versions lack, left out), then
+    // the groups of later versions the entry does not have.
+    void symbol_entries(std::string_view table, const char* table_handle, const char* marker,
+                        std::string_view extras, std::string& text, int& count) {
+        Out o;
+        std::set<std::string> seen;
+        each_entry(table, [&](const Section& s, const Record& r) {
+            const auto name = val(s, r, 2);
+            if (name.empty() || !seen.insert(upper(name)).second) return;
+            o.tag(0, table);
+            o.tag(5, h());
+            o.tag(330, table_handle);
+            o.tag(100, "AcDbSymbolTableRecord");
+            o.tag(100, marker);
+            o.tag(2, name);
+            o.tag(70, val(s, r, 70, "0"));
+            std::set<int> codes;
+            for (std::uint32_t i = r.begin + 1; i < r.end; ++i) {
+                const Tag& t = s.tags[i];
+                const int c = t.code;
+                if (c == 2 || c == 5 || c == 70 || c == 68 || c == 69 || c == 100 || c == 102 ||
+                    c == 105 || c == 330 || c == 360 || c >= 1000)
+                    continue;
+                codes.insert(c);
+                o.tag(c, trim(t.value()));
+            }
+            Out extra;
+            extra.lines(extras);
+            const std::string more = extra.take();
+            // `more` is "code\nvalue\n" pairs: keep those whose code is not there yet.
+            std::string_view rest = more;
+            while (!rest.empty()) {
+                const auto a = rest.find('\n');
+                const auto b = rest.find('\n', a + 1);
+                const int c = static_cast<int>(parse_int(rest.substr(0, a)).value_or(-1));
+                if (!codes.count(c)) o.tag(c, rest.substr(a + 1, b - a - 1));
+                rest.remove_prefix(b + 1);
+            }
+            ++count;
+        });
+        text = o.take();
+    }
+
     void tables() {
         Out lt, la, st, ap, ds;
         each_entry("LTYPE", [&](const Section& s, const Record& r) {
@@ -885,7 +970,9 @@ class Rebuilder {
                 return;
             }
             la.tag(0, "LAYER");
-            la.tag(5, h());
+            const std::string handle = h();
+            layer_handles_[upper(name)] = handle;
+            la.tag(5, handle);
             la.tag(330, "2");
             la.tag(100, "AcDbSymbolTableRecord");
             la.tag(100, "AcDbLayerTableRecord");
@@ -955,6 +1042,9 @@ class Rebuilder {
             }
             ++p_.ndimstyle;
         });
+        symbol_entries("VPORT", "8", "AcDbViewportTableRecord", kVportExtras, p_.vports, p_.nvport);
+        symbol_entries("VIEW", "6", "AcDbViewTableRecord", kViewExtras, p_.views, p_.nview);
+        symbol_entries("UCS", "7", "AcDbUCSTableRecord", kUcsExtras, p_.ucss, p_.nucs);
         p_.ltypes = lt.take();
         p_.dimstyles = ds.take();
         p_.layers = la.take();
@@ -1027,6 +1117,12 @@ class Rebuilder {
                 if (t.code == 70 && !f70) f70 = parse_int(t.value()).value_or(0);
                 if (t.code == 71 && !f71) f71 = parse_int(t.value()).value_or(0);
             }
+            if (!has_markers && type == "VIEWPORT") {
+                const std::string handle = h();
+                parent = handle;
+                viewport(s, rec, handle, paper ? paper_owner : owner, o);
+                continue;
+            }
             std::optional<Layout> lay;
             if (!has_markers) {
                 lay = type == "INSERT"   ? layout_for(type, f70, f71)
@@ -1080,6 +1176,111 @@ class Rebuilder {
         }
     }
 
+    // A viewport of an old drawing's paper space keeps its view in the ACAD application's
+    // MVIEW extended data; later versions give it groups of its own.
+    void viewport(const Section& s, const Record& rec, const std::string& handle,
+                  const std::string& owner, Out& o) {
+        // The MVIEW list, in order: its points, reals, integers and frozen layer names.
+        std::vector<std::array<std::string_view, 3>> pts;
+        std::vector<std::string_view> reals, ints;
+        std::vector<std::string_view> frozen;
+        std::uint32_t mview_begin = rec.end, mview_end = rec.end;
+        for (std::uint32_t i = rec.begin + 1; i < rec.end; ++i) {
+            if (s.tags[i].code != 1001) continue;
+            const bool acad = iequals(trim(s.tags[i].value()), "ACAD");
+            std::uint32_t k = i + 1;
+            while (k < rec.end && s.tags[k].code != 1001) ++k;
+            if (acad && i + 1 < k && s.tags[i + 1].code == 1000 &&
+                iequals(trim(s.tags[i + 1].value()), "MVIEW")) {
+                mview_begin = i;
+                mview_end = k;
+                for (std::uint32_t j = i + 2; j < k; ++j) {
+                    const Tag& t = s.tags[j];
+                    const auto v = trim(t.value());
+                    if (t.code == 1010) pts.push_back({v, "0.0", "0.0"});
+                    if (t.code == 1020 && !pts.empty()) pts.back()[1] = v;
+                    if (t.code == 1030 && !pts.empty()) pts.back()[2] = v;
+                    if (t.code == 1040) reals.push_back(v);
+                    if (t.code == 1070) ints.push_back(v);
+                    if (t.code == 1003) frozen.push_back(v);
+                }
+            }
+            i = k - 1;
+        }
+        auto real = [&](std::size_t k, std::string_view def) {
+            return k < reals.size() ? reals[k] : def;
+        };
+        // ints[0] is the version of the list.
+        auto flag = [&](std::size_t k) {
+            return k < ints.size() ? parse_int(ints[k]).value_or(0) : 0;
+        };
+        auto point = [&](std::size_t k, std::array<std::string_view, 3> def) {
+            return k < pts.size() ? pts[k] : def;
+        };
+        const auto height = val(s, rec, 41, "1.0");
+
+        o.tag(0, "VIEWPORT");
+        o.tag(5, handle);
+        o.tag(330, owner);
+        o.tag(100, "AcDbEntity");
+        for (std::uint32_t i = rec.begin + 1; i < rec.end; ++i)
+            if (common_code(s.tags[i].code)) o.tag(s.tags[i].code, s.tags[i].value());
+        o.tag(100, "AcDbViewport");
+        o.tag(10, val(s, rec, 10, "0.0"));
+        o.tag(20, val(s, rec, 20, "0.0"));
+        o.tag(30, val(s, rec, 30, "0.0"));
+        o.tag(40, val(s, rec, 40, "1.0"));
+        o.tag(41, height);
+        o.tag(68, val(s, rec, 68, "1"));
+        o.tag(69, val(s, rec, 69, "2"));
+        o.tag(12, real(2, "0.0"));
+        o.tag(22, real(3, "0.0"));
+        o.tag(13, real(8, "0.0"));
+        o.tag(23, real(9, "0.0"));
+        o.tag(14, real(10, "10.0"));
+        o.tag(24, real(11, "10.0"));
+        o.tag(15, real(12, "10.0"));
+        o.tag(25, real(13, "10.0"));
+        const auto dir = point(1, {"0.0", "0.0", "1.0"}), target = point(0, {"0.0", "0.0", "0.0"});
+        o.tag(16, dir[0]);
+        o.tag(26, dir[1]);
+        o.tag(36, dir[2]);
+        o.tag(17, target[0]);
+        o.tag(27, target[1]);
+        o.tag(37, target[2]);
+        o.tag(42, real(4, "50.0"));
+        o.tag(43, real(5, "0.0"));
+        o.tag(44, real(6, "0.0"));
+        o.tag(45, real(1, height));
+        o.tag(50, real(7, "0.0"));
+        o.tag(51, real(0, "0.0"));
+        o.tag(72, ints.size() > 2 ? ints[2] : std::string_view("100"));
+        for (auto name : frozen) {
+            auto it = layer_handles_.find(upper(name));
+            if (it != layer_handles_.end()) o.tag(331, it->second);
+        }
+        // Status bits: the view mode (perspective, clipping, UCS follow) as it is, then
+        // UCS icon, fast zoom, snap, grid, isometric snap, hidden in plots, isometric plane.
+        const long long ucsicon = flag(4);
+        long long bits = (flag(1) & 31) | ((ucsicon & 1) ? 32 : 0) | ((ucsicon & 2) ? 64 : 0) |
+                         (flag(3) ? 128 : 0) | (flag(5) ? 256 : 0) | (flag(6) ? 512 : 0) |
+                         (flag(7) ? 1024 : 0) | (flag(9) ? 2048 : 0);
+        if (flag(8) == 1) bits |= 4096;
+        if (flag(8) == 2) bits |= 8192;
+        o.tag(90, std::to_string(bits));
+        o.tag(1, "");
+        o.tag(281, "0");
+        o.tag(71, "1");
+        o.tag(74, std::to_string(ucsicon));
+        o.lines(
+            "110 0.0\n120 0.0\n130 0.0\n111 1.0\n121 0.0\n131 0.0\n112 0.0\n122 1.0\n"
+            "132 0.0\n79 0\n146 0.0\n170 0");
+        // Other applications' data stays.
+        for (std::uint32_t i = rec.begin + 1; i < rec.end; ++i)
+            if (s.tags[i].code >= 1000 && (i < mview_begin || i >= mview_end))
+                o.tag(s.tags[i].code, s.tags[i].value());
+    }
+
     static std::string upper(std::string_view s) {
         std::string r(s);
         for (char& c : r) c = ascii_upper(c);
@@ -1095,6 +1296,7 @@ class Rebuilder {
     std::uint64_t next_ = kFirstFree;
     std::set<std::string> seen_ltypes_, seen_layers_, seen_styles_, seen_appids_,
         seen_dimstyles_{"STANDARD"};
+    std::map<std::string, std::string> layer_handles_{{"0", "10"}};  // upper-case name -> handle
 };
 
 }  // namespace
@@ -1121,7 +1323,11 @@ std::unique_ptr<DocImpl> upgrade_to_r2000(const DocImpl& d) {
 // ---- Document ------------------------------------------------------------------------
 
 Document Document::new_drawing_r2000() {
-    return Document(detail::load(detail::new_r2000_text()));
+    Document doc(detail::load(detail::new_r2000_text()));
+    // Empty: extents at the origin rather than the "nothing yet" values, which readers
+    // that scale to the extents would take literally.
+    doc.set_extents({0, 0, 0}, {0, 0, 0});
+    return doc;
 }
 
 void Document::set_acadver(std::string_view ver) {

@@ -231,20 +231,6 @@ NurbsCurve interpolate_fit_points(const SplineDef& s) {
     return NurbsCurve(p, std::move(ctrl), std::move(knots));
 }
 
-// Did the writer already repeat the first `p` control points at the end?
-bool is_wrapped(const std::vector<Vec3>& pts, std::size_t p) {
-    if (pts.size() < 2 * p) return false;
-    double scale = 0.0;
-    for (const Vec3& v : pts) {
-        scale = std::max({scale, std::abs(v.x), std::abs(v.y), std::abs(v.z)});
-    }
-    const double tol = 1e-12 * std::max(1.0, scale);
-    for (std::size_t i = 0; i < p; ++i) {
-        if (!pts[i].isclose(pts[pts.size() - p + i], tol)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 NurbsCurve::NurbsCurve(int degree, std::vector<Vec3> control_points, std::vector<double> knots,
@@ -356,14 +342,10 @@ NurbsCurve make_curve(const SplineDef& s) {
         }
     };
     if (knots.empty()) {
-        if (s.periodic && pts.size() > p) {
-            // Unclamped uniform knots over the closed control polygon.
-            if (!is_wrapped(pts, p)) wrap_points();
-            for (std::size_t i = 0; i < pts.size() + p + 1; ++i) {
-                knots.push_back(static_cast<double>(i));
-            }
-        } else if (pts.size() > p) {
-            // Clamped uniform knots on [0, 1].
+        // Clamped uniform knots on [0, 1], whatever the flags: a closed (periodic) spline
+        // written without knots has its control polygon closed already, and CAD programs
+        // read it as this clamped curve through the stored fit points.
+        if (pts.size() > p) {
             const std::size_t inner = pts.size() - p - 1;
             knots.assign(p + 1, 0.0);
             for (std::size_t i = 1; i <= inner; ++i) {

@@ -69,9 +69,9 @@ class NurbsCurve {
 // The curve of a SPLINE entity.
 //
 // Control points present: the control-point form. Without knots, a clamped
-// uniform knot vector on [0, 1] is used (for a periodic spline an unclamped
-// uniform one over the control polygon, closed by repeating its first `degree`
-// points when they are not repeated yet). A periodic spline whose knot vector
+// uniform knot vector on [0, 1] is used, for closed and periodic splines too
+// (their writers close the control polygon themselves; the curve then equals
+// the same spline stored with those knots). A periodic spline whose knot vector
 // holds one value more than it has control points (the unwrapped periodic
 // form) is wrapped into the equivalent ordinary B-spline. Any other knot count
 // than n + p + 1 is an error; so is a weight count that differs from the
