@@ -36,7 +36,8 @@ class ProcessTree {
 #ifdef Q_OS_WIN
     ~ProcessTree() {
         if (attributes_ready_) DeleteProcThreadAttributeList(attributes());
-        if (job_ != nullptr) CloseHandle(job_);  // kills whatever still runs in it
+        // Kills whatever still runs in it, even after a normal end of the child.
+        if (job_ != nullptr) CloseHandle(job_);
     }
 
     void prepare(QProcess& p) {
@@ -44,7 +45,8 @@ class ProcessTree {
         if (job_ == nullptr) return;
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
         info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &info, sizeof info);
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &info,
+                                static_cast<DWORD>(sizeof info));
 #ifdef PROC_THREAD_ATTRIBUTE_JOB_LIST
         // The child is created inside the job, before it can start anything.
         SIZE_T size = 0;
@@ -59,7 +61,7 @@ class ProcessTree {
         p.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* a) {
             startup_ = STARTUPINFOEXW{};
             startup_.StartupInfo = *a->startupInfo;
-            startup_.StartupInfo.cb = sizeof startup_;
+            startup_.StartupInfo.cb = static_cast<DWORD>(sizeof startup_);
             startup_.lpAttributeList = attributes();
             a->startupInfo = &startup_.StartupInfo;
             a->flags |= EXTENDED_STARTUPINFO_PRESENT;
