@@ -5,7 +5,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
+#include "app/job_texts.h"
 #include "app/quorvane_pro.h"
 #include "engine/vectorizer_worker.h"
 #include "preview/preview_widget.h"
@@ -51,19 +53,27 @@ void QuorvanePro::_do_process() {
     VectorizerWorker* job = owned.get();
     job->set_trace_options(_trace_options);
 
-    // Deliveries of a job that is no longer current run no handler.
-    connect(job, &VectorizerWorker::finished, this,
-            [this, job, fit](const Contours& contours, const QImage& bg, const QString& dims,
-                             const QString& count) {
-                if (_worker == job) _on_vectorization_done(contours, bg, dims, count, fit);
-            });
+    // The presentation (background image, texts) is built in the job's thread;
+    // the GUI thread only applies it. Deliveries of a job that is no longer
+    // current run no handler.
+    connect(
+        job, &VectorizerWorker::finished, this,
+        [this, job, fit, params](const VectorizeResult& r) {
+            auto outcome = std::make_shared<JobOutcome>(present_result(r, params));
+            QMetaObject::invokeMethod(
+                this,
+                [this, job, fit, outcome] {
+                    if (_worker != job) return;
+                    _on_vectorization_done(outcome->contours, outcome->background,
+                                           outcome->dims_text, outcome->count_text, fit);
+                    if (_worker == job) _cleanup_worker();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     connect(job, &VectorizerWorker::error, this, [this, job](const QString& msg) {
-        if (_worker == job) _on_vectorization_error(msg);
-    });
-    connect(job, &VectorizerWorker::finished, this, [this, job] {
-        if (_worker == job) _cleanup_worker();
-    });
-    connect(job, &VectorizerWorker::error, this, [this, job] {
+        if (_worker != job) return;
+        _on_vectorization_error(msg);
         if (_worker == job) _cleanup_worker();
     });
     // The job object lives until its thread has ended, never shorter.

@@ -28,7 +28,7 @@
 #include "app/strings.h"
 #include "cli/cli_options.h"
 #include "engine/preprocess.h"
-#include "engine/trace.h"
+#include "engine/vectorize.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/export_run.h"
@@ -122,18 +122,12 @@ struct Traced {
 
 Traced trace_image(const cv::Mat& img, const Options& o) {
     try {
-        const cv::Mat mask = qv::make_mask(img, o.params);
-        Traced t;
-        if (o.no_potrace) {
-            for (auto& c : qv::findcontours_fallback(mask, o.params))
-                if (c.size() >= 6) t.contours.push_back(std::move(c));
-            t.fallback = true;
-        } else {
-            qv::TraceResult r = qv::trace(mask, o.params);
-            t.contours = std::move(r.contours);
-            t.fallback = r.fallback;
-        }
-        return t;
+        qv::VectorizeParams p = o.params;
+        p.hide_bg = true;  // no background to show
+        qv::VectorizeOptions opt;
+        opt.use_potrace = !o.no_potrace;
+        qv::VectorizeResult r = qv::vectorize(img, p, opt);
+        return Traced{std::move(r.contours), r.fallback};
     } catch (const std::exception& e) {
         throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
     }
