@@ -65,6 +65,22 @@ run_all() {
             echo "$rc" >"$dir/exit_status.txt"
         done
     done
+    # The help text and the usage messages.
+    "$cli" --help >"$out/help.txt" 2>&1 || true
+    local usage=(
+        "trace a.png -o a.dxf --blur 16" "trace a.png -o a.dxf --thresh -1"
+        "trace a.png -o a.dxf --width-mm 0.05" "trace a.png -o a.dxf --width-mm abc"
+        "trace a.png -o a.dxf --bw-method 5" "trace a.png -o a.dxf --jobs 0"
+        "trace a.png -o a.dxf --format bmp" "trace a.png -o a.dxf --crop 1,2,3"
+        "trace a.png -o a.dxf --bogus" "trace a.png -o a.dxf --blur" "trace a.png"
+        "trace a.png -o a.txt" "mask a.png b.png -o m.png" "frobnicate" ""
+    )
+    local u i=0
+    for u in "${usage[@]}"; do
+        i=$((i + 1))
+        # shellcheck disable=SC2086
+        { "$cli" $u; echo "exit $?"; } >"$out/usage_$i.txt" 2>&1 || true
+    done
     echo "$(find "$out" -type f | wc -l) files in $out"
 }
 
