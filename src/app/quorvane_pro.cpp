@@ -388,7 +388,7 @@ VectorizeParams QuorvanePro::_collect_params() const {
     p.hide_bg = _hide_bg;
     p.mm_width = spin_val->value();
     p.zoom_pct = preview->zoom() * 100.0;
-    p.bw_method = combo_bw_method->currentIndex();
+    p.bw_method = static_cast<BwMethod>(combo_bw_method->currentIndex());
     p.bw_thresh = sld_bw_thresh->value();
     return p;
 }

@@ -483,7 +483,7 @@ TEST(Window, ControlsEnabledAndParameterSet) {
     EXPECT_EQ(p.hide_bg, false);
     EXPECT_EQ(p.mm_width, 500.0);
     EXPECT_EQ(p.zoom_pct, 100.0);
-    EXPECT_EQ(p.bw_method, 0);
+    EXPECT_EQ(p.bw_method, qv::BwMethod::Luminance);
     EXPECT_EQ(p.bw_thresh, 128);
 
     w.chk_invert->setChecked(true);
@@ -520,7 +520,7 @@ TEST(Window, ControlsEnabledAndParameterSet) {
     EXPECT_TRUE(p.hide_bg);
     EXPECT_DOUBLE_EQ(p.mm_width, 123.45);
     EXPECT_DOUBLE_EQ(p.zoom_pct, 50.0);
-    EXPECT_EQ(p.bw_method, 4);
+    EXPECT_EQ(p.bw_method, qv::BwMethod::Blue);
     EXPECT_EQ(p.bw_thresh, 77);
     EXPECT_FALSE(p.fit);
 
