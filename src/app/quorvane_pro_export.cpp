@@ -32,9 +32,13 @@ void QuorvanePro::_export(ExportKind kind) {
 
     const auto text = [this](const QString& key) { return txt[key]; };
     try {
-        const ExportInput in{&processed_contours, current_view_img->cols, current_view_img->rows,
-                             spin_val->value(), combo_origin->currentIndex()};
-        if (!export_contours(kind, in, path)) return;  // an SVG without contours
+        ExportInput in;
+        in.contours = &processed_contours;
+        in.img_w = current_view_img->cols;
+        in.img_h = current_view_img->rows;
+        in.total_width_mm = spin_val->value();
+        in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
+        if (!format.write(in, path)) return;  // an SVG without contours
         settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
     } catch (const std::exception& e) {

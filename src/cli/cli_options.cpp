@@ -6,6 +6,7 @@
 
 #include "engine/format.h"
 #include "engine/param_table.h"
+#include "export/export_formats.h"
 
 namespace qv::cli {
 
@@ -210,8 +211,10 @@ Options parse_arguments(const QStringList& args) {
             o.output = value_of(a);
         } else if (a == QLatin1String("--format")) {
             o.format = value_of(a).toLower();
-            if (!QStringList{"dxf", "svg", "plt", "json"}.contains(o.format))
-                throw UsageError("--format takes dxf, svg, plt or json");
+            if (!find_export_format(o.format))
+                throw UsageError(QStringLiteral("--format takes %1")
+                                     .arg(export_format_names())
+                                     .toStdString());
         } else if (a == QLatin1String("--crop")) {
             o.crop = parse_crop(value_of(a));
         } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
@@ -254,7 +257,8 @@ QString usage_text() {
         option_line(QStringLiteral("--no-potrace"),
                     QStringLiteral("trace with the OpenCV contour tracer instead of potrace"));
     options += option_line(QStringLiteral("--format F"),
-                           QStringLiteral("dxf, svg, plt or json, for several inputs (dxf)"));
+                           export_format_names() + QStringLiteral(", for several inputs (") +
+                               QLatin1String(export_formats().front().key) + QLatin1Char(')'));
     options += int_option_help(int_option("--jobs"));
     options += option_line(QStringLiteral("--quiet, -q"),
                            QStringLiteral("no progress bar and no summary"));

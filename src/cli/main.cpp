@@ -8,7 +8,6 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -133,53 +132,25 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
     }
 }
 
-std::string shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string json_text(const cv::Mat& img, const Traced& t) {
-    std::string s = "{\"width\":" + std::to_string(img.cols) +
-                    ",\"height\":" + std::to_string(img.rows) + ",\"tracer\":\"" +
-                    (t.fallback ? "fallback" : "potrace") + "\",\"contours\":[";
-    for (std::size_t i = 0; i < t.contours.size(); ++i) {
-        if (i) s += ',';
-        s += '[';
-        const auto& c = t.contours[i];
-        for (std::size_t j = 0; j < c.size(); ++j) {
-            if (j) s += ',';
-            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
-        }
-        s += ']';
-    }
-    s += "]}";
-    return s;
-}
-
 void write_output(const QString& format, const cv::Mat& img, const Traced& t, const Options& o,
                   const QString& out) {
-    if (format == QLatin1String("json")) {
-        try {
-            qv::write_file_atomic(out, json_text(img, t));
-        } catch (const std::exception& e) {
-            throw FileError{QStringLiteral("JSON write error: ") + QString::fromUtf8(e.what())};
-        }
-        return;
-    }
-    const qv::ExportKind kind = format == QLatin1String("svg")   ? qv::ExportKind::Svg
-                                : format == QLatin1String("plt") ? qv::ExportKind::Plt
-                                                                 : qv::ExportKind::Dxf;
-    const qv::ExportFormat& f = qv::export_format(kind);
+    const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
+    qv::ExportInput in;
+    in.contours = &t.contours;
+    in.img_w = img.cols;
+    in.img_h = img.rows;
+    in.total_width_mm = o.params.mm_width;
+    in.fallback = t.fallback;
     bool written = false;
     try {
-        written =
-            qv::export_contours(kind, {&t.contours, img.cols, img.rows, o.params.mm_width, 2}, out);
+        written = f.write(in, out);
     } catch (const std::exception& e) {
         throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
     }
-    if (!written) throw FileError{QStringLiteral("no contours: no SVG written")};
+    if (!written)
+        throw FileError{QStringLiteral("no contours: no %1 written")
+                            .arg(QString::fromLatin1(f.key).toUpper())};
 }
 
 void write_image(const cv::Mat& img, const QString& out) {
@@ -256,9 +227,8 @@ class Progress {
 };
 
 QString format_of(const QString& path) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (QStringList{"dxf", "svg", "plt", "json"}.contains(ext)) return ext;
-    return {};
+    const qv::ExportFormat* f = qv::find_export_format(QFileInfo(path).suffix());
+    return f ? QString::fromLatin1(f->key) : QString();
 }
 
 int run_trace(const Options& o) {
@@ -271,10 +241,13 @@ int run_trace(const Options& o) {
         const QString fmt = o.format.isEmpty() ? format_of(o.output) : o.format;
         if (fmt.isEmpty())
             throw qv::cli::UsageError(
-                "the extension of OUT picks the format: .dxf, .svg, .plt or .json");
+                QStringLiteral("the extension of OUT picks the format: %1")
+                    .arg(qv::export_format_names(QStringLiteral(".")))
+                    .toStdString());
         jobs.push_back({o.inputs[0], o.output, fmt});
     } else {
-        const QString fmt = o.format.isEmpty() ? QStringLiteral("dxf") : o.format;
+        const QString fmt =
+            o.format.isEmpty() ? QString::fromLatin1(qv::export_formats().front().key) : o.format;
         if (!QDir().mkpath(o.output)) {
             print_err(
                 QStringLiteral("quorvane-cli: cannot create the directory %1\n").arg(o.output));
