@@ -51,6 +51,12 @@ ParamRow bool_row(const char* name, bool P::*field, const char* flag, const char
 const std::vector<ParamRow>& rows() {
     static const std::vector<ParamRow> table = [] {
         std::vector<ParamRow> t;
+        int group = 0;  // the window's rows between two dividers
+        const auto add = [&](ParamRow r) {
+            r.group = group;
+            t.push_back(r);
+        };
+
         ParamRow width;
         width.name = "mm_width";
         width.kind = ParamKind::Double;
@@ -62,34 +68,46 @@ const std::vector<ParamRow>& rows() {
         width.flag = "--width-mm";
         width.help = "total width of the image in mm";
         width.label_key = "real_dim";
-        t.push_back(width);
+        width.suffix = " mm";
+        add(width);
 
-        t.push_back(int_row("blur", &P::blur, 0, 15, "--blur",
-                            "edge smoothing (Gaussian blur radius)", "edge"));
+        group = 1;
+        add(int_row("blur", &P::blur, 0, 15, "--blur", "edge smoothing (Gaussian blur radius)",
+                    "edge"));
         ParamRow thresh = int_row("thresh", &P::thresh, 0, 255, "--thresh", "threshold", "thresh");
         thresh.range_note = ", 0 = Otsu";
-        t.push_back(thresh);
-        t.push_back(bool_row("adaptive", &P::adaptive, "--adaptive", "adaptive threshold", nullptr,
-                             "Próg adaptacyjny (detale)",
-                             "Adaptacyjny próg — każdy fragment obrazu ma własny próg.\n"
-                             "Lepiej wykrywa małe detale przy niejednolitym kontraście."));
-        t.push_back(int_row("block", &P::block, 5, 100, "--block", "adaptive block radius", nullptr,
-                            "Blok adaptacyjny"));
-        t.push_back(bool_row("canny", &P::canny, "--canny",
-                             "edge mode (Canny); wins over --adaptive", nullptr,
-                             "Tryb krawędzi (Canny)",
-                             "Canny — wykrywa dokładną granicę jasny/ciemny.\n"
-                             "Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia."));
-        t.push_back(int_row("canny_lo", &P::canny_lo, 0, 255, "--canny-lo", "lower Canny threshold",
-                            nullptr, "Canny dolny próg"));
-        t.push_back(int_row("canny_hi", &P::canny_hi, 0, 255, "--canny-hi", "upper Canny threshold",
-                            nullptr, "Canny górny próg"));
-        t.push_back(int_row("smooth", &P::smooth, 0, 100, "--smooth", "path smoothing", "path"));
-        t.push_back(
-            int_row("epsilon", &P::epsilon, 0, 100, "--epsilon", "edge accuracy", "epsilon"));
-        t.push_back(int_row("min_area", &P::min_area, 0, 2000, "--min-area", "filter small details",
-                            "filter"));
+        add(thresh);
+        ParamRow adaptive = bool_row("adaptive", &P::adaptive, "--adaptive", "adaptive threshold",
+                                     nullptr, "Próg adaptacyjny (detale)",
+                                     "Adaptacyjny próg — każdy fragment obrazu ma własny próg.\n"
+                                     "Lepiej wykrywa małe detale przy niejednolitym kontraście.");
+        adaptive.excludes = "canny";
+        add(adaptive);
+        ParamRow block = int_row("block", &P::block, 5, 100, "--block", "adaptive block radius",
+                                 nullptr, "Blok adaptacyjny");
+        block.shown_by = "adaptive";
+        add(block);
+        ParamRow canny =
+            bool_row("canny", &P::canny, "--canny", "edge mode (Canny); wins over --adaptive",
+                     nullptr, "Tryb krawędzi (Canny)",
+                     "Canny — wykrywa dokładną granicę jasny/ciemny.\n"
+                     "Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.");
+        canny.excludes = "adaptive";
+        add(canny);
+        ParamRow lo = int_row("canny_lo", &P::canny_lo, 0, 255, "--canny-lo",
+                              "lower Canny threshold", nullptr, "Canny dolny próg");
+        lo.shown_by = "canny";
+        add(lo);
+        ParamRow hi = int_row("canny_hi", &P::canny_hi, 0, 255, "--canny-hi",
+                              "upper Canny threshold", nullptr, "Canny górny próg");
+        hi.shown_by = "canny";
+        add(hi);
+        add(int_row("smooth", &P::smooth, 0, 100, "--smooth", "path smoothing", "path"));
+        add(int_row("epsilon", &P::epsilon, 0, 100, "--epsilon", "edge accuracy", "epsilon"));
+        add(int_row("min_area", &P::min_area, 0, 2000, "--min-area", "filter small details",
+                    "filter"));
 
+        group = 2;
         ParamRow method;
         method.name = "bw_method";
         method.kind = ParamKind::Choice;
@@ -99,14 +117,18 @@ const std::vector<ParamRow>& rows() {
         method.help = "colour to B&W";
         method.label = "Kolor → B&W";
         method.choices = kBwMethods;
-        t.push_back(method);
-        t.push_back(int_row("bw_thresh", &P::bw_thresh, 0, 255, "--bw-thresh",
-                            "threshold of method 1", nullptr, "Próg B&W"));
+        add(method);
+        ParamRow bw = int_row("bw_thresh", &P::bw_thresh, 0, 255, "--bw-thresh",
+                              "threshold of method 1", nullptr, "Próg B&W");
+        bw.shown_by = "bw_method";
+        bw.shown_when = static_cast<int>(BwMethod::Threshold);
+        bw.heading_label = true;
+        add(bw);
 
-        t.push_back(
-            int_row("brightness", &P::brightness, -100, 100, "--brightness", "", "brightness"));
-        t.push_back(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
-        t.push_back(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
+        group = 3;
+        add(int_row("brightness", &P::brightness, -100, 100, "--brightness", "", "brightness"));
+        add(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
+        add(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
         return t;
     }();
     return table;

@@ -42,6 +42,15 @@ struct ParamRow {
     const char* label = "";
     const char* tooltip = "";
     std::span<const ParamChoice> choices = {};
+    // Window: rows of one group sit between dividers; a row with shown_by is
+    // shown only while that parameter's value is shown_when; checking a row
+    // with excludes unchecks that one.
+    int group = 0;
+    const char* shown_by = nullptr;
+    int shown_when = 1;
+    const char* excludes = nullptr;
+    const char* suffix = "";     // after a spin box's value: " mm"
+    bool heading_label = false;  // the label is a heading, with the value once it changes
 };
 
 // In the order of the control panel and of --help.
