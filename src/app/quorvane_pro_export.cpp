@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <cstdio>
 
+#include "app/control_panel.h"
 #include "app/quorvane_pro.h"
 #include "export/export_paths.h"
 #include "export/export_run.h"
@@ -32,9 +33,13 @@ void QuorvanePro::_export(ExportKind kind) {
 
     const auto text = [this](const QString& key) { return txt[key]; };
     try {
-        const ExportInput in{&processed_contours, current_view_img->cols, current_view_img->rows,
-                             spin_val->value(), combo_origin->currentIndex()};
-        if (!export_contours(kind, in, path)) return;  // an SVG without contours
+        ExportInput in;
+        in.contours = &processed_contours;
+        in.img_w = current_view_img->cols;
+        in.img_h = current_view_img->rows;
+        in.total_width_mm = panel->params().mm_width;
+        in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
+        if (!format.write(in, path)) return;  // an SVG without contours
         settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
     } catch (const std::exception& e) {

@@ -1,13 +1,12 @@
-// Scheduling of vectorisation jobs: every request restarts a 300 ms pause, so a
-// burst of changes gives one run; a new run cancels the one in progress.
+// The window's side of vectorisation: requests go to the scheduler, results
+// and failures come back to the preview, the panel and the status bar.
 #include <QCloseEvent>
 #include <QPixmap>
 #include <QStatusBar>
-#include <QTimer>
-#include <algorithm>
 
+#include "app/control_panel.h"
+#include "app/job_scheduler.h"
 #include "app/quorvane_pro.h"
-#include "engine/vectorizer_worker.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -19,23 +18,13 @@ void QuorvanePro::process_image(int /*draw_overlay*/, bool fit) {
 
 void QuorvanePro::_process_with_cursor(bool fit) {
     if (!current_view_img) return;
-    _pending_fit = fit;
-    _debounce_timer->start(kDebounceMs);
+    _jobs->request(fit);
 }
 
 void QuorvanePro::_do_process() {
     if (!current_view_img) return;
-    const bool fit = _pending_fit;
-
-    if (_worker) {
-        VectorizerWorker* previous = _worker;
-        if (previous->isRunning()) {
-            previous->abort();
-            previous->wait(kReplaceWaitMs);
-        }
-        // A job still running after the wait stays in _jobs until its thread ends.
-        _worker = nullptr;
-    }
+    const bool fit = _jobs->pending_fit();
+    _jobs->replace_current(JobScheduler::kReplaceWaitMs);
 
     spinner->start(QStringLiteral("Trwa wektoryzacja..."));  // lets pending events run
     _set_controls_enabled(false);
@@ -47,40 +36,7 @@ void QuorvanePro::_do_process() {
         _set_controls_enabled(true);
         return;
     }
-    auto owned = std::make_unique<VectorizerWorker>(*current_view_img, params);
-    VectorizerWorker* job = owned.get();
-    job->set_trace_options(_trace_options);
-
-    // Deliveries of a job that is no longer current run no handler.
-    connect(job, &VectorizerWorker::finished, this,
-            [this, job, fit](const Contours& contours, const QImage& bg, const QString& dims,
-                             const QString& count) {
-                if (_worker == job) _on_vectorization_done(contours, bg, dims, count, fit);
-            });
-    connect(job, &VectorizerWorker::error, this, [this, job](const QString& msg) {
-        if (_worker == job) _on_vectorization_error(msg);
-    });
-    connect(job, &VectorizerWorker::finished, this, [this, job] {
-        if (_worker == job) _cleanup_worker();
-    });
-    connect(job, &VectorizerWorker::error, this, [this, job] {
-        if (_worker == job) _cleanup_worker();
-    });
-    // The job object lives until its thread has ended, never shorter.
-    connect(job, &QThread::finished, this, [this, job] { _release_job(job); });
-
-    _jobs.push_back(std::move(owned));
-    _worker = job;
-    job->start();
-}
-
-void QuorvanePro::_release_job(VectorizerWorker* job) {
-    auto it =
-        std::find_if(_jobs.begin(), _jobs.end(), [job](const auto& j) { return j.get() == job; });
-    if (it == _jobs.end()) return;
-    (*it)->wait();  // its thread has finished; this returns at once
-    if (_worker == job) _worker = nullptr;
-    _jobs.erase(it);
+    _jobs->start(*current_view_img, params);
 }
 
 void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
@@ -89,7 +45,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     processed_contours = contours;
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
     preview->set_contours(contours);
-    lbl_dims->setText(dims_text);
+    panel->set_dims_text(dims_text);
     statusBar()->showMessage(count_text, 0);
     spinner->stop();
     _set_controls_enabled(true);
@@ -104,23 +60,12 @@ void QuorvanePro::_on_vectorization_error(const QString& msg) {
 }
 
 void QuorvanePro::_cleanup_worker() {
-    _worker = nullptr;
+    _jobs->forget_current();
 }
 
 void QuorvanePro::closeEvent(QCloseEvent* event) {
-    if (_worker && _worker->isRunning()) {
-        _worker->abort();
-        _worker->wait(kCloseWaitMs);
-    }
+    _jobs->abort_current(JobScheduler::kCloseWaitMs);
     QMainWindow::closeEvent(event);
-}
-
-void QuorvanePro::_stop_all_jobs() {
-    // Cancelling also kills a job's potrace child, so the waits are short.
-    for (auto& j : _jobs) j->abort();
-    for (auto& j : _jobs) j->wait();
-    _jobs.clear();
-    _worker = nullptr;
 }
 
 }  // namespace qv

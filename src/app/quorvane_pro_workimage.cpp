@@ -1,10 +1,10 @@
 // Import of files into the source and working images, and the edits of the
 // working image: crop, denoise and the background toggle.
 #include <QPixmap>
-#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 
+#include "app/control_panel.h"
 #include "app/quorvane_pro.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
@@ -76,13 +76,12 @@ void QuorvanePro::apply_denoise() {
 
 void QuorvanePro::clear_preview() {
     _hide_bg = !_hide_bg;
+    panel->set_background_hidden(_hide_bg);
     if (_hide_bg) {
-        btn_clear->setText(QStringLiteral("🖼  POKAŻ PODGLĄD"));
         preview->set_source_pixmap(QPixmap(), false);
         statusBar()->showMessage(QStringLiteral("Tło grafiki ukryte — widoczne tylko kontury"),
                                  3000);
     } else {
-        btn_clear->setText(QStringLiteral("🗑  USUŃ PODGLĄD"));
         process_image(0, false);
     }
 }

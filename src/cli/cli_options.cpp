@@ -4,32 +4,30 @@
 #include <functional>
 #include <vector>
 
+#include "engine/format.h"
+#include "engine/param_table.h"
+#include "export/export_formats.h"
+
 namespace qv::cli {
 
 namespace {
 
+// Options of the tool itself; the vectorisation parameters come from the
+// parameter table.
 struct IntOption {
     const char* name;
     int min, max;
+    const char* help;
+    const char* default_text;
     std::function<void(Options&, int)> set;
 };
 
 const std::vector<IntOption>& int_options() {
     static const std::vector<IntOption> table = {
-        {"--blur", 0, 15, [](Options& o, int v) { o.params.blur = v; }},
-        {"--thresh", 0, 255, [](Options& o, int v) { o.params.thresh = v; }},
-        {"--block", 5, 100, [](Options& o, int v) { o.params.block = v; }},
-        {"--canny-lo", 0, 255, [](Options& o, int v) { o.params.canny_lo = v; }},
-        {"--canny-hi", 0, 255, [](Options& o, int v) { o.params.canny_hi = v; }},
-        {"--smooth", 0, 100, [](Options& o, int v) { o.params.smooth = v; }},
-        {"--epsilon", 0, 100, [](Options& o, int v) { o.params.epsilon = v; }},
-        {"--min-area", 0, 2000, [](Options& o, int v) { o.params.min_area = v; }},
-        {"--bw-method", 0, 4, [](Options& o, int v) { o.params.bw_method = v; }},
-        {"--bw-thresh", 0, 255, [](Options& o, int v) { o.params.bw_thresh = v; }},
-        {"--brightness", -100, 100, [](Options& o, int v) { o.params.brightness = v; }},
-        {"--contrast", -100, 100, [](Options& o, int v) { o.params.contrast = v; }},
-        {"--denoise", 0, 1000, [](Options& o, int v) { o.denoise = v; }},
-        {"--jobs", 1, 256, [](Options& o, int v) { o.jobs = v; }},
+        {"--denoise", 0, 1000, "remove noise N times (after --crop)", "0",
+         [](Options& o, int v) { o.denoise = v; }},
+        {"--jobs", 1, 256, "files traced in parallel", "number of cores",
+         [](Options& o, int v) { o.jobs = v; }},
     };
     return table;
 }
@@ -41,14 +39,15 @@ struct FlagOption {
 
 const std::vector<FlagOption>& flag_options() {
     static const std::vector<FlagOption> table = {
-        {"--adaptive", [](Options& o) { o.params.adaptive = true; }},
-        {"--canny", [](Options& o) { o.params.canny = true; }},
-        {"--invert", [](Options& o) { o.params.invert = true; }},
         {"--no-potrace", [](Options& o) { o.no_potrace = true; }},
         {"--quiet", [](Options& o) { o.quiet = true; }},
         {"-q", [](Options& o) { o.quiet = true; }},
     };
     return table;
+}
+
+QString number_text(double v, int decimals) {
+    return qfixed(v, decimals);
 }
 
 int parse_int(const QString& opt, const QString& text, int min, int max) {
@@ -64,14 +63,13 @@ int parse_int(const QString& opt, const QString& text, int min, int max) {
     return v;
 }
 
-double parse_width(const QString& text) {
+double parse_double(const QString& opt, const QString& text, double min, double max, int decimals) {
     bool ok = false;
     const double v = text.toDouble(&ok);  // C locale: a point as decimal separator
-    if (!ok || !std::isfinite(v) || v < 0.1 || v > 99999.0)
-        throw UsageError(
-            QStringLiteral("--width-mm takes a number from 0.1 to 99999.0 (got \"%1\")")
-                .arg(text)
-                .toStdString());
+    if (!ok || !std::isfinite(v) || v < min || v > max)
+        throw UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
+                             .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
+                             .toStdString());
     return v;
 }
 
@@ -87,6 +85,94 @@ CropRect parse_crop(const QString& text) {
     }
     if (v[2] <= 10 || v[3] <= 10) throw UsageError(msg);
     return {v[0], v[1], v[2], v[3]};
+}
+
+// Reads the value of a parameter row into the options.
+void set_param(Options& o, const ParamRow& row, const QString& flag,
+               const std::function<QString()>& value_of) {
+    switch (row.kind) {
+        case ParamKind::Bool:
+            set_param_value(o.params, row, 1.0);
+            break;
+        case ParamKind::Int:
+        case ParamKind::Choice:
+            set_param_value(
+                o.params, row,
+                parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));
+            break;
+        case ParamKind::Double:
+            set_param_value(o.params, row,
+                            parse_double(flag, value_of(), row.min, row.max, row.decimals));
+            break;
+    }
+}
+
+// One option of --help: the flag and its value in a column of 18, the text
+// after it, wrapped at 76 columns under itself.
+QString option_line(const QString& left, const QString& text) {
+    constexpr int kIndent = 20, kWidth = 76;
+    QString out = QStringLiteral("  ") + left.leftJustified(kIndent - 3) + QLatin1Char(' ');
+    int col = static_cast<int>(out.size());
+    bool first = true;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!first && col + 1 + word.size() > kWidth) {
+            out += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+            col = kIndent;
+        } else if (!first) {
+            out += QLatin1Char(' ');
+            ++col;
+        }
+        out += word;
+        col += static_cast<int>(word.size());
+        first = false;
+    }
+    return out + QLatin1Char('\n');
+}
+
+QString param_help(const ParamRow& row) {
+    const QString help = QString::fromUtf8(row.help);
+    const auto with_help = [&](const QString& rest) {
+        return help.isEmpty() ? rest : help + QStringLiteral(", ") + rest;
+    };
+    const QString def = number_text(param_default(row), row.decimals);
+    switch (row.kind) {
+        case ParamKind::Bool:
+            return option_line(QString::fromUtf8(row.flag), help);
+        case ParamKind::Choice: {
+            QStringList items;
+            for (std::size_t i = 0; i < row.choices.size(); ++i)
+                items << QStringLiteral("%1 %2").arg(i).arg(
+                    QString::fromUtf8(row.choices[i].cli_name));
+            return option_line(QString::fromUtf8(row.flag) + QStringLiteral(" N"),
+                               help + QStringLiteral(": ") + items.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" (") + def + QLatin1Char(')'));
+        }
+        case ParamKind::Int:
+        case ParamKind::Double:
+            break;
+    }
+    const QString value =
+        row.kind == ParamKind::Double ? QStringLiteral(" F") : QStringLiteral(" N");
+    return option_line(
+        QString::fromUtf8(row.flag) + value,
+        with_help(number_text(row.min, row.decimals) + QStringLiteral("..") +
+                  number_text(row.max, row.decimals) + QString::fromUtf8(row.range_note) +
+                  QStringLiteral(" (") + def + QLatin1Char(')')));
+}
+
+QString int_option_help(const IntOption& opt) {
+    return option_line(QString::fromUtf8(opt.name) + QStringLiteral(" N"),
+                       QStringLiteral("%1, %2..%3 (%4)")
+                           .arg(QString::fromUtf8(opt.help))
+                           .arg(opt.min)
+                           .arg(opt.max)
+                           .arg(QString::fromUtf8(opt.default_text)));
+}
+
+const IntOption& int_option(const char* name) {
+    for (const auto& n : int_options())
+        if (QLatin1String(n.name) == QLatin1String(name)) return n;
+    return int_options().front();
 }
 
 }  // namespace
@@ -125,12 +211,14 @@ Options parse_arguments(const QStringList& args) {
             o.output = value_of(a);
         } else if (a == QLatin1String("--format")) {
             o.format = value_of(a).toLower();
-            if (!QStringList{"dxf", "svg", "plt", "json"}.contains(o.format))
-                throw UsageError("--format takes dxf, svg, plt or json");
-        } else if (a == QLatin1String("--width-mm")) {
-            o.params.mm_width = parse_width(value_of(a));
+            if (!find_export_format(o.format))
+                throw UsageError(QStringLiteral("--format takes %1")
+                                     .arg(export_format_names())
+                                     .toStdString());
         } else if (a == QLatin1String("--crop")) {
             o.crop = parse_crop(value_of(a));
+        } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
+            set_param(o, *row, a, [&] { return value_of(a); });
         } else {
             bool known = false;
             for (const auto& f : flag_options()) {
@@ -160,52 +248,48 @@ Options parse_arguments(const QStringList& args) {
 }
 
 QString usage_text() {
+    QString options;
+    for (const ParamRow& row : param_table()) options += param_help(row);
+    options += int_option_help(int_option("--denoise"));
+    options += option_line(QStringLiteral("--crop X,Y,W,H"),
+                           QStringLiteral("crop the imported image first (pixels; W, H > 10)"));
+    options +=
+        option_line(QStringLiteral("--no-potrace"),
+                    QStringLiteral("trace with the OpenCV contour tracer instead of potrace"));
+    options += option_line(QStringLiteral("--format F"),
+                           export_format_names() + QStringLiteral(", for several inputs (") +
+                               QLatin1String(export_formats().front().key) + QLatin1Char(')'));
+    options += int_option_help(int_option("--jobs"));
+    options += option_line(QStringLiteral("--quiet, -q"),
+                           QStringLiteral("no progress bar and no summary"));
+    options += option_line(QStringLiteral("--help, -h"), QStringLiteral("this text"));
+
     return QStringLiteral(
-        "Usage:\n"
-        "  quorvane-cli trace INPUT... -o OUT [options]\n"
-        "      Vectorise pictures (JPEG, PNG, BMP, GIF, TIFF, WebP, AVIF), the first page of a\n"
-        "      PDF or a DXF drawing into closed outlines in millimetres.\n"
-        "      OUT is a file whose extension picks the format (.dxf .svg .plt .json); with\n"
-        "      several inputs OUT is a directory and --format picks the format (default dxf);\n"
-        "      each output is named after its input.\n"
-        "  quorvane-cli mask INPUT -o MASK.png [preprocessing options]\n"
-        "      Write the black-and-white mask (0/255) that tracing works on.\n"
-        "  quorvane-cli import INPUT -o SOURCE.png\n"
-        "      Write the source image as the window imports it (PDF page at 300 dpi,\n"
-        "      DXF rasterised to 2048x2048).\n"
-        "  quorvane-cli convert-splines INPUT.dxf [-o OUT.dxf]\n"
-        "      Replace the splines of the model space by polylines (tolerance 0.1 drawing\n"
-        "      units); default output: INPUT_converted.dxf.\n"
-        "\n"
-        "Options (defaults are the window's):\n"
-        "  --width-mm F      total width of the image in mm, 0.1..99999.0 (500.0)\n"
-        "  --blur N          edge smoothing (Gaussian blur radius), 0..15 (0)\n"
-        "  --thresh N        threshold, 0..255, 0 = Otsu (86)\n"
-        "  --adaptive        adaptive threshold\n"
-        "  --block N         adaptive block radius, 5..100 (17)\n"
-        "  --canny           edge mode (Canny); wins over --adaptive\n"
-        "  --canny-lo N      lower Canny threshold, 0..255 (50)\n"
-        "  --canny-hi N      upper Canny threshold, 0..255 (150)\n"
-        "  --smooth N        path smoothing, 0..100 (3)\n"
-        "  --epsilon N       edge accuracy, 0..100 (0)\n"
-        "  --min-area N      filter small details, 0..2000 (0)\n"
-        "  --bw-method N     colour to B&W: 0 luminance, 1 threshold, 2 red, 3 green,\n"
-        "                    4 blue (0)\n"
-        "  --bw-thresh N     threshold of method 1, 0..255 (128)\n"
-        "  --brightness N    -100..100 (0)\n"
-        "  --contrast N      -100..100 (0)\n"
-        "  --invert          invert the colours\n"
-        "  --denoise N       remove noise N times (after --crop), 0..1000 (0)\n"
-        "  --crop X,Y,W,H    crop the imported image first (pixels; W, H > 10)\n"
-        "  --no-potrace      trace with the OpenCV contour tracer instead of potrace\n"
-        "  --format F        dxf, svg, plt or json, for several inputs (dxf)\n"
-        "  --jobs N          files traced in parallel, 1..256 (number of cores)\n"
-        "  --quiet, -q       no progress bar and no summary\n"
-        "  --help, -h        this text\n"
-        "\n"
-        "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
-        "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
-        "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n");
+               "Usage:\n"
+               "  quorvane-cli trace INPUT... -o OUT [options]\n"
+               "      Vectorise pictures (JPEG, PNG, BMP, GIF, TIFF, WebP, AVIF), the first page "
+               "of a\n"
+               "      PDF or a DXF drawing into closed outlines in millimetres.\n"
+               "      OUT is a file whose extension picks the format (.dxf .svg .plt .json); with\n"
+               "      several inputs OUT is a directory and --format picks the format (default "
+               "dxf);\n"
+               "      each output is named after its input.\n"
+               "  quorvane-cli mask INPUT -o MASK.png [preprocessing options]\n"
+               "      Write the black-and-white mask (0/255) that tracing works on.\n"
+               "  quorvane-cli import INPUT -o SOURCE.png\n"
+               "      Write the source image as the window imports it (PDF page at 300 dpi,\n"
+               "      DXF rasterised to 2048x2048).\n"
+               "  quorvane-cli convert-splines INPUT.dxf [-o OUT.dxf]\n"
+               "      Replace the splines of the model space by polylines (tolerance 0.1 drawing\n"
+               "      units); default output: INPUT_converted.dxf.\n"
+               "\n"
+               "Options (defaults are the window's):\n") +
+           options +
+           QStringLiteral(
+               "\n"
+               "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
+               "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
+               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n");
 }
 
 }  // namespace qv::cli

@@ -8,7 +8,6 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -29,7 +28,7 @@
 #include "cli/path_identity.h"
 #include "cli/stderr_filter.h"
 #include "engine/preprocess.h"
-#include "engine/trace.h"
+#include "engine/vectorize.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/export_run.h"
@@ -117,70 +116,36 @@ struct Traced {
 
 Traced trace_image(const cv::Mat& img, const Options& o) {
     try {
-        const cv::Mat mask = qv::make_mask(img, o.params);
-        Traced t;
-        if (o.no_potrace) {
-            for (auto& c : qv::findcontours_fallback(mask, o.params))
-                if (c.size() >= 6) t.contours.push_back(std::move(c));
-            t.fallback = true;
-        } else {
-            qv::TraceResult r = qv::trace(mask, o.params);
-            t.contours = std::move(r.contours);
-            t.fallback = r.fallback;
-        }
-        return t;
+        qv::VectorizeParams p = o.params;
+        p.hide_bg = true;  // no background to show
+        qv::VectorizeOptions opt;
+        opt.use_potrace = !o.no_potrace;
+        qv::VectorizeResult r = qv::vectorize(img, p, opt);
+        return Traced{std::move(r.contours), r.fallback};
     } catch (const std::exception& e) {
         throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
     }
 }
 
-std::string shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string json_text(const cv::Mat& img, const Traced& t) {
-    std::string s = "{\"width\":" + std::to_string(img.cols) +
-                    ",\"height\":" + std::to_string(img.rows) + ",\"tracer\":\"" +
-                    (t.fallback ? "fallback" : "potrace") + "\",\"contours\":[";
-    for (std::size_t i = 0; i < t.contours.size(); ++i) {
-        if (i) s += ',';
-        s += '[';
-        const auto& c = t.contours[i];
-        for (std::size_t j = 0; j < c.size(); ++j) {
-            if (j) s += ',';
-            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
-        }
-        s += ']';
-    }
-    s += "]}";
-    return s;
-}
-
 void write_output(const QString& format, const cv::Mat& img, const Traced& t, const Options& o,
                   const QString& out) {
-    if (format == QLatin1String("json")) {
-        try {
-            qv::write_file_atomic(out, json_text(img, t));
-        } catch (const std::exception& e) {
-            throw FileError{QStringLiteral("JSON write error: ") + QString::fromUtf8(e.what())};
-        }
-        return;
-    }
-    const qv::ExportKind kind = format == QLatin1String("svg")   ? qv::ExportKind::Svg
-                                : format == QLatin1String("plt") ? qv::ExportKind::Plt
-                                                                 : qv::ExportKind::Dxf;
-    const qv::ExportFormat& f = qv::export_format(kind);
+    const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
+    qv::ExportInput in;
+    in.contours = &t.contours;
+    in.img_w = img.cols;
+    in.img_h = img.rows;
+    in.total_width_mm = o.params.mm_width;
+    in.fallback = t.fallback;
     bool written = false;
     try {
-        written =
-            qv::export_contours(kind, {&t.contours, img.cols, img.rows, o.params.mm_width, 2}, out);
+        written = f.write(in, out);
     } catch (const std::exception& e) {
         throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
     }
-    if (!written) throw FileError{QStringLiteral("no contours: no SVG written")};
+    if (!written)
+        throw FileError{QStringLiteral("no contours: no %1 written")
+                            .arg(QString::fromLatin1(f.key).toUpper())};
 }
 
 void write_image(const cv::Mat& img, const QString& out) {
@@ -263,9 +228,8 @@ class Progress {
 };
 
 QString format_of(const QString& path) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (QStringList{"dxf", "svg", "plt", "json"}.contains(ext)) return ext;
-    return {};
+    const qv::ExportFormat* f = qv::find_export_format(QFileInfo(path).suffix());
+    return f ? QString::fromLatin1(f->key) : QString();
 }
 
 // Identity (see path_identity) -> the path as the user gave it.
@@ -309,11 +273,14 @@ int run_trace(const Options& o) {
         const QString fmt = o.format.isEmpty() ? format_of(o.output) : o.format;
         if (fmt.isEmpty())
             throw qv::cli::UsageError(
-                "the extension of OUT picks the format: .dxf, .svg, .plt or .json");
+                QStringLiteral("the extension of OUT picks the format: %1")
+                    .arg(qv::export_format_names(QStringLiteral(".")))
+                    .toStdString());
         refuse_overwrite(o.output, o.inputs);
         jobs.push_back({o.inputs[0], o.output, fmt, {}});
     } else {
-        const QString fmt = o.format.isEmpty() ? QStringLiteral("dxf") : o.format;
+        const QString fmt =
+            o.format.isEmpty() ? QString::fromLatin1(qv::export_formats().front().key) : o.format;
         if (!QDir().mkpath(o.output)) {
             print_err(
                 QStringLiteral("quorvane-cli: cannot create the directory %1\n").arg(o.output));

@@ -1,8 +1,18 @@
 #pragma once
 // The parameter set of one vectorisation run, collected from the controls.
-// Defaults are those of the control panel.
+// Defaults are those of the control panel; ranges, labels and help texts are
+// in the parameter table (engine/param_table.h).
 
 namespace qv {
+
+// How a colour image becomes grey. Values outside the list act as Luminance.
+enum class BwMethod {
+    Luminance = 0,
+    Threshold = 1,  // grey, then a fixed threshold at bw_thresh
+    Red = 2,
+    Green = 3,
+    Blue = 4,
+};
 
 struct VectorizeParams {
     bool invert = false;
@@ -21,7 +31,7 @@ struct VectorizeParams {
     bool hide_bg = false;
     double mm_width = 500.0;  // 0.1..99999.0
     double zoom_pct = 100.0;
-    int bw_method = 0;     // 0..4
+    BwMethod bw_method = BwMethod::Luminance;
     int bw_thresh = 128;   // 0..255
     bool fit = false;
 };

@@ -33,17 +33,17 @@ GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
     }
     cv::Mat gray;
     switch (p.bw_method) {
-        case 1:
+        case BwMethod::Threshold:
             cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
             cv::threshold(gray, gray, p.bw_thresh, 255, cv::THRESH_BINARY);
             break;
-        case 2:
+        case BwMethod::Red:
             cv::extractChannel(bgr, gray, 2);
             break;
-        case 3:
+        case BwMethod::Green:
             cv::extractChannel(bgr, gray, 1);
             break;
-        case 4:
+        case BwMethod::Blue:
             cv::extractChannel(bgr, gray, 0);
             break;
         default:

@@ -397,10 +397,21 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     return TraceResult{std::move(contours), false};
 }
 
-TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {
-    TraceResult r = run_potrace(mask, tracing_params(p), p, opt);
-    std::erase_if(r.contours, [](const Contour& c) { return c.size() < 6; });
+namespace {
+
+TraceResult keep_long_contours(TraceResult r) {
+    std::erase_if(r.contours, [](const Contour& c) { return c.size() < kMinContourPoints; });
     return r;
+}
+
+}  // namespace
+
+TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {
+    return keep_long_contours(run_potrace(mask, tracing_params(p), p, opt));
+}
+
+TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p) {
+    return keep_long_contours(TraceResult{findcontours_fallback(mask, p), true});
 }
 
 }  // namespace qv

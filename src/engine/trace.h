@@ -110,7 +110,13 @@ Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
 TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
                         const TraceOptions& opt = {});
 
-// tracing_params + run_potrace, keeping the contours of 6 or more points.
+// Traced contours with fewer points than this are dropped.
+inline constexpr std::size_t kMinContourPoints = 6;
+
+// tracing_params + run_potrace, keeping the contours of kMinContourPoints or more.
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt = {});
+
+// findcontours_fallback without trying potrace, with the same contour filter.
+TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p);
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
-// One vectorisation run in its own thread: preprocessing, tracing, the dimmed
-// background for the preview and the two status texts.
-#include <QImage>
+// One vectorisation run in its own thread: vectorize() on a private copy of
+// the image, reported by signal unless it was aborted.
 #include <QString>
 #include <QThread>
 #include <atomic>
@@ -10,19 +9,13 @@
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "engine/trace.h"
+#include "engine/vectorize.h"
 
 namespace qv {
 
 class VectorizerWorker : public QThread {
     Q_OBJECT
   public:
-    struct Result {
-        Contours contours;
-        QImage background;  // null when absent
-        QString dims_text;
-        QString count_text;
-    };
-
     VectorizerWorker(const cv::Mat& image, const VectorizeParams& params,
                      QObject* parent = nullptr);
     ~VectorizerWorker() override;
@@ -31,28 +24,17 @@ class VectorizerWorker : public QThread {
     bool is_aborted() const { return _abort.load(); }
     const VectorizeParams& params() const { return _params; }
 
-    Result _process();
-    TraceResult _run_potrace(const cv::Mat& binary, double alphamax, double opttol, int turdsize);
-    Contours _findcontours_fallback(const cv::Mat& binary) const;
-    static Contour _rdp_simplify(const Contour& points, double epsilon);
-    static void _finalize_contour(const Contour& current_pts, double min_area, double rdp_tol,
-                                  Contours& contours);
+    // The run itself, in the calling thread; cancelled when aborted.
+    VectorizeResult _process();
 
     // Where potrace is looked up and how long it may run (tests use fakes). The
     // cancel flag is always the job's own abort flag.
-    void set_trace_options(const TraceOptions& options) {
-        _trace_options = options;
-        _trace_options.cancel = &_abort;
-    }
-
-    static QString dims_text(int width, int height, double mm_w, double mm_h);
-    static QString count_text(std::size_t contours, double zoom_pct);
-    static QImage make_background(const cv::Mat& gray);
+    void set_trace_options(const TraceOptions& options) { _options.trace = options; }
 
   signals:
-    // The job's result (distinct from QThread::finished, which marks the end of the thread).
-    void finished(const qv::Contours& contours, const QImage& background, const QString& dims_text,
-                  const QString& count_text);
+    // The job's result (distinct from QThread::finished, which marks the end
+    // of the thread). Emitted from the job's thread.
+    void finished(const qv::VectorizeResult& result);
     void error(const QString& message);
 
   protected:
@@ -62,9 +44,10 @@ class VectorizerWorker : public QThread {
     cv::Mat _img;
     VectorizeParams _params;
     std::atomic<bool> _abort{false};
-    TraceOptions _trace_options;
+    VectorizeOptions _options;
 };
 
 }  // namespace qv
 
 Q_DECLARE_METATYPE(qv::Contours)
+Q_DECLARE_METATYPE(qv::VectorizeResult)

@@ -1,17 +1,40 @@
 #pragma once
-// The values of the common export sequence (save dialog, messages) for each
-// output format, as data: the window runs one sequence with one of these.
+// The export formats as one table: for each, its name and file extension, its
+// writer, the values of the window's export sequence (button, save dialog,
+// messages) and its command-line name. The window, the command-line tool and
+// its --help read this table; adding a format is adding a row.
 #include <QString>
+#include <QStringView>
 #include <functional>
+#include <span>
+
+#include "engine/contour.h"
+#include "export/mm_mapping.h"
 
 namespace qv {
 
-enum class ExportKind { Dxf, Svg, Plt };
+enum class ExportKind { Dxf, Svg, Plt, Json };
+
+// What every writer gets: the contours in working-image pixels and how to
+// map them to millimetres.
+struct ExportInput {
+    const Contours* contours = nullptr;
+    int img_w = 0;
+    int img_h = 0;
+    double total_width_mm = 500.0;
+    ExportOrigin origin = ExportOrigin::BottomRight;
+    bool fallback = false;  // the contours come from the fallback tracer (JSON records it)
+};
+
+// Writes the file; false, writing nothing, when the format refuses an empty
+// drawing. Throws qv::Error.
+using ExportWriter = bool (*)(const ExportInput& in, const QString& path);
 
 struct ExportFormat {
     ExportKind kind;
-    const char* key;     // "dxf", "svg", "plt"
-    QString caption;     // save dialog caption
+    const char* key;  // "dxf": the file extension and the command-line name
+    ExportWriter write;
+    QString caption;     // save dialog caption; empty: the window does not offer it
     QString start_name;  // file name the dialog starts with
     QString filter;      // save dialog filter
     // The word(s) after "✔  " in the success message: the text-table entry
@@ -22,12 +45,23 @@ struct ExportFormat {
     // is not empty, else err_text.
     QString err_key;
     QString err_text;
+    QString button_text;  // the window's export button
+    QString tooltip;      // and its tooltip
 };
 
 // Looks a key up in the interface text table.
 using TextLookup = std::function<QString(const QString& key)>;
 
+// Every format, the window's buttons in this order.
+std::span<const ExportFormat> export_formats();
+
 const ExportFormat& export_format(ExportKind kind);
+
+// The format of a name or file extension ("svg", "SVG"); nullptr when none.
+const ExportFormat* find_export_format(QStringView key);
+
+// The names of the formats: "dxf, svg, plt or json", each after prefix.
+QString export_format_names(const QString& prefix = QString());
 
 // The dialog's start path: the stored directory, "/" and the start file name
 // ("/laser_export.dxf" when no directory is stored).

@@ -9,17 +9,9 @@
 
 namespace qv {
 
-struct ExportInput {
-    const Contours* contours = nullptr;
-    int img_w = 0;
-    int img_h = 0;
-    double total_width_mm = 500.0;
-    int origin_index = 2;  // bottom-right corner
-};
-
-// Maps and writes the file. Returns false, writing nothing, when an SVG would
-// hold no contour (no contour of 2 or more points); the other formats are
-// written even then. Throws qv::Error.
+// The writer of the format's row. Returns false, writing nothing, when an SVG
+// would hold no contour (no contour of 2 or more points); the other formats
+// are written even then. Throws qv::Error.
 bool export_contours(ExportKind kind, const ExportInput& in, const QString& path);
 
 }  // namespace qv

@@ -19,6 +19,9 @@ using MmContours = std::vector<MmContour>;
 // Number of entries of the origin table (indices 0..4 of the origin combo box).
 inline constexpr int kOriginCount = 5;
 
+// The origin table's entries by name; the value is the origin index.
+enum class ExportOrigin { BottomLeft = 0, TopLeft = 1, BottomRight = 2, TopRight = 3, Centre = 4 };
+
 // Origin (ox, oy) in pixels for an origin index: 0 bottom left (0, H), 1 top left
 // (0, 0), 2 bottom right (W, H), 3 top right (W, 0), 4 centre (W / 2, H / 2).
 // Throws qv::Error for an index outside 0..4.

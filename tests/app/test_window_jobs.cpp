@@ -21,7 +21,7 @@ TEST(WindowJobs, NothingRunsBeforeAnImage) {
     JobWindow w;
     w._process_with_cursor(true);
     emit w.sld_thresh->sliderReleased();
-    EXPECT_FALSE(w._debounce_timer->isActive());
+    EXPECT_FALSE(w.pause_running());
     w._do_process();
     EXPECT_EQ(w.started, 0);
     EXPECT_TRUE(w.spinner->isHidden());
@@ -124,7 +124,7 @@ TEST(WindowJobs, HiddenBackgroundGivesAnEmptyPixmapAndShowingItRunsAgain) {
     JobWindow w;
     w.current_view_img = qvtest::disc_image();
     w.clear_preview();  // hide: no job
-    EXPECT_FALSE(w._debounce_timer->isActive());
+    EXPECT_FALSE(w.pause_running());
     ASSERT_TRUE(w.preview->source_pixmap().has_value());
     EXPECT_TRUE(w.preview->source_pixmap()->isNull());
 
@@ -134,7 +134,7 @@ TEST(WindowJobs, HiddenBackgroundGivesAnEmptyPixmapAndShowingItRunsAgain) {
     EXPECT_FALSE(w.preview->contours().empty());
 
     w.clear_preview();  // show again: one job, with a background
-    EXPECT_TRUE(w._debounce_timer->isActive());
+    EXPECT_TRUE(w.pause_running());
     QTRY_VERIFY_WITH_TIMEOUT(w.started == 2 && w.idle(), 30000);
     EXPECT_EQ(w.preview->source_pixmap()->size(), QSize(160, 120));
 }

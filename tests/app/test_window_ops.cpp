@@ -32,7 +32,7 @@ struct Fixture {
         answers.push_back(path);
         const int before = w.started;
         w.load_asset();
-        if (w.current_view_img && w._debounce_timer->isActive())
+        if (w.current_view_img && w.pause_running())
             QTRY_VERIFY_WITH_TIMEOUT(w.started == before + 1 && w.idle(), 60000);
     }
     QString settings(const QString& key) const {
@@ -97,7 +97,7 @@ TEST(WindowEdits, CropDenoiseAndTheirRequests) {
     Fixture fx;
     fx.w.apply_denoise();  // nothing imported: nothing happens
     EXPECT_TRUE(fx.w.status().isEmpty());
-    EXPECT_FALSE(fx.w._debounce_timer->isActive());
+    EXPECT_FALSE(fx.w.pause_running());
 
     fx.import(qvtest::sample("photo_rocket_launch.jpg"));
     const cv::Mat source = fx.w.full_res_img->clone();
@@ -105,7 +105,7 @@ TEST(WindowEdits, CropDenoiseAndTheirRequests) {
     ASSERT_TRUE(fx.w.current_view_img);
     EXPECT_EQ(fx.w.current_view_img->size(), cv::Size(100, 250));
     EXPECT_FALSE(fx.w.preview->fitted());
-    EXPECT_TRUE(fx.w._debounce_timer->isActive());
+    EXPECT_TRUE(fx.w.pause_running());
     QTRY_VERIFY_WITH_TIMEOUT(fx.w.idle(), 60000);
     EXPECT_TRUE(fx.w.last_fit);
     EXPECT_EQ(fx.w.preview->source_pixmap()->size(), QSize(100, 250));
@@ -142,13 +142,13 @@ TEST(WindowExport, AllFormatsDialogsMessagesAndStoredDirectory) {
     const QString out = fx.dir.filePath("out");
     QDir().mkpath(out);
     const struct {
-        void (qv::QuorvanePro::*op)();
+        void (JobWindow::*op)();
         const char* name;
         QString message;
     } cases[] = {
-        {&qv::QuorvanePro::export_dxf, "a.dxf", "✔  " + fx.w.txt["ok_saved"] + ": "},
-        {&qv::QuorvanePro::export_svg, "a.svg", QStringLiteral("✔  SVG zapisany: ")},
-        {&qv::QuorvanePro::export_plt, "a.plt", QStringLiteral("✔  PLT zapisany: ")},
+        {&JobWindow::export_dxf, "a.dxf", "✔  " + fx.w.txt["ok_saved"] + ": "},
+        {&JobWindow::export_svg, "a.svg", QStringLiteral("✔  SVG zapisany: ")},
+        {&JobWindow::export_plt, "a.plt", QStringLiteral("✔  PLT zapisany: ")},
     };
     for (const auto& c : cases) {
         const QString path = out + "/" + c.name;

@@ -1,19 +1,18 @@
 #pragma once
 // Shared pieces of the window tests: fake potrace programs, a window that
-// counts the jobs it starts, and dialogs answered by the test.
+// counts the jobs it starts (the test peer), and dialogs answered by the test.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <opencv2/imgproc.hpp>
 
-#include "app/quorvane_pro.h"
-#include "engine/vectorizer_worker.h"
+#include "window_test_peer.h"
 
 namespace qvtest {
 
@@ -35,26 +34,7 @@ inline QString write_script(const QTemporaryDir& dir, const QString& name, const
     return path;
 }
 
-class JobWindow : public qv::QuorvanePro {
-  public:
-    JobWindow() {
-        QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).clear();
-        _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
-    }
-    int started = 0;
-    bool last_fit = false;
-    void _do_process() override {
-        const bool had = _worker != nullptr;
-        qv::QuorvanePro::_do_process();
-        if (_worker) {
-            ++started;
-            last_fit = _worker->params().fit;
-        }
-        (void)had;
-    }
-    bool idle() const { return _worker == nullptr && !_debounce_timer->isActive(); }
-    QString status() const { return statusBar()->currentMessage(); }
-};
+using JobWindow = qv::QuorvaneProTestPeer;
 
 // Answers the file dialogs from a queue and records what they were asked.
 class ScriptedDialogs : public qv::FileDialogs {

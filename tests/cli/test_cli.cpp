@@ -17,6 +17,7 @@
 
 #include "cli/path_identity.h"
 #include "cli/stderr_filter.h"
+#include "engine/param_table.h"
 #include "engine/preprocess.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
@@ -108,6 +109,43 @@ TEST(CliUsage, HelpDocumentsEveryOption) {
           "--invert",   "--denoise",   "--crop",          "--no-potrace", "--jobs",
           "--quiet",    "--format",    "convert-splines", "mask",         "import"})
         EXPECT_TRUE(r.out.contains(opt)) << opt;
+    // Every parameter with its range and default, on the line of its flag.
+    const QStringList lines = QString::fromUtf8(r.out).split('\n');
+    for (const qv::ParamRow& row : qv::param_table()) {
+        const QString flag = QString::fromUtf8(row.flag) + ' ';
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.trimmed().startsWith(flag) || l.trimmed() == flag.trimmed();
+        });
+        ASSERT_NE(it, lines.end()) << row.flag;
+        QString text = *it;
+        if (it + 1 != lines.end() && (it + 1)->startsWith(QString(20, ' ')))
+            text += ' ' + (it + 1)->trimmed();
+        if (row.kind == qv::ParamKind::Bool) continue;
+        const int dec = row.decimals;
+        const QString def = QString::number(qv::param_default(row), 'f', dec);
+        EXPECT_TRUE(text.endsWith(" (" + def + ")")) << text.toStdString();
+        if (row.kind != qv::ParamKind::Choice) {
+            EXPECT_TRUE(text.contains(QString::number(row.min, 'f', dec) + ".." +
+                                      QString::number(row.max, 'f', dec)))
+                << text.toStdString();
+        }
+        for (const auto& choice : row.choices) EXPECT_TRUE(text.contains(choice.cli_name));
+    }
+}
+
+TEST(CliUsage, EveryParameterFlagRefusesValuesBeyondItsRange) {
+    for (const qv::ParamRow& row : qv::param_table()) {
+        if (row.kind == qv::ParamKind::Bool) continue;
+        const int dec = row.decimals;
+        const QString flag = QString::fromUtf8(row.flag);
+        const auto r = run_cli(
+            {"trace", "in.png", "-o", "out.dxf", flag, QString::number(row.max + 1, 'f', dec)});
+        EXPECT_EQ(r.exit_code, 2) << row.flag;
+        const QString err = QString::fromUtf8(r.err);
+        EXPECT_TRUE(err.contains(flag + " takes a ")) << err.toStdString();
+        EXPECT_TRUE(err.contains(" to " + QString::number(row.max, 'f', dec) + " "))
+            << err.toStdString();
+    }
 }
 
 TEST(CliTrace, JsonCarriesSizeTracerAndContours) {

@@ -31,13 +31,14 @@ const Setting kSettings[] = {
          p.canny = true, p.adaptive = true, p.canny_lo = 30, p.canny_hi = 90;
      }},
     {"bw_method1", R"({"bw_method":1,"bw_thresh":100})",
-     [](qv::VectorizeParams& p) { p.bw_method = 1, p.bw_thresh = 100; }},
-    {"red", R"({"bw_method":2})", [](qv::VectorizeParams& p) { p.bw_method = 2; }},
+     [](qv::VectorizeParams& p) { p.bw_method = qv::BwMethod::Threshold, p.bw_thresh = 100; }},
+    {"red", R"({"bw_method":2})", [](qv::VectorizeParams& p) { p.bw_method = qv::BwMethod::Red; }},
     {"green_invert", R"({"bw_method":3,"invert":true})",
-     [](qv::VectorizeParams& p) { p.bw_method = 3, p.invert = true; }},
-    {"blue", R"({"bw_method":4})", [](qv::VectorizeParams& p) { p.bw_method = 4; }},
+     [](qv::VectorizeParams& p) { p.bw_method = qv::BwMethod::Green, p.invert = true; }},
+    {"blue", R"({"bw_method":4})",
+     [](qv::VectorizeParams& p) { p.bw_method = qv::BwMethod::Blue; }},
     {"method_other_is_luminance", R"({"bw_method":0})",
-     [](qv::VectorizeParams& p) { p.bw_method = 9; }},
+     [](qv::VectorizeParams& p) { p.bw_method = static_cast<qv::BwMethod>(9); }},
     {"contrast_m100_bright_m50", R"({"contrast":-100,"brightness":-50})",
      [](qv::VectorizeParams& p) { p.contrast = -100, p.brightness = -50; }},
     {"contrast_bright_mirror", R"({"contrast":-50,"brightness":-100})",
@@ -148,7 +149,7 @@ TEST(Preprocess, BwMethodThreshold255BehavesAsABlackImage) {
     cv::Mat white(16, 16, CV_8UC3, cv::Scalar(255, 255, 255));
     cv::Mat black(16, 16, CV_8UC3, cv::Scalar(0, 0, 0));
     qv::VectorizeParams p;
-    p.bw_method = 1;
+    p.bw_method = qv::BwMethod::Threshold;
     p.bw_thresh = 255;
     qv::VectorizeParams lum;
     EXPECT_EQ(count_diff(qv::prepare_gray(white, p).gray, qv::prepare_gray(black, lum).gray), 0);

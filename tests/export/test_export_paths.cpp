@@ -2,6 +2,10 @@
 // export sequence.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <set>
+
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 
@@ -63,6 +67,43 @@ TEST(ExportFormats, StartPathsAndMessages) {
               QString::fromUtf8("\u2714  SVG zapisany: /o/a.svg"));
     EXPECT_EQ(qv::export_failure_message(plt, "x", english),
               QString::fromUtf8("Błąd eksportu PLT: x"));
+}
+
+TEST(ExportFormats, OneRowPerFormatFoundByNameOrExtension) {
+    std::set<QString> keys;
+    for (const qv::ExportFormat& f : qv::export_formats()) {
+        const QString key = QString::fromLatin1(f.key);
+        EXPECT_TRUE(keys.insert(key).second) << f.key;
+        EXPECT_EQ(qv::find_export_format(key), &f);
+        EXPECT_EQ(qv::find_export_format(key.toUpper()), &f);
+        EXPECT_EQ(&qv::export_format(f.kind), &f);
+        ASSERT_NE(f.write, nullptr);
+        if (!f.caption.isEmpty()) {  // offered by the window
+            EXPECT_TRUE(f.filter.contains("*." + key)) << f.key;
+            EXPECT_TRUE(f.start_name.endsWith("." + key)) << f.key;
+            EXPECT_TRUE(f.button_text.endsWith(key.toUpper())) << f.key;
+        }
+    }
+    EXPECT_EQ(qv::find_export_format(u"bmp"), nullptr);
+    EXPECT_EQ(qv::find_export_format(u""), nullptr);
+    EXPECT_EQ(qv::export_format_names(), "dxf, svg, plt or json");
+    EXPECT_EQ(qv::export_format_names("."), ".dxf, .svg, .plt or .json");
+}
+
+TEST(ExportFormats, JsonRowWritesPixelContours) {
+    QTemporaryDir dir;
+    const qv::Contours contours = {{{1, 2}, {3.5, 4.25}, {0.1, 7}}};
+    qv::ExportInput in;
+    in.contours = &contours;
+    in.img_w = 10;
+    in.img_h = 8;
+    in.fallback = true;
+    const QString path = dir.filePath("a.json");
+    ASSERT_TRUE(qv::export_format(qv::ExportKind::Json).write(in, path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{\"width\":10,\"height\":8,\"tracer\":\"fallback\","
+                                      "\"contours\":[[[1,2],[3.5,4.25],[0.1,7]]]}"));
 }
 
 }  // namespace

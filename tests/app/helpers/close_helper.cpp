@@ -7,20 +7,21 @@
 #include <cstdio>
 #include <opencv2/imgproc.hpp>
 
-#include "app/quorvane_pro.h"
+#include "../window_test_peer.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     qint64 close_ms = -1;
     {
-        qv::QuorvanePro window;
-        window._trace_options.potrace_program = QString::fromLocal8Bit(argv[1]);
+        qv::QuorvaneProTestPeer peer;
+        qv::QuorvanePro& window = peer.window;
+        peer._trace_options.potrace_program = QString::fromLocal8Bit(argv[1]);
         cv::Mat img(120, 160, CV_8UC3, cv::Scalar(255, 255, 255));
         cv::circle(img, {80, 60}, 30, cv::Scalar(0, 0, 0), cv::FILLED);
-        window.current_view_img = img;
+        peer.current_view_img = img;
         window.show();
-        window.process_image(0, true);
+        peer.process_image(0, true);
         QTimer::singleShot(1500, &window, [&] {
             QElapsedTimer t;
             t.start();

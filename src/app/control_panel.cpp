@@ -1,0 +1,334 @@
+#include "app/control_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace qv {
+
+namespace {
+
+const QString kCheckStyle = QStringLiteral(
+    "QCheckBox { color: #1A1814; font-size: 11px; padding-left: 4px; spacing: 6px; }"
+    "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #A09B94; "
+    "border-radius: 3px; background: #FFFFFF; }"
+    "QCheckBox::indicator:checked { background: #C8410A; border-color: #C8410A; image: none; }"
+    "QCheckBox::indicator:hover { border-color: #C8410A; }");
+const QString kSliderStyle = QStringLiteral(
+    "QSlider::groove:horizontal { height:5px; background:#B0A898; border-radius:2px }"
+    "QSlider::sub-page:horizontal { background:#4A90D9; border-radius:2px }"
+    "QSlider::add-page:horizontal { background:#B0A898; border-radius:2px }"
+    "QSlider::handle:horizontal { width:14px; height:14px; margin:-5px 0;  background:#4A90D9; "
+    "border-radius:7px; border:1px solid #2a70b9; }");
+const QString kSliderLabelStyle =
+    QStringLiteral("font-size: 10px; color: #5A5650; margin-top: 8px; background: transparent;");
+const QString kSideLabelStyle =
+    QStringLiteral("font-size: 10px; color: #1A3B2A; font-weight: bold; border: none;");
+const QString kDividerStyle =
+    QStringLiteral("color: #D4CFC8; margin: 4px 0; background-color: #D4CFC8;");
+const QString kSpinStyle = QStringLiteral(
+    "QDoubleSpinBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
+    "padding: 5px; font-weight: bold; }");
+const QString kComboStyle = QStringLiteral(
+    "QComboBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
+    "border-radius: 4px; padding: 4px 6px; font-weight: bold; }"
+    "QComboBox::drop-down { border: none; }"
+    "QComboBox QAbstractItemView { background: #FFFFFF; color: #1A1814; "
+    "selection-background-color: #C8410A; selection-color: #FFFFFF; }");
+const QString kDimsStyle = QStringLiteral("font-size: 10px; color: #475569; padding: 3px 4px;");
+
+const QString kLight = QStringLiteral("#FDEAE0");
+const QString kDark = QStringLiteral("#C8410A");
+
+QLabel* styled_label(const QString& text, const QString& style) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QLabel* side_label(const QString& text) {
+    return styled_label(text, kSideLabelStyle);
+}
+
+QFrame* divider() {
+    auto* line = new QFrame();
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(kDividerStyle);
+    return line;
+}
+
+QPushButton* make_button(const QString& text, const QString& color) {
+    auto* btn = new QPushButton(text);
+    btn->setStyleSheet(QStringLiteral("QPushButton { background-color: ") + color +
+                       QStringLiteral("; color: #1A1814; padding: 10px; font-weight: bold; "
+                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"));
+    return btn;
+}
+
+}  // namespace
+
+ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(parent), txt_(txt) {
+    setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(12, 16, 12, 12);
+    layout_->setSpacing(2);
+
+    add_header();
+
+    // Import, background, dimensions.
+    layout_->addWidget(divider());
+    btn_load = make_button(txt_[QStringLiteral("import")], kLight);
+    connect(btn_load, &QPushButton::clicked, this, &ControlPanel::load_clicked);
+    layout_->addWidget(btn_load);
+    btn_clear = make_button(QStringLiteral("\U0001F5D1  USUŃ PODGLĄD"), kLight);
+    connect(btn_clear, &QPushButton::clicked, this, &ControlPanel::clear_clicked);
+    layout_->addWidget(btn_clear);
+    lbl_dims = new QLabel(QString());
+    lbl_dims->setStyleSheet(kDimsStyle);
+    lbl_dims->setAlignment(Qt::AlignLeft);
+    lbl_dims->setWordWrap(true);
+    layout_->addWidget(lbl_dims);
+
+    // The parameters, a divider before each group.
+    int group = -1;
+    for (const ParamRow& row : param_table()) {
+        if (row.group != group) {
+            layout_->addWidget(divider());
+            if (row.group == 1) layout_->addWidget(side_label(txt_[QStringLiteral("params")]));
+            group = row.group;
+        }
+        add_param_row(row);
+    }
+    // Rows that follow a mode start as their mode's default says.
+    for (const Row& r : rows_) {
+        if (!r.param->shown_by) continue;
+        const ParamRow* by = find_param(r.param->shown_by);
+        const bool visible = static_cast<int>(param_default(*by)) == r.param->shown_when;
+        r.control->setVisible(visible);
+        if (r.label) r.label->setVisible(visible);
+    }
+
+    btn_denoise = make_button(txt_[QStringLiteral("denoise")], kLight);
+    connect(btn_denoise, &QPushButton::clicked, this, &ControlPanel::denoise_clicked);
+    layout_->addWidget(btn_denoise);
+    layout_->addWidget(divider());
+
+    // Export and conversion.
+    auto* export_row = new QHBoxLayout();
+    export_row->setSpacing(4);
+    for (const ExportFormat& f : export_formats()) {
+        if (f.button_text.isEmpty()) continue;
+        QPushButton* btn = make_button(f.button_text, kDark);
+        btn->setFixedHeight(52);
+        btn->setToolTip(f.tooltip);
+        const ExportKind kind = f.kind;
+        connect(btn, &QPushButton::clicked, this, [this, kind] { emit export_clicked(kind); });
+        export_row->addWidget(btn);
+        export_buttons_.emplace_back(kind, btn);
+    }
+    layout_->addLayout(export_row);
+    btn_convert_dxf =
+        make_button(QStringLiteral("\U0001F504  KONWERTUJ DXF (spline→polilinia)"), kLight);
+    connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
+    layout_->addWidget(btn_convert_dxf);
+    layout_->addWidget(divider());
+}
+
+void ControlPanel::add_header() {
+    auto* header = new QHBoxLayout();
+    header->addWidget(
+        styled_label(QStringLiteral("QUORVANE"),
+                     QStringLiteral("font-size: 16px; font-weight: bold; color: #1A1814;")));
+    header->addWidget(
+        styled_label(QStringLiteral("PRO"),
+                     QStringLiteral("font-size: 16px; font-weight: bold; color: #E85C1C;")));
+    header->addStretch();
+    layout_->addLayout(header);
+
+    // A three-part wordmark.
+    auto* brand = new QHBoxLayout();
+    brand->setSpacing(0);
+    brand->addWidget(
+        styled_label(QStringLiteral("VEC"),
+                     QStringLiteral("font-size: 20px; font-weight: 800; color: #1A1814;")));
+    brand->addWidget(
+        styled_label(QStringLiteral("TOR"),
+                     QStringLiteral("font-size: 20px; font-weight: 800; color: #E85C1C;")));
+    brand->addWidget(
+        styled_label(QStringLiteral("LAB"),
+                     QStringLiteral("font-size: 20px; font-weight: 800; color: #8A8680;")));
+    brand->addStretch();
+    layout_->addLayout(brand);
+}
+
+void ControlPanel::add_param_row(const ParamRow& row) {
+    const QString name =
+        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : QString::fromUtf8(row.label);
+    const auto def = param_default(row);
+    switch (row.kind) {
+        case ParamKind::Double: {
+            QLabel* label = side_label(name);
+            layout_->addWidget(label);
+            auto* spin = new QDoubleSpinBox();
+            spin->setRange(row.min, row.max);
+            spin->setSingleStep(row.step);
+            spin->setValue(def);
+            spin->setSuffix(QString::fromUtf8(row.suffix));
+            spin->setStyleSheet(kSpinStyle);
+            layout_->addWidget(spin);
+            rows_.push_back({&row, spin, label});
+            break;
+        }
+        case ParamKind::Int:
+            add_slider(row, name);
+            break;
+        case ParamKind::Bool: {
+            auto* box = new QCheckBox(name);
+            box->setStyleSheet(kCheckStyle);
+            box->setChecked(def != 0.0);
+            if (*row.tooltip) box->setToolTip(QString::fromUtf8(row.tooltip));
+            connect(box, &QCheckBox::stateChanged, this,
+                    [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
+            layout_->addWidget(box);
+            rows_.push_back({&row, box, nullptr});
+            break;
+        }
+        case ParamKind::Choice: {
+            QLabel* label = side_label(name);
+            layout_->addWidget(label);
+            auto* combo = new QComboBox();
+            for (const ParamChoice& c : row.choices) combo->addItem(QString::fromUtf8(c.label));
+            combo->setCurrentIndex(static_cast<int>(def));
+            combo->setStyleSheet(kComboStyle);
+            connect(combo, &QComboBox::currentIndexChanged, this,
+                    [this, &row](int index) { on_toggled(row, index); });
+            layout_->addWidget(combo);
+            rows_.push_back({&row, combo, label});
+            break;
+        }
+    }
+}
+
+void ControlPanel::add_slider(const ParamRow& row, const QString& name) {
+    const int def = static_cast<int>(param_default(row));
+    QLabel* label =
+        row.heading_label
+            ? side_label(name)
+            : styled_label(name + QStringLiteral(": ") + QString::number(def), kSliderLabelStyle);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setStyleSheet(kSliderStyle);
+    slider->setRange(static_cast<int>(row.min), static_cast<int>(row.max));
+    slider->setSingleStep(static_cast<int>(row.step));
+    slider->setValue(def);
+    // The value is set before the connections: building a row requests nothing.
+    connect(slider, &QSlider::valueChanged, label, [label, name](int v) {
+        label->setText(name + QStringLiteral(": ") + QString::number(v));
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this] { emit edited(false); });
+    layout_->addWidget(label);
+    layout_->addWidget(slider);
+    rows_.push_back({&row, slider, label});
+}
+
+void ControlPanel::on_toggled(const ParamRow& row, int value) {
+    for (const Row& r : rows_) {
+        if (!r.param->shown_by || std::strcmp(r.param->shown_by, row.name) != 0) continue;
+        const bool visible = value == r.param->shown_when;
+        r.control->setVisible(visible);
+        if (r.label) r.label->setVisible(visible);
+    }
+    if (row.excludes && value != 0) {
+        // Unchecking the other box runs its own handler first.
+        if (QCheckBox* other = check(row.excludes)) other->setChecked(false);
+    }
+    emit edited(false);
+}
+
+VectorizeParams ControlPanel::params() const {
+    VectorizeParams p;
+    for (const Row& r : rows_) {
+        double v = 0.0;
+        if (auto* s = qobject_cast<QSlider*>(r.control)) v = s->value();
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) v = b->isChecked() ? 1.0 : 0.0;
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) v = d->value();
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) v = c->currentIndex();
+        set_param_value(p, *r.param, v);
+    }
+    return p;
+}
+
+void ControlPanel::set_actions_enabled(bool enabled) {
+    btn_load->setEnabled(enabled);
+    for (const auto& [kind, btn] : export_buttons_) btn->setEnabled(enabled);
+    btn_denoise->setEnabled(enabled);
+    btn_convert_dxf->setEnabled(enabled);
+    btn_clear->setEnabled(enabled);
+}
+
+void ControlPanel::set_dims_text(const QString& text) {
+    lbl_dims->setText(text);
+}
+
+void ControlPanel::set_background_hidden(bool hidden) {
+    btn_clear->setText(hidden ? QStringLiteral("🖼  POKAŻ PODGLĄD")
+                              : QStringLiteral("🗑  USUŃ PODGLĄD"));
+}
+
+const ControlPanel::Row* ControlPanel::find_row(const char* param) const {
+    for (const Row& r : rows_)
+        if (std::strcmp(r.param->name, param) == 0) return &r;
+    return nullptr;
+}
+
+QSlider* ControlPanel::slider(const char* param) const {
+    const Row* r = find_row(param);
+    return r ? qobject_cast<QSlider*>(r->control) : nullptr;
+}
+
+QCheckBox* ControlPanel::check(const char* param) const {
+    const Row* r = find_row(param);
+    return r ? qobject_cast<QCheckBox*>(r->control) : nullptr;
+}
+
+QComboBox* ControlPanel::combo(const char* param) const {
+    const Row* r = find_row(param);
+    return r ? qobject_cast<QComboBox*>(r->control) : nullptr;
+}
+
+QDoubleSpinBox* ControlPanel::spin(const char* param) const {
+    const Row* r = find_row(param);
+    return r ? qobject_cast<QDoubleSpinBox*>(r->control) : nullptr;
+}
+
+QLabel* ControlPanel::label(const char* param) const {
+    const Row* r = find_row(param);
+    return r ? r->label : nullptr;
+}
+
+QPushButton* ControlPanel::button(Button which) const {
+    switch (which) {
+        case Button::Load:
+            return btn_load;
+        case Button::Clear:
+            return btn_clear;
+        case Button::Denoise:
+            return btn_denoise;
+        case Button::Convert:
+            return btn_convert_dxf;
+    }
+    return nullptr;
+}
+
+QPushButton* ControlPanel::export_button(ExportKind kind) const {
+    for (const auto& [k, btn] : export_buttons_)
+        if (k == kind) return btn;
+    return nullptr;
+}
+
+}  // namespace qv

@@ -1,0 +1,85 @@
+#pragma once
+// The sidebar's column of controls: import and display buttons, one row per
+// parameter of the parameter table, the export buttons of the format table
+// and the DXF conversion. It reports what the user asks for by signals and
+// gives the parameter set of its controls.
+#include <QFrame>
+#include <QString>
+#include <vector>
+
+#include "app/strings.h"
+#include "engine/param_table.h"
+#include "engine/params.h"
+#include "export/export_formats.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+
+namespace qv {
+
+class ControlPanel : public QFrame {
+    Q_OBJECT
+  public:
+    enum class Button { Load, Clear, Denoise, Convert };
+
+    explicit ControlPanel(const TextTable& txt, QWidget* parent = nullptr);
+
+    // The values of the parameter rows (hidden rows too); the fields the panel
+    // has no control for keep their defaults.
+    VectorizeParams params() const;
+
+    // The buttons a running job locks.
+    void set_actions_enabled(bool enabled);
+    void set_dims_text(const QString& text);
+    void set_background_hidden(bool hidden);
+
+    // The controls, for the window and the tests.
+    QSlider* slider(const char* param) const;
+    QCheckBox* check(const char* param) const;
+    QComboBox* combo(const char* param) const;
+    QDoubleSpinBox* spin(const char* param) const;
+    QLabel* label(const char* param) const;  // the row's label
+    QPushButton* button(Button which) const;
+    QPushButton* export_button(ExportKind kind) const;
+    QLabel* dims_label() const { return lbl_dims; }
+
+  signals:
+    // A parameter changed in a way that asks for a new run (a slider let go,
+    // a box toggled, a colour method chosen).
+    void edited(bool fit);
+    void load_clicked();
+    void clear_clicked();
+    void denoise_clicked();
+    void export_clicked(qv::ExportKind kind);
+    void convert_clicked();
+
+  private:
+    struct Row {
+        const ParamRow* param;
+        QWidget* control;
+        QLabel* label;
+    };
+
+    void add_header();
+    void add_param_row(const ParamRow& row);
+    void add_slider(const ParamRow& row, const QString& name);
+    void on_toggled(const ParamRow& row, int value);
+    const Row* find_row(const char* param) const;
+
+    const TextTable& txt_;
+    QVBoxLayout* layout_ = nullptr;
+    std::vector<Row> rows_;
+    QPushButton* btn_load = nullptr;
+    QPushButton* btn_clear = nullptr;
+    QLabel* lbl_dims = nullptr;
+    QPushButton* btn_denoise = nullptr;
+    std::vector<std::pair<ExportKind, QPushButton*>> export_buttons_;
+    QPushButton* btn_convert_dxf = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+// Every user-set parameter of a vectorisation run, described once: its field
+// of VectorizeParams, kind, range and step, the command-line flag with its
+// help, and the window's label and tooltip. The control panel, the
+// command-line parser and its --help are built from this table; defaults are
+// those of a default-constructed VectorizeParams.
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "engine/params.h"
+
+namespace qv {
+
+enum class ParamKind {
+    Int,     // a slider / a whole number
+    Double,  // a spin box / a decimal number
+    Bool,    // a check box / a flag without value
+    Choice,  // a combo box / the index of one of `choices`
+};
+
+struct ParamChoice {
+    const char* cli_name;  // in --help: "luminance"
+    const char* label;     // in the window: "Luminancja (naturalny)"
+};
+
+using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
+                                bool VectorizeParams::*, BwMethod VectorizeParams::*>;
+
+struct ParamRow {
+    const char* name = "";  // the field's name
+    ParamKind kind = ParamKind::Int;
+    ParamField field;
+    double min = 0, max = 0, step = 1;
+    int decimals = 0;  // Double: decimals of the range in --help and messages
+    // Command line.
+    const char* flag = nullptr;   // "--blur"
+    const char* help = "";        // "edge smoothing (Gaussian blur radius)"
+    const char* range_note = "";  // follows the range in --help: ", 0 = Otsu"
+    // Window: the label is the text-table entry label_key, or label when that is null.
+    const char* label_key = nullptr;
+    const char* label = "";
+    const char* tooltip = "";
+    std::span<const ParamChoice> choices = {};
+    // Window: rows of one group sit between dividers; a row with shown_by is
+    // shown only while that parameter's value is shown_when; checking a row
+    // with excludes unchecks that one.
+    int group = 0;
+    const char* shown_by = nullptr;
+    int shown_when = 1;
+    const char* excludes = nullptr;
+    const char* suffix = "";     // after a spin box's value: " mm"
+    bool heading_label = false;  // the label is a heading, with the value once it changes
+};
+
+// In the order of the control panel and of --help.
+std::span<const ParamRow> param_table();
+
+// The row of a field name or of a flag; nullptr when there is none.
+const ParamRow* find_param(std::string_view name);
+const ParamRow* find_param_flag(std::string_view flag);
+
+// The field's value as a number (false/true as 0/1, a choice as its index).
+double param_value(const VectorizeParams& p, const ParamRow& row);
+// Sets the field from a number in the row's range (the caller checks it).
+void set_param_value(VectorizeParams& p, const ParamRow& row, double value);
+// The value of a default-constructed VectorizeParams.
+double param_default(const ParamRow& row);
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "engine/vectorize.h"
+
+#include "engine/preprocess.h"
+
+namespace qv {
+
+VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
+                          const VectorizeOptions& options) {
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+    const auto progress = [&](double done) {
+        if (options.progress) options.progress(done);
+    };
+    const auto stopped = [] {
+        VectorizeResult r;
+        r.cancelled = true;
+        return r;
+    };
+    VectorizeResult result;
+
+    GrayImages g = prepare_gray(image, params);
+    progress(0.2);
+    if (cancelled()) return stopped();
+
+    const cv::Mat mask = binarize(g.gray_f, params);
+    progress(0.4);
+    if (cancelled()) return stopped();
+
+    TraceOptions trace_options = options.trace;
+    trace_options.cancel = options.cancel;
+    TraceResult traced =
+        options.use_potrace ? trace(mask, params, trace_options) : trace_fallback(mask, params);
+    progress(0.9);
+    if (cancelled()) return stopped();
+
+    result.contours = std::move(traced.contours);
+    result.fallback = traced.fallback;
+    result.size = g.gray.size();
+    if (!params.hide_bg) result.gray = std::move(g.gray);
+    progress(1.0);
+    return result;
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+// The one entry from a working image to contours: preprocessing, the mask,
+// tracing (potrace or the OpenCV fallback) and the contour filter. The window's
+// jobs, the command-line tool and the tests all go through vectorize(), so the
+// same image and parameters give the same contours everywhere.
+#include <atomic>
+#include <functional>
+#include <opencv2/core/mat.hpp>
+#include <optional>
+
+#include "engine/contour.h"
+#include "engine/params.h"
+#include "engine/trace.h"
+
+namespace qv {
+
+struct VectorizeOptions {
+    // Set from another thread to stop the run: it returns a cancelled result
+    // at its next checkpoint, or throws Cancelled while potrace runs.
+    const std::atomic<bool>* cancel = nullptr;
+    // Called in the running thread with the share of the work done (0..1)
+    // after each stage.
+    std::function<void(double done)> progress;
+    // Where potrace is looked up and how long it may run; its cancel flag is
+    // ignored in favour of the one above.
+    TraceOptions trace;
+    // false: trace with the OpenCV fallback without trying potrace.
+    bool use_potrace = true;
+};
+
+struct VectorizeResult {
+    Contours contours;            // each with kMinContourPoints points or more
+    std::optional<cv::Mat> gray;  // CV_8UC1 grey image for the background; absent when hide_bg
+    bool fallback = false;        // the contours come from the fallback tracer
+    cv::Size size;                // the working image's width and height
+    bool cancelled = false;       // stopped at a checkpoint: nothing else is set
+};
+
+// Throws qv::Error (bad image, potrace time-out, unwritable bitmap), OpenCV's
+// exceptions, or Cancelled when cancelled while potrace runs.
+VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
+                          const VectorizeOptions& options = {});
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#include "export/json_writer.h"
+
+#include <charconv>
+
+#include "export/text_file.h"
+
+namespace qv {
+
+namespace {
+
+std::string shortest(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string json_text(const Contours& contours, int width, int height, bool fallback) {
+    std::string s = "{\"width\":" + std::to_string(width) +
+                    ",\"height\":" + std::to_string(height) + ",\"tracer\":\"" +
+                    (fallback ? "fallback" : "potrace") + "\",\"contours\":[";
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        if (i) s += ',';
+        s += '[';
+        const auto& c = contours[i];
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if (j) s += ',';
+            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
+        }
+        s += ']';
+    }
+    s += "]}";
+    return s;
+}
+
+void write_json_file(const Contours& contours, int width, int height, bool fallback,
+                     const QString& path) {
+    write_file_atomic(path, json_text(contours, width, height, fallback));
+}
+
+}  // namespace qv

@@ -1,0 +1,129 @@
+#pragma once
+// The tests' way into the main window: a window with its internals under the
+// names the tests use, its operations, and a count of the jobs it starts.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QStatusBar>
+
+#include "app/control_panel.h"
+#include "app/job_scheduler.h"
+#include "app/quorvane_pro.h"
+#include "engine/vectorizer_worker.h"
+
+namespace qv {
+
+class QuorvaneProTestPeer {
+  public:
+    QuorvaneProTestPeer()
+        : txt(window.txt),
+          full_res_img(window.full_res_img),
+          current_view_img(window.current_view_img),
+          processed_contours(window.processed_contours),
+          _hide_bg(window._hide_bg),
+          _trace_options(window._jobs->trace_options()),
+          _worker(window._jobs->current_),
+          settings(window.settings),
+          panel(window.panel),
+          scroll(window.scroll),
+          preview(window.preview),
+          spinner(window.spinner),
+          combo_origin(window.combo_origin),
+          btn_load(panel->button(ControlPanel::Button::Load)),
+          btn_clear(panel->button(ControlPanel::Button::Clear)),
+          btn_denoise(panel->button(ControlPanel::Button::Denoise)),
+          btn_convert_dxf(panel->button(ControlPanel::Button::Convert)),
+          btn_export(panel->export_button(ExportKind::Dxf)),
+          btn_export_svg(panel->export_button(ExportKind::Svg)),
+          btn_export_plt(panel->export_button(ExportKind::Plt)),
+          lbl_dims(panel->dims_label()),
+          spin_val(panel->spin("mm_width")),
+          sld_blur(panel->slider("blur")),
+          sld_thresh(panel->slider("thresh")),
+          sld_block(panel->slider("block")),
+          sld_canny_lo(panel->slider("canny_lo")),
+          sld_canny_hi(panel->slider("canny_hi")),
+          sld_smooth(panel->slider("smooth")),
+          sld_epsilon(panel->slider("epsilon")),
+          sld_min_area(panel->slider("min_area")),
+          sld_bw_thresh(panel->slider("bw_thresh")),
+          sld_brightness(panel->slider("brightness")),
+          sld_contrast(panel->slider("contrast")),
+          chk_adaptive(panel->check("adaptive")),
+          chk_canny(panel->check("canny")),
+          chk_invert(panel->check("invert")),
+          combo_bw_method(panel->combo("bw_method")),
+          _block_label(panel->label("block")),
+          _canny_lo_label(panel->label("canny_lo")),
+          _canny_hi_label(panel->label("canny_hi")),
+          _bw_thresh_label(panel->label("bw_thresh")) {
+        QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).clear();
+        _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
+        QObject::connect(window._jobs, &JobScheduler::started, window._jobs,
+                         [this](const VectorizeParams& p) {
+                             ++started;
+                             last_fit = p.fit;
+                             last_params = p;
+                         });
+    }
+
+    QuorvanePro window;
+
+    // ---- state ----
+    TextTable& txt;
+    std::optional<cv::Mat>& full_res_img;
+    std::optional<cv::Mat>& current_view_img;
+    Contours& processed_contours;
+    bool& _hide_bg;
+    TraceOptions& _trace_options;
+    VectorizerWorker*& _worker;
+    QSettings* settings;
+
+    // ---- parts and controls ----
+    ControlPanel* panel;
+    QScrollArea* scroll;
+    PreviewWidget* preview;
+    SpinnerOverlay* spinner;
+    QComboBox* combo_origin;
+    QPushButton *btn_load, *btn_clear, *btn_denoise, *btn_convert_dxf;
+    QPushButton *btn_export, *btn_export_svg, *btn_export_plt;
+    QLabel* lbl_dims;
+    QDoubleSpinBox* spin_val;
+    QSlider *sld_blur, *sld_thresh, *sld_block, *sld_canny_lo, *sld_canny_hi, *sld_smooth,
+        *sld_epsilon, *sld_min_area, *sld_bw_thresh, *sld_brightness, *sld_contrast;
+    QCheckBox *chk_adaptive, *chk_canny, *chk_invert;
+    QComboBox* combo_bw_method;
+    QLabel *_block_label, *_canny_lo_label, *_canny_hi_label, *_bw_thresh_label;
+
+    // ---- operations ----
+    void load_asset() { window.load_asset(); }
+    void clear_preview() { window.clear_preview(); }
+    void apply_denoise() { window.apply_denoise(); }
+    void _on_crop(int x, int y, int w, int h) { window._on_crop(x, y, w, h); }
+    void export_dxf() { window.export_dxf(); }
+    void export_svg() { window.export_svg(); }
+    void export_plt() { window.export_plt(); }
+    void _convert_dxf_splines() { window._convert_dxf_splines(); }
+    void process_image(int draw_overlay = 0, bool fit = false) {
+        window.process_image(draw_overlay, fit);
+    }
+    void _process_with_cursor(bool fit = false) { window._process_with_cursor(fit); }
+    void _do_process() { window._do_process(); }
+    void _set_controls_enabled(bool enabled) { window._set_controls_enabled(enabled); }
+    VectorizeParams _collect_params() const { return window._collect_params(); }
+    void set_file_dialogs(std::unique_ptr<FileDialogs> d) { window.set_file_dialogs(std::move(d)); }
+
+    // ---- observations ----
+    int started = 0;  // jobs started
+    bool last_fit = false;
+    VectorizeParams last_params;
+    bool pause_running() const { return window._jobs->pause_running(); }
+    bool idle() const { return _worker == nullptr && !pause_running(); }
+    QString status() const { return window.statusBar()->currentMessage(); }
+};
+
+}  // namespace qv
