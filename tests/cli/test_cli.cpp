@@ -510,7 +510,7 @@ TEST(CliBatch, HostileInputsEachFailOnTheirOwnLine) {
         good << p;
     }
     // Cut pictures: the first third of real files.
-    for (const QString& ext : {"png", "jpg", "tif"}) {
+    for (const char* ext : {"png", "jpg", "tif"}) {
         cv::Mat img(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
         cv::circle(img, {200, 150}, 90, cv::Scalar(0, 0, 0), cv::FILLED);
         std::vector<uchar> buf;
