@@ -66,11 +66,13 @@ std::vector<Pt> to_pts(const std::vector<Vec3>& v) {
 
 // Walks model space in file order and hands every drawable shape to the sink.
 // Shapes with coordinates out of the range of doubles (overflowing products of
-// huge scales) are left out: they have no place on the canvas.
+// huge scales) are left out: they have no place on the canvas. The shapes made
+// and the segments handed over are both counted, so that a small file cannot keep
+// the import busy for minutes.
 class Walker {
   public:
-    Walker(const Document& doc, Sink& sink, std::size_t max_shapes)
-        : doc_(doc), sink_(sink), budget_(max_shapes) {}
+    Walker(const Document& doc, Sink& sink, const DxfRasterOptions& options)
+        : doc_(doc), sink_(sink), budget_(options.max_shapes), segments_(options.max_segments) {}
 
     void run() {
         for (const dxf::EntityRef e : doc_.modelspace()) {
@@ -113,9 +115,15 @@ class Walker {
         std::visit([this](const auto& v) { draw(v); }, s);
     }
 
+    void spend(std::size_t segments) {
+        if (segments > segments_) throw TooLarge();
+        segments_ -= segments;
+    }
+
     void pass_on(const std::vector<Pt>& pts) {
-        if (std::all_of(pts.begin(), pts.end(), [](Pt p) { return finite(p); }))
-            sink_.polyline(pts, false);
+        if (!std::all_of(pts.begin(), pts.end(), [](Pt p) { return finite(p); })) return;
+        spend(std::max<std::size_t>(pts.size(), 2) - 1);
+        sink_.polyline(pts, false);
     }
 
     void draw(const dxf::LineShape& l) { pass_on({{l.start.x, l.start.y}, {l.end.x, l.end.y}}); }
@@ -148,13 +156,17 @@ class Walker {
     }
 
     void draw(const dxf::CircleShape& c) {
-        if (finite_xy(c.center) && finite(c.radius))
-            sink_.circle({c.center.x, c.center.y}, c.radius);
+        if (!finite_xy(c.center) || !finite(c.radius)) return;
+        spend(kCircleSegments);
+        sink_.circle({c.center.x, c.center.y}, c.radius);
     }
 
     void draw(const dxf::ArcShape& a) {
-        if (finite_xy(a.center) && finite(a.radius) && finite(a.start_angle) && finite(a.end_angle))
-            sink_.arc({a.center.x, a.center.y}, a.radius, a.start_angle, a.end_angle);
+        if (!finite_xy(a.center) || !finite(a.radius) || !finite(a.start_angle) ||
+            !finite(a.end_angle))
+            return;
+        spend(kArcSegments);
+        sink_.arc({a.center.x, a.center.y}, a.radius, a.start_angle, a.end_angle);
     }
 
     void draw(const dxf::EllipseShape& e) {
@@ -200,9 +212,15 @@ class Walker {
         }
     }
 
+    // What a circle (OpenCV draws a thick one as up to 72 segments) and an arc (one
+    // step per 2 degrees) cost the painter, at most.
+    static constexpr std::size_t kCircleSegments = 72;
+    static constexpr std::size_t kArcSegments = 180;
+
     const Document& doc_;
     Sink& sink_;
     std::size_t budget_;
+    std::size_t segments_;
 };
 
 // The extents of everything drawn.
@@ -323,13 +341,13 @@ class Painter : public Sink {
 
 cv::Mat rasterize_dxf(const dxf::Document& doc, const DxfRasterOptions& options) {
     Collector collector;
-    Walker(doc, collector, options.max_shapes).run();
+    Walker(doc, collector, options).run();
     if (collector.empty) throw Error("DXF nie zawiera geometrii");
     const Mapping mapping = make_mapping(collector, options.size, options.margin);
 
     cv::Mat canvas(options.size, options.size, CV_8UC3, cv::Scalar(255, 255, 255));
     Painter painter(canvas, mapping);
-    Walker(doc, painter, options.max_shapes).run();
+    Walker(doc, painter, options).run();
     return canvas;
 }
 

@@ -175,31 +175,43 @@ TEST(DxfRaster, BulgesThatMakeNoArcAreStraight) {
     }
 }
 
-// Forty blocks, each a 1000 x 1000 grid of the one below: 10^120 lines from 5 KB. The
-// expansion is counted before it is made, so the import stops at once with the message
-// for too large a drawing. It runs in a process of its own with a memory cap, so that a
-// regression fails the test instead of exhausting the machine.
-TEST(DxfRaster, NestedGridsStopAtTheShapeLimit) {
-    QTemporaryDir dir;
-    for (int grid : {1000, 3}) {
-        std::string blocks = "0\nBLOCK\n2\nB0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
-        for (int i = 1; i < 40; ++i)
+// Blocks nesting grids of the block below: 10^120 lines from 5 KB (forty levels of
+// 1000 x 1000), 9^39 lines (forty levels of 3 x 3), or half a million ellipses a few
+// hundred segments each (a circle scaled 10:1 at every level of six 3 x 3 grids). The
+// expansion is counted before it is made and the segments as they are drawn, so the
+// import stops soon with the message for too large a drawing. It runs in a process of
+// its own with a memory cap, so that a regression fails the test instead of exhausting
+// the machine.
+TEST(DxfRaster, NestedGridsStopWithTooManyElements) {
+    auto nest = [](const std::string& bottom, int levels, int grid, const std::string& scale) {
+        std::string blocks = "0\nBLOCK\n2\nB0\n" + bottom + "0\nENDBLK\n";
+        for (int i = 1; i <= levels; ++i)
             blocks += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nINSERT\n2\nB" +
-                      std::to_string(i - 1) + "\n70\n" + std::to_string(grid) + "\n71\n" +
-                      std::to_string(grid) + "\n44\n2\n45\n2\n0\nENDBLK\n";
-        const std::string text = "0\nSECTION\n2\nBLOCKS\n" + blocks +
-                                 "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB39\n0\n"
-                                 "ENDSEC\n0\nEOF\n";
-        const QString path = dir.filePath(QString("grids%1.dxf").arg(grid));
+                      std::to_string(i - 1) + "\n" + scale + "70\n" + std::to_string(grid) +
+                      "\n71\n" + std::to_string(grid) + "\n44\n2\n45\n2\n0\nENDBLK\n";
+        return "0\nSECTION\n2\nBLOCKS\n" + blocks +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB" + std::to_string(levels) +
+               "\n0\nENDSEC\n0\nEOF\n";
+    };
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string circle = "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"grids1000", nest(line, 39, 1000, "")},
+        {"grids3", nest(line, 39, 3, "")},
+        {"ellipses", nest(circle, 6, 3, "41\n10\n")},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, text] : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(name) + ".dxf");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), static_cast<qint64>(text.size()));
         f.close();
         const auto r =
             qvtest::run(QStringLiteral(QV_DXF_RASTER_HELPER), {path, QString(), "3000"}, 300000);
-        EXPECT_EQ(r.exit_code, 1) << grid << ": " << r.err.toStdString();
+        EXPECT_EQ(r.exit_code, 1) << name << ": " << r.err.toStdString();
         EXPECT_EQ(r.err.trimmed().toStdString(), "DXF: rysunek zawiera zbyt wiele elementów")
-            << grid;
+            << name;
     }
 }
 
