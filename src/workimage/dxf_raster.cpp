@@ -28,9 +28,8 @@ class TooLarge : public Error {
     TooLarge() : Error("DXF: rysunek zawiera zbyt wiele elementów") {}
 };
 
-constexpr std::size_t kMaxShapes = 5'000'000;
-
-// What collect and draw do with the geometry of the drawing.
+// What collect and draw do with the geometry of the drawing. Every coordinate
+// handed over is finite.
 class Sink {
   public:
     virtual ~Sink() = default;
@@ -46,6 +45,18 @@ double relative_tol(double size) {
     return std::max(1e-9, std::abs(size) * 1e-3);
 }
 
+bool finite(double v) {
+    return std::isfinite(v);
+}
+
+bool finite(Pt p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool finite_xy(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 std::vector<Pt> to_pts(const std::vector<Vec3>& v) {
     std::vector<Pt> out;
     out.reserve(v.size());
@@ -54,116 +65,172 @@ std::vector<Pt> to_pts(const std::vector<Vec3>& v) {
 }
 
 // Walks model space in file order and hands every drawable shape to the sink.
+// Shapes with coordinates out of the range of doubles (overflowing products of
+// huge scales) are left out: they have no place on the canvas. The shapes made
+// and the segments handed over are both counted, so that a small file cannot keep
+// the import busy for minutes.
 class Walker {
   public:
-    Walker(const Document& doc, Sink& sink) : doc_(doc), sink_(sink) {}
+    Walker(const Document& doc, Sink& sink, const DxfRasterOptions& options)
+        : doc_(doc), sink_(sink), budget_(options.max_shapes), segments_(options.max_segments) {}
 
     void run() {
         for (const dxf::EntityRef e : doc_.modelspace()) {
             const std::string type = doc_.type(e);
-            if (type == "SPLINE") {
+            if (type == "SPLINE" || type == "INSERT" || type == "MINSERT") {
+                take();
                 try {
                     if (auto s = doc_.shape(e)) shape(*s);
                 } catch (const TooLarge&) {
                     throw;
                 } catch (const std::exception&) {
-                    // A spline that cannot be evaluated is left out.
-                }
-            } else if (type == "INSERT" || type == "MINSERT") {
-                try {
-                    if (auto s = doc_.shape(e)) shape(*s);
-                } catch (const TooLarge&) {
-                    throw;
-                } catch (const std::exception&) {
-                    // The rest of a failing block reference is left out; what it
-                    // already gave stays.
+                    // A spline that cannot be evaluated is left out; so is the rest of
+                    // a failing block reference (what it already gave stays).
                 }
             } else if (type == "LINE" || type == "LWPOLYLINE" || type == "POLYLINE" ||
                        type == "CIRCLE" || type == "ARC" || type == "ELLIPSE") {
-                if (auto s = doc_.shape(e)) shape(*s);
+                take();
+                // The reader's own failures name the entity already.
+                const auto s = doc_.shape(e);
+                if (!s) continue;
+                try {
+                    shape(*s);
+                } catch (const TooLarge&) {
+                    throw;
+                } catch (const Error& x) {
+                    throw Error("DXF: " + std::string(x.what()) + " in " + doc_.describe(e));
+                }
             }
         }
     }
 
   private:
-    void count() {
-        if (++shapes_ > kMaxShapes) throw TooLarge();
+    // One shape made; the expansion of block references takes its share itself.
+    void take() {
+        if (budget_ == 0) throw TooLarge();
+        --budget_;
     }
 
     void shape(const dxf::Shape& s) {
-        count();
         std::visit([this](const auto& v) { draw(v); }, s);
     }
 
-    void draw(const dxf::LineShape& l) {
-        sink_.polyline({{l.start.x, l.start.y}, {l.end.x, l.end.y}}, false);
+    void spend(std::size_t segments) {
+        if (segments > segments_) throw TooLarge();
+        segments_ -= segments;
     }
+
+    void pass_on(const std::vector<Pt>& pts) {
+        if (!std::all_of(pts.begin(), pts.end(), [](Pt p) { return finite(p); })) return;
+        spend(std::max<std::size_t>(pts.size(), 2) - 1);
+        sink_.polyline(pts, false);
+    }
+
+    void draw(const dxf::LineShape& l) { pass_on({{l.start.x, l.start.y}, {l.end.x, l.end.y}}); }
 
     void draw(const dxf::PolylineShape& p) {
         const std::size_t n = p.points.size();
         if (n == 0) return;
+        if (!std::all_of(p.points.begin(), p.points.end(), finite_xy)) return;
         std::vector<Pt> pts;
         pts.reserve(n);
         const std::size_t segments = p.closed && n >= 2 ? n : n - 1;
         pts.push_back({p.points[0].x, p.points[0].y});
         for (std::size_t i = 0; i < segments; ++i) {
-            const Vec3& a = p.points[i];
-            const Vec3& b = p.points[(i + 1) % n];
+            const Vec3 a{p.points[i].x, p.points[i].y, 0};
+            const Vec3 b{p.points[(i + 1) % n].x, p.points[(i + 1) % n].y, 0};
             const double bulge = i < p.bulges.size() ? p.bulges[i] : 0.0;
-            if (bulge != 0.0) {
-                const double tol = sink_.curve_tol() > 0
-                                       ? sink_.curve_tol()
-                                       : relative_tol(std::hypot(b.x - a.x, b.y - a.y));
+            const double chord = std::hypot(b.x - a.x, b.y - a.y);
+            const double tol = sink_.curve_tol() > 0 ? sink_.curve_tol() : relative_tol(chord);
+            // An arc whose height over its chord (|bulge| * chord / 2) is within the
+            // tolerance is drawn as the chord: a bulge of 1e-300 would otherwise ask
+            // for a circle too large to follow.
+            if (finite(bulge) && std::abs(bulge) * chord / 2 > tol) {
                 const auto arc = geom::flatten_bulge(a, b, bulge, tol);
                 for (std::size_t k = 1; k < arc.size(); ++k) pts.push_back({arc[k].x, arc[k].y});
             } else {
                 pts.push_back({b.x, b.y});
             }
         }
-        sink_.polyline(pts, false);
+        pass_on(pts);
     }
 
-    void draw(const dxf::CircleShape& c) { sink_.circle({c.center.x, c.center.y}, c.radius); }
+    void draw(const dxf::CircleShape& c) {
+        if (!finite_xy(c.center) || !finite(c.radius)) return;
+        spend(kCircleSegments);
+        sink_.circle({c.center.x, c.center.y}, c.radius);
+    }
 
     void draw(const dxf::ArcShape& a) {
+        if (!finite_xy(a.center) || !finite(a.radius) || !finite(a.start_angle) ||
+            !finite(a.end_angle))
+            return;
+        spend(kArcSegments);
         sink_.arc({a.center.x, a.center.y}, a.radius, a.start_angle, a.end_angle);
     }
 
     void draw(const dxf::EllipseShape& e) {
+        if (!e.center.is_finite() || !e.major_axis.is_finite() || !e.normal.is_finite() ||
+            !finite(e.ratio) || !finite(e.start_param) || !finite(e.end_param))
+            return;
         const double tol =
             sink_.curve_tol() > 0 ? sink_.curve_tol() : relative_tol(e.major_axis.length());
-        sink_.polyline(to_pts(dxf::flatten_ellipse(e, tol)), false);
+        pass_on(to_pts(dxf::flatten_ellipse(e, tol)));
     }
 
     void draw(const dxf::SplineShape& s) {
-        sink_.polyline(to_pts(dxf::flatten_spline(s, DXF_SPLINE_TOL)), false);
+        pass_on(to_pts(dxf::flatten_spline(s, DXF_SPLINE_TOL)));
     }
 
-    void draw(const dxf::InsertShape& ins) {
-        for (const auto& ve : doc_.virtual_entities(ins)) {
-            if (ve.type == "SPLINE") {
-                try {
-                    shape(ve.shape);
-                } catch (const TooLarge&) {
-                    throw;
-                } catch (const std::exception&) {
-                }
-            } else {
-                shape(ve.shape);
-            }
+    void draw(const dxf::MeshShape& m) {
+        for (const auto& [i, j] : m.edges) {
+            const Vec3& a = m.vertices[i];
+            const Vec3& b = m.vertices[j];
+            pass_on({{a.x, a.y}, {b.x, b.y}});
         }
     }
 
+    void draw(const dxf::InsertShape& ins) {
+        try {
+            doc_.for_each_virtual_entity(
+                ins,
+                [this](dxf::VirtualEntity&& ve) {
+                    if (ve.type == "SPLINE") {
+                        try {
+                            shape(ve.shape);
+                        } catch (const TooLarge&) {
+                            throw;
+                        } catch (const std::exception&) {
+                        }
+                    } else {
+                        shape(ve.shape);
+                    }
+                },
+                &budget_);
+        } catch (const dxf::ExpansionLimit&) {
+            throw TooLarge();
+        }
+    }
+
+    // What a circle (OpenCV draws a thick one as up to 72 segments) and an arc (one
+    // step per 2 degrees) cost the painter, at most.
+    static constexpr std::size_t kCircleSegments = 72;
+    static constexpr std::size_t kArcSegments = 180;
+
     const Document& doc_;
     Sink& sink_;
-    std::size_t shapes_ = 0;
+    std::size_t budget_;
+    std::size_t segments_;
 };
 
+// The extents of everything drawn.
 class Collector : public Sink {
   public:
-    std::vector<Pt> points;
+    bool empty = true;
+    double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+
     void polyline(const std::vector<Pt>& pts, bool) override {
-        points.insert(points.end(), pts.begin(), pts.end());
+        for (const Pt& p : pts) add(p);
     }
     void circle(Pt c, double r) override { add_circle(c, r); }
     // An arc adds the extents of its whole circle.
@@ -171,11 +238,23 @@ class Collector : public Sink {
     double curve_tol() const override { return 0.0; }
 
   private:
+    void add(Pt p) {
+        if (empty) {
+            min_x = max_x = p.x;
+            min_y = max_y = p.y;
+            empty = false;
+            return;
+        }
+        min_x = std::min(min_x, p.x);
+        max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_y = std::max(max_y, p.y);
+    }
     void add_circle(Pt c, double r) {
-        points.push_back({c.x + r, c.y});
-        points.push_back({c.x - r, c.y});
-        points.push_back({c.x, c.y + r});
-        points.push_back({c.x, c.y - r});
+        add({c.x + r, c.y});
+        add({c.x - r, c.y});
+        add({c.x, c.y + r});
+        add({c.x, c.y - r});
     }
 };
 
@@ -184,32 +263,32 @@ class Collector : public Sink {
 struct Mapping {
     double min_x, max_y, scale, off_x, off_y;
 
-    cv::Point to_px(double x, double y) const {
+    // False for a point that cannot be mapped (not finite); pixels far off the
+    // canvas are clamped to a range that OpenCV clips safely.
+    bool to_px(double x, double y, cv::Point& out) const {
+        const double px = (x - min_x) * scale + off_x;
+        const double py = (max_y - y) * scale + off_y;
+        if (!std::isfinite(px) || !std::isfinite(py)) return false;
         const auto t = [](double v) {
             return static_cast<int>(std::trunc(std::clamp(v, -1e7, 1e7)));
         };
-        return {t((x - min_x) * scale + off_x), t((max_y - y) * scale + off_y)};
+        out = {t(px), t(py)};
+        return true;
     }
 };
 
-Mapping make_mapping(const std::vector<Pt>& pts) {
-    double min_x = pts[0].x, max_x = pts[0].x, min_y = pts[0].y, max_y = pts[0].y;
-    for (const Pt& p : pts) {
-        min_x = std::min(min_x, p.x);
-        max_x = std::max(max_x, p.x);
-        min_y = std::min(min_y, p.y);
-        max_y = std::max(max_y, p.y);
-    }
-    const double span_x = max_x - min_x;
-    const double span_y = max_y - min_y;
+Mapping make_mapping(const Collector& c, int size, int margin) {
+    const double span_x = c.max_x - c.min_x;
+    const double span_y = c.max_y - c.min_y;
     if (!std::isfinite(span_x) || !std::isfinite(span_y))
         throw Error("DXF: współrzędne rysunku są poza zakresem");
-    const double inner = DXF_IMG_SIZE - 2.0 * DXF_MARGIN;
+    const double inner = size - 2.0 * margin;
     double span = std::max(span_x, span_y);
-    if (span == 0.0) span = 1.0;
+    // A span so small that the scale would overflow is a single point.
+    if (span == 0.0 || !std::isfinite(inner / span)) span = 1.0;
     const double scale = inner / span;
-    return {min_x, max_y, scale, DXF_MARGIN + (inner - span_x * scale) / 2.0,
-            DXF_MARGIN + (inner - span_y * scale) / 2.0};
+    return {c.min_x, c.max_y, scale, margin + (inner - span_x * scale) / 2.0,
+            margin + (inner - span_y * scale) / 2.0};
 }
 
 class Painter : public Sink {
@@ -222,13 +301,16 @@ class Painter : public Sink {
     }
 
     void circle(Pt c, double r) override {
+        cv::Point pc;
+        if (!m_.to_px(c.x, c.y, pc)) return;
         const double pr = std::max(1.0, std::trunc(std::min(r * m_.scale, 1e7)));
-        cv::circle(canvas_, m_.to_px(c.x, c.y), static_cast<int>(pr), kBlack, kThickness);
+        cv::circle(canvas_, pc, static_cast<int>(pr), kBlack, kThickness);
     }
 
     void arc(Pt c, double r, double sa, double ea) override {
         if (ea < sa) ea += 360.0;
-        const int steps = std::max(32, static_cast<int>(std::trunc((ea - sa) / 2.0)));
+        const int steps =
+            std::max(32, static_cast<int>(std::trunc(std::min((ea - sa) / 2.0, 1e4))));
         constexpr double kDeg = 3.14159265358979323846 / 180.0;
         Pt prev{};
         for (int i = 0; i <= steps; ++i) {
@@ -244,7 +326,9 @@ class Painter : public Sink {
 
   private:
     void segment(Pt a, Pt b) {
-        cv::line(canvas_, m_.to_px(a.x, a.y), m_.to_px(b.x, b.y), kBlack, kThickness);
+        cv::Point pa, pb;
+        if (m_.to_px(a.x, a.y, pa) && m_.to_px(b.x, b.y, pb))
+            cv::line(canvas_, pa, pb, kBlack, kThickness);
     }
 
     static inline const cv::Scalar kBlack{0, 0, 0};
@@ -255,15 +339,15 @@ class Painter : public Sink {
 
 }  // namespace
 
-cv::Mat rasterize_dxf(const dxf::Document& doc) {
+cv::Mat rasterize_dxf(const dxf::Document& doc, const DxfRasterOptions& options) {
     Collector collector;
-    Walker(doc, collector).run();
-    if (collector.points.empty()) throw Error("DXF nie zawiera geometrii");
-    const Mapping mapping = make_mapping(collector.points);
+    Walker(doc, collector, options).run();
+    if (collector.empty) throw Error("DXF nie zawiera geometrii");
+    const Mapping mapping = make_mapping(collector, options.size, options.margin);
 
-    cv::Mat canvas(DXF_IMG_SIZE, DXF_IMG_SIZE, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::Mat canvas(options.size, options.size, CV_8UC3, cv::Scalar(255, 255, 255));
     Painter painter(canvas, mapping);
-    Walker(doc, painter).run();
+    Walker(doc, painter, options).run();
     return canvas;
 }
 

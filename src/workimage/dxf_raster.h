@@ -3,6 +3,7 @@
 // white 2048 x 2048 canvas, the drawing's extents fitted inside a 40 pixel
 // margin with its proportions kept.
 #include <QString>
+#include <cstddef>
 #include <opencv2/core/mat.hpp>
 
 namespace qv {
@@ -15,9 +16,20 @@ inline constexpr int DXF_IMG_SIZE = 2048;
 inline constexpr int DXF_MARGIN = 40;
 inline constexpr double DXF_SPLINE_TOL = 0.1;
 
+// The canvas, and how much a drawing may ask for before it counts as too large to
+// draw: the shapes it makes (its entities and those of the block references it
+// expands) and the line segments of their outlines (some 20 to 40 s of drawing).
+struct DxfRasterOptions {
+    int size = DXF_IMG_SIZE;
+    int margin = DXF_MARGIN;
+    std::size_t max_shapes = 5'000'000;
+    std::size_t max_segments = 20'000'000;
+};
+
 // Reads the file and rasterises it. Throws qv::Error with the reader's message,
+// "DXF: rysunek zawiera zbyt wiele elementów" when it makes more shapes than allowed,
 // or "DXF nie zawiera geometrii" when nothing in model space can be drawn.
 cv::Mat load_dxf_as_image(const QString& path);
-cv::Mat rasterize_dxf(const dxf::Document& doc);
+cv::Mat rasterize_dxf(const dxf::Document& doc, const DxfRasterOptions& options = {});
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
 
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
@@ -344,6 +345,106 @@ TEST(DxfBlocks, ExponentialNestingStopsAtTheBudget) {
     }
     EXPECT_GT(lines, 1000u);
     EXPECT_LE(lines, 100000u);
+}
+
+}  // namespace
+
+namespace {
+
+using Edge = std::pair<std::uint32_t, std::uint32_t>;
+
+std::set<Edge> undirected(const std::vector<Edge>& edges) {
+    std::set<Edge> out;
+    for (auto [a, b] : edges) out.insert({std::min(a, b), std::max(a, b)});
+    return out;
+}
+
+std::string vertex(double x, double y, int flags, std::vector<int> face = {}) {
+    std::string s = "0\nVERTEX\n8\n0\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
+                    "\n30\n0\n70\n" + std::to_string(flags) + "\n";
+    for (std::size_t k = 0; k < face.size(); ++k)
+        s += std::to_string(71 + k) + "\n" + std::to_string(face[k]) + "\n";
+    return s;
+}
+
+std::string mesh_dxf(int flags, int m, int n, const std::string& vertices) {
+    return "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n5\n2A\n8\n0\n66\n1\n70\n" +
+           std::to_string(flags) + "\n71\n" + std::to_string(m) + "\n72\n" + std::to_string(n) +
+           "\n" + vertices + "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+}
+
+// Polygon meshes give their grid lines (the closing ones when closed in that direction);
+// polyface meshes the edges of their faces that are not hidden by a negative vertex number.
+TEST(DxfMeshes, EdgesOfGridsAndFaces) {
+    std::string grid;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) grid += vertex(j, i, 64);
+    struct Case {
+        int flags;
+        std::set<Edge> want;
+    } cases[] = {
+        {16, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}},
+        {16 | 32, {{0, 1}, {1, 2}, {0, 2}, {3, 4}, {4, 5}, {3, 5}, {0, 3}, {1, 4}, {2, 5}}},
+        // Closed in m with two rows joins the rows once more: the same column edges.
+        {16 | 1, {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3}, {1, 4}, {2, 5}}},
+    };
+    for (const auto& c : cases) {
+        const Document doc = Document::read_bytes(mesh_dxf(c.flags, 2, 3, grid));
+        const auto s = doc.shape(doc.modelspace().at(0));
+        ASSERT_TRUE(s && std::holds_alternative<qv::dxf::MeshShape>(*s)) << c.flags;
+        const auto& mesh = std::get<qv::dxf::MeshShape>(*s);
+        EXPECT_EQ(mesh.vertices.size(), 6u);
+        EXPECT_EQ(undirected(mesh.edges), c.want) << c.flags;
+    }
+
+    // A quad with the edge from its third vertex hidden, a two-vertex face (one edge) and
+    // a triangle whose first edge is hidden.
+    const std::string faces = vertex(0, 0, 192) + vertex(1, 0, 192) + vertex(1, 1, 192) +
+                              vertex(0, 1, 192) + vertex(0, 0, 128, {1, 2, -3, 4}) +
+                              vertex(0, 0, 128, {2, 4, 0, 0}) + vertex(0, 0, 128, {-1, 3, 4});
+    const Document doc = Document::read_bytes(mesh_dxf(64, 4, 3, faces));
+    const auto s = doc.shape(doc.modelspace().at(0));
+    ASSERT_TRUE(s && std::holds_alternative<qv::dxf::MeshShape>(*s));
+    const auto& mesh = std::get<qv::dxf::MeshShape>(*s);
+    EXPECT_EQ(undirected(mesh.edges), (std::set<Edge>{{0, 1}, {1, 2}, {0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_TRUE(mesh.vertices.at(2).isclose({1, 1, 0}));
+
+    // Broken meshes fail naming the entity.
+    const std::pair<std::string, std::string> bad[] = {
+        {mesh_dxf(16, 3, 3, grid), "has only 6 vertices"},
+        {mesh_dxf(64, 4, 1, vertex(0, 0, 192) + vertex(0, 0, 128, {1, 9, 0, 0})),
+         "refers to vertex 9"},
+    };
+    for (const auto& [text, what] : bad) {
+        const Document d = Document::read_bytes(text);
+        try {
+            d.shape(d.modelspace().at(0));
+            ADD_FAILURE() << "no error for " << what;
+        } catch (const qv::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("POLYLINE #2A"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A bulge of 1e15 (a writer's tan of a quarter turn) is no arc: shapes take the segment as
+// straight, in place and under a non-uniform scale alike, while the stored value stays.
+TEST(DxfBlocks, AbsurdBulgesAreStraightSegments) {
+    const std::string dxf =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nS\n10\n0\n20\n0\n0\nLWPOLYLINE\n90\n2\n70\n0\n10\n1\n"
+        "20\n0\n42\n1e15\n10\n-1\n20\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\n"
+        "LWPOLYLINE\n90\n2\n70\n0\n10\n1\n20\n0\n42\n-1e15\n10\n-1\n20\n0\n0\nINSERT\n2\nS\n10\n0\n"
+        "20\n0\n41\n2\n42\n1\n0\nENDSEC\n0\nEOF\n";
+    const Document doc = Document::read_bytes(dxf);
+    const auto ms = doc.modelspace();
+    EXPECT_EQ(doc.lwpolyline(ms.at(0)).bulges.at(0), -1e15);
+    const auto& in_place = std::get<qv::dxf::PolylineShape>(*doc.shape(ms.at(0)));
+    EXPECT_EQ(in_place.bulges, (std::vector<double>{0, 0}));
+    const auto v = doc.virtual_entities(ms.at(1));
+    ASSERT_EQ(v.size(), 1u);
+    const auto& scaled = std::get<qv::dxf::PolylineShape>(v[0].shape);
+    ASSERT_EQ(scaled.points.size(), 2u);
+    EXPECT_TRUE(scaled.points[1].isclose({-2, 0, 0}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 usage: workimage_dxf_raster.py IN.dxf OUT.png
 Black lines, 2 px thick, on a white 2048x2048 canvas; the extents fit inside a
-40 px margin with both axes scaled alike and the smaller span centred. Arcs add
+40 px margin with both axes scaled alike and the smaller span centred. Polygon
+and polyface meshes draw the visible edges of their faces. Arcs add
 the extents of their whole circle and are drawn with one step per 2 degrees
 (at least 32). Splines follow the true curve closely; the scale (pixels per
 drawing unit) is printed, so callers can allow for a coarser flattening. Failing splines and block references are left out.
@@ -25,9 +26,9 @@ def items(entity, depth=0):
     if t == "LINE":
         s, e = entity.dxf.start, entity.dxf.end
         yield ("poly", [(s.x, s.y), (e.x, e.y)])
+    elif t == "POLYLINE" and (entity.is_poly_face_mesh or entity.is_polygon_mesh):
+        yield from mesh_edges(entity)
     elif t in ("LWPOLYLINE", "POLYLINE"):
-        if t == "POLYLINE" and (entity.is_poly_face_mesh or entity.is_polygon_mesh):
-            return
         p = ezpath.make_path(entity)
         pts = [(v.x, v.y) for v in p.flattening(0.01)]
         if pts:
@@ -64,6 +65,20 @@ def items(entity, depth=0):
             return
         for ve in entity.virtual_entities():
             yield from items(ve, depth + 1)
+
+
+def mesh_edges(entity):
+    """The visible edges of ezdxf's 3DFACEs of a polygon or polyface mesh."""
+    for face in entity.virtual_entities():
+        v = [face.dxf.get(n) for n in ("vtx0", "vtx1", "vtx2", "vtx3")]
+        hidden = face.dxf.invisible
+        if v[3].isclose(v[2]):  # a triangle: its third edge goes back to the first vertex
+            edges = [(0, 1, 1), (1, 2, 2), (2, 0, 4)]
+        else:
+            edges = [(0, 1, 1), (1, 2, 2), (2, 3, 4), (3, 0, 8)]
+        for a, b, bit in edges:
+            if not hidden & bit:
+                yield ("poly", [(v[a].x, v[a].y), (v[b].x, v[b].y)])
 
 
 def walk(msp):

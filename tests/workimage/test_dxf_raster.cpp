@@ -67,7 +67,7 @@ TEST_P(DxfRasterOracle, BlackPixelsAgreeWithinTwoPixels) {
 INSTANTIATE_TEST_SUITE_P(Drawings, DxfRasterOracle,
                          ::testing::Values("arcs_R2007.dxf", "splines_leaf_R2007.dxf",
                                            "inserts_nested_mirrored_R2013.dxf",
-                                           "polyline_R12_dxflib.dxf", "mixed"));
+                                           "polyline_R12_dxflib.dxf", "mixed", "meshes"));
 
 TEST(DxfRaster, HorizontalLineIsCentredAndSpansTheInnerWidth) {
     QTemporaryDir dir;
@@ -124,6 +124,94 @@ TEST(DxfRaster, BadFilesGiveTheReadersMessage) {
         } catch (const qv::Error& e) {
             EXPECT_GT(std::string(e.what()).size(), 5u);
         }
+    }
+}
+
+// Block references that place nothing drawable: zero scale factors (or a product of
+// scales that underflows to zero) collapse the block, and scales whose product overflows
+// put the shapes beyond the doubles. Only the plain line is drawn, across the canvas.
+class DxfRasterOnlyTheLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DxfRasterOnlyTheLine, IsDrawn) {
+    QTemporaryDir dir;
+    const cv::Mat b = black(qv::load_dxf_as_image(make_dxf(dir, GetParam())));
+    std::vector<cv::Point> pts;
+    cv::findNonZero(b, pts);
+    ASSERT_FALSE(pts.empty());
+    const cv::Rect box = cv::boundingRect(pts);
+    EXPECT_LE(std::abs(box.x - 40), 1);
+    EXPECT_LE(std::abs(box.x + box.width - 1 - (2048 - 40)), 1);
+    EXPECT_LE(box.height, 3);
+    EXPECT_LE(std::abs(box.y - 1024), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(References, DxfRasterOnlyTheLine,
+                         ::testing::Values("collapsed_x", "collapsed_y", "collapsed_z",
+                                           "collapsed_nested", "overflow_nested",
+                                           "overflow_ellipse"));
+
+// Bulges that make no arc (1e15: a full turn's tan; 1e-300: an arc flatter than any
+// tolerance) draw their segment straight instead of failing the import.
+TEST(DxfRaster, BulgesThatMakeNoArcAreStraight) {
+    for (const char* kind : {"bulge_huge", "bulge_tiny"}) {
+        QTemporaryDir dir;
+        cv::Mat b;
+        try {
+            b = black(qv::load_dxf_as_image(make_dxf(dir, kind)));
+        } catch (const qv::Error& e) {
+            ADD_FAILURE() << kind << ": " << e.what();
+            continue;
+        }
+        // (0,0)-(100,0)-(100,100): the bottom and the right side of the inner square.
+        std::vector<cv::Point> pts;
+        cv::findNonZero(b, pts);
+        const cv::Rect box = cv::boundingRect(pts);
+        EXPECT_LE(std::abs(box.x - 40), 1) << kind;
+        EXPECT_LE(std::abs(box.y - 40), 1) << kind;
+        EXPECT_LE(std::abs(box.br().x - 1 - 2008), 1) << kind;
+        EXPECT_LE(std::abs(box.br().y - 1 - 2008), 1) << kind;
+        EXPECT_GT(b.at<uchar>(2007, 1024), 0) << kind;
+        EXPECT_EQ(cv::countNonZero(b(cv::Rect(60, 60, 1920, 1920))), 0) << kind << ": not straight";
+    }
+}
+
+// Blocks nesting grids of the block below: 10^120 lines from 5 KB (forty levels of
+// 1000 x 1000), 9^39 lines (forty levels of 3 x 3), or half a million ellipses a few
+// hundred segments each (a circle scaled 10:1 at every level of six 3 x 3 grids). The
+// expansion is counted before it is made and the segments as they are drawn, so the
+// import stops soon with the message for too large a drawing. It runs in a process of
+// its own with a memory cap, so that a regression fails the test instead of exhausting
+// the machine.
+TEST(DxfRaster, NestedGridsStopWithTooManyElements) {
+    auto nest = [](const std::string& bottom, int levels, int grid, const std::string& scale) {
+        std::string blocks = "0\nBLOCK\n2\nB0\n" + bottom + "0\nENDBLK\n";
+        for (int i = 1; i <= levels; ++i)
+            blocks += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nINSERT\n2\nB" +
+                      std::to_string(i - 1) + "\n" + scale + "70\n" + std::to_string(grid) +
+                      "\n71\n" + std::to_string(grid) + "\n44\n2\n45\n2\n0\nENDBLK\n";
+        return "0\nSECTION\n2\nBLOCKS\n" + blocks +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB" + std::to_string(levels) +
+               "\n0\nENDSEC\n0\nEOF\n";
+    };
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string circle = "0\nCIRCLE\n10\n0\n20\n0\n40\n1\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"grids1000", nest(line, 39, 1000, "")},
+        {"grids3", nest(line, 39, 3, "")},
+        {"ellipses", nest(circle, 6, 3, "41\n10\n")},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, text] : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(name) + ".dxf");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        f.close();
+        const auto r =
+            qvtest::run(QStringLiteral(QV_DXF_RASTER_HELPER), {path, QString(), "3000"}, 300000);
+        EXPECT_EQ(r.exit_code, 1) << name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().toStdString(), "DXF: rysunek zawiera zbyt wiele elementów")
+            << name;
     }
 }
 

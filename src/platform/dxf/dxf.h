@@ -14,6 +14,7 @@
 // inserts itself, a failed save) throws qv::Error whose message says what and where.
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/geom/spline.h"
 #include "platform/geom/vec.h"
 
@@ -35,6 +37,13 @@ using geom::Vec3;
 namespace detail {
 struct DocImpl;
 }
+
+// Thrown when block references would expand to more entities than allowed: the walk's
+// budget, or the limits of one call without a budget.
+class ExpansionLimit : public Error {
+  public:
+    using Error::Error;
+};
 
 // An entity of a document: the entity's main record (a POLYLINE stands for its VERTEX
 // and SEQEND records too). Only meaningful for the document that gave it.
@@ -65,6 +74,24 @@ struct Polyline {
     bool closed = false;
     bool is_3d = false;
     Vec3 extrusion{0, 0, 1};
+};
+
+// A polygon mesh (POLYLINE flag 16): an m x n grid of vertices stored row by row, vertex
+// (i, j) at i * n + j. Closed in m joins the last row to the first, closed in n the last
+// column to the first.
+struct PolygonMesh {
+    int m = 0, n = 0;
+    std::vector<Vec3> vertices;  // WCS; m * n of them
+    bool closed_m = false;       // flag 1
+    bool closed_n = false;       // flag 32
+};
+
+// A polyface mesh (POLYLINE flag 64): its vertices and its face records. A face lists up
+// to four vertex numbers (groups 71 to 74), counted from 1; 0 is no vertex, and a negative
+// number makes the edge from that vertex to the next one of the face invisible.
+struct PolyfaceMesh {
+    std::vector<Vec3> vertices;  // WCS
+    std::vector<std::array<int, 4>> faces;
 };
 
 struct Circle {
@@ -112,9 +139,15 @@ struct LineShape {
     Vec3 start, end;
 };
 
+// Bulges beyond this magnitude (arcs within a quarter of a millidegree of a full turn)
+// are not drawing data: a writer's tan of a quarter turn or garbage. Their circle's size
+// comes from the rounding of a near-zero chord, so shapes take such segments as straight.
+inline constexpr double kMaxBulge = 1e6;
+
 // Bulges are for the XY plane seen from +Z (negated for a polyline seen from below).
 // A polyline whose arcs could not stay arcs (non-uniform scale, or a plane other than
 // XY) has its arc segments replaced by points along the true curve and zero bulges.
+// A stored bulge beyond kMaxBulge in magnitude becomes a straight segment (bulge 0).
 struct PolylineShape {
     std::vector<Vec3> points;
     std::vector<double> bulges;  // same size as points
@@ -149,6 +182,12 @@ struct SplineShape {
     geom::SplineDef def;
 };
 
+// The visible edges of a polygon or polyface mesh: pairs of indices into `vertices`.
+struct MeshShape {
+    std::vector<Vec3> vertices;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+};
+
 // A block reference placed in the world: `transform` is what the reference's parents
 // (enclosing inserts) apply; `chain` names the blocks being expanded above it.
 struct InsertShape {
@@ -159,10 +198,10 @@ struct InsertShape {
 };
 
 using Shape = std::variant<LineShape, PolylineShape, CircleShape, ArcShape, EllipseShape,
-                           SplineShape, InsertShape>;
+                           SplineShape, InsertShape, MeshShape>;
 
 // An entity of an expanded block reference. `type` names the shape's kind ("LINE",
-// "LWPOLYLINE", "POLYLINE", "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "INSERT").
+// "LWPOLYLINE", "POLYLINE" (meshes too), "CIRCLE", "ARC", "ELLIPSE", "SPLINE", "INSERT").
 struct VirtualEntity {
     std::string type;
     std::string layer;  // UTF-8; entities on layer "0" take the reference's layer
@@ -222,6 +261,8 @@ class Document {
     std::string layer(EntityRef e) const;         // group 8, UTF-8; "0" when absent
     std::optional<int> color(EntityRef e) const;  // group 62
     std::string handle(EntityRef e) const;        // group 5 (or 105), "" when absent
+    // "LWPOLYLINE #2F at line 120": the entity named for a message.
+    std::string describe(EntityRef e) const;
     // The value of the first group `code` of the entity (raw bytes), if present.
     std::optional<std::string> group(EntityRef e, int code) const;
 
@@ -229,7 +270,9 @@ class Document {
     // value is missing, not a number or out of range.
     Line line(EntityRef e) const;
     LwPolyline lwpolyline(EntityRef e) const;
-    Polyline polyline(EntityRef e) const;  // throws for polyface and polygon meshes
+    Polyline polyline(EntityRef e) const;           // throws for polyface and polygon meshes
+    PolygonMesh polygon_mesh(EntityRef e) const;    // POLYLINE with flag 16
+    PolyfaceMesh polyface_mesh(EntityRef e) const;  // POLYLINE with flag 64 (and not 16)
     Circle circle(EntityRef e) const;
     Arc arc(EntityRef e) const;
     Ellipse ellipse(EntityRef e) const;
@@ -241,16 +284,25 @@ class Document {
 
     // The entities of a reference's block placed by the reference (base point, scale,
     // rotation, extrusion, MINSERT grid), made afresh on each call. Nested references
-    // come back as InsertShapes that expand again. Throws qv::Error for an unknown
-    // block, a block that inserts itself, or too many entities.
+    // come back as InsertShapes that expand again. A reference with a zero scale factor
+    // collapses its block and gives nothing. Throws qv::Error for an unknown block, a
+    // block that inserts itself or a placement out of range, and ExpansionLimit for too
+    // many entities.
     //
-    // `budget`, when given, is shared by a whole walk: each entity made takes one from it,
-    // and the call throws qv::Error when it runs out, so that blocks nesting many copies
+    // `budget`, when given, is shared by a whole walk: the whole expansion of a call (grid
+    // cells times block entities) is taken from it before any entity is made, and the
+    // call throws ExpansionLimit when it does not fit, so that blocks nesting many copies
     // of each other cannot make a walk of the drawing run for ever.
     std::vector<VirtualEntity> virtual_entities(EntityRef insert,
                                                 std::size_t* budget = nullptr) const;
     std::vector<VirtualEntity> virtual_entities(const InsertShape& insert,
                                                 std::size_t* budget = nullptr) const;
+    // The same entities, handed to `fn` one at a time as they are made, so that a walk
+    // holds one entity per nesting level however large the grids. With a budget, the
+    // budget alone limits the expansion; without one, the limits of virtual_entities apply.
+    void for_each_virtual_entity(const InsertShape& insert,
+                                 const std::function<void(VirtualEntity&&)>& fn,
+                                 std::size_t* budget = nullptr) const;
 
     // ---- Editing ----
     // Appends an LWPOLYLINE to model space (new handle from $HANDSEED, which is bumped).

@@ -201,8 +201,10 @@ void bulge_points(const Vec3& p0, const Vec3& p1, double bulge, std::vector<Vec3
 }
 
 // A 2D polyline (OCS points with bulges) placed by the affine map `m` (OCS to world).
-PolylineShape polyline_shape(const std::vector<Vec3>& pts, const std::vector<double>& bulges,
-                             bool closed, const Matrix44& m) {
+PolylineShape polyline_shape(const std::vector<Vec3>& pts, std::vector<double> bulges, bool closed,
+                             const Matrix44& m) {
+    for (double& b : bulges)
+        if (!(std::abs(b) <= kMaxBulge)) b = 0.0;
     PolylineShape out;
     out.closed = closed;
     const Vec3 u = m.transform_direction({1, 0, 0});
@@ -267,12 +269,13 @@ std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol) {
     if (!(tol > 0)) throw Error("DXF: flattening tolerance must be positive");
     double span = e.end_param - e.start_param;
     if (span < 0) span += kTau;
-    int n = 1;
+    double count = 1;
     if (a > tol) {
         const double step = 2 * std::acos(std::max(-1.0, 1 - tol / a));
-        n = static_cast<int>(std::ceil(span / std::max(step, 1e-6)));
+        count = std::ceil(span / std::max(step, 1e-6));
     }
-    n = std::clamp(n, 1, 100000);
+    // Compared as doubles first: a NaN or huge count must not reach the int.
+    const int n = count >= 1 ? static_cast<int>(std::min(count, 100000.0)) : 1;
     std::vector<Vec3> out;
     out.reserve(n + 1);
     for (int i = 0; i <= n; ++i) out.push_back(e.point_at(e.start_param + span * i / n));
@@ -339,6 +342,79 @@ LwPolyline Document::lwpolyline(EntityRef e) const {
     return p;
 }
 
+namespace {
+
+// Calls fn(Fields of the VERTEX) for each vertex record following a POLYLINE.
+template <class Fn>
+void for_each_vertex(const DocImpl& d, EntityRef e, Fn&& fn) {
+    const Section& s = d.sections[e.section];
+    for (std::uint32_t r = e.index + 1; r < s.records.size(); ++r) {
+        const Record& rec = s.records[r];
+        const Tag& t0 = s.tags[rec.begin];
+        if (t0.code != 0 || trim(t0.value()) != "VERTEX") break;
+        if (rec.deleted) continue;
+        fn(Fields(d, {e.section, r}));
+    }
+}
+
+}  // namespace
+
+PolygonMesh Document::polygon_mesh(EntityRef e) const {
+    expect_type(*d_, e, {"POLYLINE"});
+    Fields f(*d_, e);
+    const long long flags = f.get_int(70, 0);
+    if (!(flags & 16)) f.fail("not a polygon mesh");
+    const long long m = f.get_int(71, 0), n = f.get_int(72, 0);
+    if (m < 0 || n < 0 || m > static_cast<long long>(kMaxVertices) ||
+        n > static_cast<long long>(kMaxVertices) ||
+        (n > 0 && m > static_cast<long long>(kMaxVertices) / n))
+        f.fail("polygon mesh size out of range");
+    PolygonMesh p;
+    p.m = static_cast<int>(m);
+    p.n = static_cast<int>(n);
+    p.closed_m = (flags & 1) != 0;
+    p.closed_n = (flags & 32) != 0;
+    const auto want = static_cast<std::size_t>(m * n);
+    for_each_vertex(*d_, e, [&](const Fields& v) {
+        if (p.vertices.size() < want) p.vertices.push_back(v.point(10));
+    });
+    // Vertices beyond m x n are not part of the grid.
+    if (p.vertices.size() < want)
+        f.fail("polygon mesh of " + std::to_string(m) + " x " + std::to_string(n) + " has only " +
+               std::to_string(p.vertices.size()) + " vertices");
+    return p;
+}
+
+PolyfaceMesh Document::polyface_mesh(EntityRef e) const {
+    expect_type(*d_, e, {"POLYLINE"});
+    Fields f(*d_, e);
+    const long long flags = f.get_int(70, 0);
+    if (!(flags & 64) || (flags & 16)) f.fail("not a polyface mesh");
+    PolyfaceMesh p;
+    for_each_vertex(*d_, e, [&](const Fields& v) {
+        if ((v.get_int(70, 0) & 192) == 128) {  // a face record
+            std::array<int, 4> face{};
+            for (int k = 0; k < 4; ++k) {
+                const long long i = v.get_int(71 + k, 0);
+                if (i < -static_cast<long long>(kMaxVertices) ||
+                    i > static_cast<long long>(kMaxVertices))
+                    f.fail("face vertex number " + std::to_string(i) + " out of range");
+                face[k] = static_cast<int>(i);
+            }
+            p.faces.push_back(face);
+        } else {
+            p.vertices.push_back(v.point(10));
+        }
+        if (p.vertices.size() + p.faces.size() > kMaxVertices) f.fail("too many vertices");
+    });
+    for (const auto& face : p.faces)
+        for (int i : face)
+            if (static_cast<std::size_t>(std::abs(i)) > p.vertices.size())
+                f.fail("face refers to vertex " + std::to_string(std::abs(i)) + " of " +
+                       std::to_string(p.vertices.size()));
+    return p;
+}
+
 Polyline Document::polyline(EntityRef e) const {
     expect_type(*d_, e, {"POLYLINE"});
     Fields f(*d_, e);
@@ -349,21 +425,15 @@ Polyline Document::polyline(EntityRef e) const {
     p.is_3d = (flags & 8) != 0;
     p.extrusion = f.extrusion();
     const double elevation = f.point(10, Vec3{}).z;
-    const Section& s = d_->sections[e.section];
-    for (std::uint32_t r = e.index + 1; r < s.records.size(); ++r) {
-        const Record& rec = s.records[r];
-        const Tag& t0 = s.tags[rec.begin];
-        if (t0.code != 0 || trim(t0.value()) != "VERTEX") break;
-        if (rec.deleted) continue;
-        Fields v(*d_, {e.section, r});
+    for_each_vertex(*d_, e, [&](const Fields& v) {
         const long long vf = v.get_int(70, 0);
-        if (vf & 16) continue;  // spline frame control point: not on the curve
+        if (vf & 16) return;  // spline frame control point: not on the curve
         Vec3 pt = v.point(10);
         if (!p.is_3d) pt.z = elevation;
         p.points.push_back(pt);
         p.bulges.push_back(p.is_3d ? 0.0 : v.get(42, 0.0));
         if (p.points.size() > kMaxVertices) f.fail("too many vertices");
-    }
+    });
     return p;
 }
 
@@ -440,6 +510,55 @@ Insert Document::insert(EntityRef e) const {
 
 namespace {
 
+// The grid lines of a polygon mesh: each row and each column of vertices joined in turn.
+template <class Pt>
+MeshShape mesh_shape(const PolygonMesh& p, Pt&& pt) {
+    MeshShape s;
+    s.vertices.reserve(p.vertices.size());
+    for (const Vec3& v : p.vertices) s.vertices.push_back(pt(v));
+    const auto m = static_cast<std::uint32_t>(p.m), n = static_cast<std::uint32_t>(p.n);
+    auto at = [n](std::uint32_t i, std::uint32_t j) { return i * n + j; };
+    auto add = [&s](std::uint32_t a, std::uint32_t b) {
+        if (a != b) s.edges.emplace_back(a, b);
+    };
+    for (std::uint32_t i = 0; i < m; ++i)
+        for (std::uint32_t j = 0; j < n; ++j) {
+            if (j + 1 < n)
+                add(at(i, j), at(i, j + 1));
+            else if (p.closed_n)
+                add(at(i, j), at(i, 0));
+            if (i + 1 < m)
+                add(at(i, j), at(i + 1, j));
+            else if (p.closed_m)
+                add(at(i, j), at(0, j));
+        }
+    return s;
+}
+
+// The visible edges of the faces of a polyface mesh: each vertex of a face joined to the
+// next one, the last to the first; a negative vertex number hides the edge it starts.
+template <class Pt>
+MeshShape mesh_shape(const PolyfaceMesh& p, Pt&& pt) {
+    MeshShape s;
+    s.vertices.reserve(p.vertices.size());
+    for (const Vec3& v : p.vertices) s.vertices.push_back(pt(v));
+    for (const auto& face : p.faces) {
+        std::array<int, 4> idx{};
+        int k = 0;
+        for (int i : face)
+            if (i != 0) idx[k++] = i;
+        // A face of two vertices is one edge, not the same edge there and back.
+        const int edges = k >= 3 ? k : (k == 2 ? 1 : 0);
+        for (int t = 0; t < edges; ++t) {
+            if (idx[t] < 0) continue;
+            const auto a = static_cast<std::uint32_t>(idx[t] - 1);
+            const auto b = static_cast<std::uint32_t>(std::abs(idx[(t + 1) % k]) - 1);
+            if (a != b) s.edges.emplace_back(a, b);
+        }
+    }
+    return s;
+}
+
 std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef e,
                                 const Matrix44& m, const std::string& layer,
                                 const std::vector<std::string>& chain) {
@@ -491,7 +610,8 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
     }
     if (type == "POLYLINE") {
         const auto flags = Fields(d, e).get_int(70, 0);
-        if (flags & (16 | 64)) return std::nullopt;  // meshes
+        if (flags & 16) return mesh_shape(doc.polygon_mesh(e), pt);
+        if (flags & 64) return mesh_shape(doc.polyface_mesh(e), pt);
         const Polyline p = doc.polyline(e);
         if (p.is_3d) {
             PolylineShape s;
@@ -540,6 +660,8 @@ std::string shape_type(const Shape& s, const std::string& source) {
             return "ELLIPSE";
         case 5:
             return "SPLINE";
+        case 7:
+            return "POLYLINE";
         default:
             return source == "MINSERT" ? "MINSERT" : "INSERT";
     }
@@ -559,11 +681,23 @@ std::vector<VirtualEntity> Document::virtual_entities(EntityRef insert, std::siz
     return virtual_entities(std::get<InsertShape>(*s), budget);
 }
 
-std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins,
-                                                      std::size_t* budget) const {
+namespace {
+
+bool all_finite(const Matrix44& m) {
+    return std::all_of(m.m.begin(), m.m.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool is_zero(const Vec3& v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+// Expands a block reference entity by entity (see Document::virtual_entities).
+// `call_limits`: the limits of one call apply (a list is being built, or there is no budget).
+void expand(const Document& doc, const DocImpl& d, const InsertShape& ins, std::size_t* budget,
+            bool call_limits, const std::function<void(VirtualEntity&&)>& fn) {
     const Insert& in = ins.insert;
-    const std::string raw = detail::DocImpl::encode(in.block, d_->utf8, d_->codepage);
-    const auto& blk = d_->block(raw);
+    const std::string raw = detail::DocImpl::encode(in.block, d.utf8, d.codepage);
+    const auto& blk = d.block(raw);
     for (const std::string& up : ins.chain)
         if (detail::iequals(up, in.block))
             throw Error("DXF: block '" + in.block + "' inserts itself");
@@ -571,48 +705,81 @@ std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins,
         throw Error("DXF: blocks nested deeper than " + std::to_string(kMaxDepth) + " levels");
     const std::size_t cells =
         static_cast<std::size_t>(in.columns) * static_cast<std::size_t>(in.rows);
-    if (cells > kMaxGridCells)
-        throw Error("DXF: block reference to '" + in.block + "' has too many grid cells");
-    const std::vector<EntityRef> ents = d_->entities_in(blk.section, blk.first, blk.last, false);
-    if (cells * ents.size() > kMaxVirtual)
-        throw Error("DXF: block reference to '" + in.block + "' expands to too many entities");
-    if (budget) {
-        if (cells * ents.size() > *budget)
-            throw Error("DXF: the block references expand to too many entities (at block '" +
-                        in.block + "')");
-        *budget -= cells * ents.size();
-    }
+    if (call_limits && cells > kMaxGridCells)
+        throw ExpansionLimit("DXF: block reference to '" + in.block + "' has too many grid cells");
+    // A zero scale factor flattens the block onto a plane, a line or a point: it places
+    // nothing to draw (CAD programs refuse such a scale).
+    if (in.scale.x == 0 || in.scale.y == 0 || in.scale.z == 0) return;
 
-    const Vec3 base = d_->base_point(blk);
+    const Vec3 base = d.base_point(blk);
     const geom::Ocs ocs(in.extrusion);
     const Matrix44 place = Matrix44::z_rotate(in.rotation * kPi / 180) *
                            Matrix44::translate(in.insert) * ocs.matrix() * ins.transform;
     const Matrix44 local =
         Matrix44::translate(base * -1.0) * Matrix44::scale(in.scale.x, in.scale.y, in.scale.z);
+    const Matrix44 whole = local * place;
+    if (!all_finite(whole))
+        throw Error("DXF: block reference to '" + in.block + "' is placed out of range");
+    // Scales that are not zero but whose product is (nested tiny scales) collapse too.
+    if (is_zero(whole.ux()) || is_zero(whole.uy()) || is_zero(whole.uz())) return;
+
+    const std::vector<EntityRef> ents = d.entities_in(blk.section, blk.first, blk.last, false);
+    if (ents.empty()) return;
+    // Counted before anything is made; cells * size cannot overflow past these checks.
+    if (call_limits && cells > kMaxVirtual / ents.size())
+        throw ExpansionLimit("DXF: block reference to '" + in.block +
+                             "' expands to too many entities");
+    if (budget) {
+        if (cells > *budget / ents.size())
+            throw ExpansionLimit(
+                "DXF: the block references expand to too many entities (at block '" + in.block +
+                "')");
+        *budget -= cells * ents.size();
+    }
+
     std::vector<std::string> chain = ins.chain;
     chain.push_back(in.block);
-
-    std::vector<VirtualEntity> out;
-    out.reserve(cells * ents.size());
     std::vector<std::pair<std::string, std::string>> types;  // type, layer per entity
     types.reserve(ents.size());
     for (EntityRef e : ents) {
-        std::string lay = layer(e);
+        std::string lay = doc.layer(e);
         if (lay == "0" && !ins.layer.empty()) lay = ins.layer;
-        types.emplace_back(d_->type_of(e), std::move(lay));
+        types.emplace_back(d.type_of(e), std::move(lay));
     }
     for (int r = 0; r < in.rows; ++r) {
         for (int c = 0; c < in.columns; ++c) {
             const Matrix44 m =
                 local * Matrix44::translate(c * in.column_spacing, r * in.row_spacing, 0) * place;
+            if (!all_finite(m))
+                throw Error("DXF: block reference to '" + in.block + "' is placed out of range");
             for (std::size_t i = 0; i < ents.size(); ++i) {
-                auto s = make_shape(*this, *d_, ents[i], m, types[i].second, chain);
+                auto s = make_shape(doc, d, ents[i], m, types[i].second, chain);
                 if (!s) continue;
-                out.push_back({shape_type(*s, types[i].first), types[i].second, std::move(*s)});
+                fn({shape_type(*s, types[i].first), types[i].second, std::move(*s)});
             }
         }
     }
+}
+
+}  // namespace
+
+void Document::for_each_virtual_entity(const InsertShape& ins,
+                                       const std::function<void(VirtualEntity&&)>& fn,
+                                       std::size_t* budget) const {
+    expand(*this, *d_, ins, budget, budget == nullptr, fn);
+}
+
+std::vector<VirtualEntity> Document::virtual_entities(const InsertShape& ins,
+                                                      std::size_t* budget) const {
+    std::vector<VirtualEntity> out;
+    expand(*this, *d_, ins, budget, true,
+           [&out](VirtualEntity&& v) { out.push_back(std::move(v)); });
     return out;
+}
+
+std::string Document::describe(EntityRef e) const {
+    d_->check(e);
+    return d_->describe(e);
 }
 
 Vec3 detail::DocImpl::base_point(const BlockInfo& b) const {
