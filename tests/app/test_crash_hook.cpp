@@ -25,12 +25,6 @@ Clock::time_point local_time(int y, int mo, int d, int h, int mi, int s, int us)
                              std::chrono::microseconds(us));
 }
 
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 #ifdef Q_OS_WIN
 const QString kEol = QStringLiteral("\r\n");
 #else
@@ -94,7 +88,7 @@ TEST(CrashHook, AppendsEntriesAndShowsTheBox) {
     const QString entry = QString(60, '=') + "\n2025-01-02 03:04:05.000600\n" + report;
     QString expected = entry;
     expected.replace("\n", kEol);
-    EXPECT_EQ(QString::fromUtf8(read_all(log)), expected);
+    EXPECT_EQ(QString::fromUtf8(qvtest::read_all(log)), expected);
 
     ASSERT_EQ(hooks.boxes.size(), 1u);
     EXPECT_EQ(hooks.boxes[0].title, QStringLiteral("Błąd krytyczny"));
@@ -106,7 +100,7 @@ TEST(CrashHook, AppendsEntriesAndShowsTheBox) {
     const QString second = qv::compose_failure_report("std::runtime_error", "second", "");
     expected = entry + QString(60, '=') + "\n2025-01-02 03:04:05.000600\n" + second;
     expected.replace("\n", kEol);
-    EXPECT_EQ(QString::fromUtf8(read_all(log)), expected);
+    EXPECT_EQ(QString::fromUtf8(qvtest::read_all(log)), expected);
     EXPECT_EQ(hooks.boxes.size(), 2u);
 }
 
@@ -126,7 +120,8 @@ TEST(CrashHook, BoxShowsTheLast500Characters) {
     EXPECT_EQ(tail.size(), 500);
     EXPECT_TRUE(report.endsWith(tail));
     // The log keeps the whole report.
-    EXPECT_TRUE(QString::fromUtf8(read_all(dir.filePath("ORVA_error.log"))).contains(message));
+    EXPECT_TRUE(
+        QString::fromUtf8(qvtest::read_all(dir.filePath("ORVA_error.log"))).contains(message));
 
     // Tails count characters, so a pair of surrogates is never cut in half.
     EXPECT_EQ(qv::text_tail(QStringLiteral("ab\U0001F600c"), 2), QStringLiteral("\U0001F600c"));
@@ -151,7 +146,7 @@ TEST(CrashHook, BoxEndsWithTheFailureUnderALongStack) {
         text.contains(QStringLiteral("\nqv::Error: Nie można otworzyć pliku x.dxf\n\n\nLog: ")))
         << text.toStdString();
     // The log holds the whole report, trace first.
-    const QString log = QString::fromUtf8(read_all(dir.filePath("ORVA_error.log")));
+    const QString log = QString::fromUtf8(qvtest::read_all(dir.filePath("ORVA_error.log")));
     EXPECT_LT(log.indexOf("  #40 "), log.indexOf("  #0 "));
     EXPECT_LT(log.indexOf("  #0 "), log.indexOf("qv::Error: "));
 }
@@ -193,7 +188,7 @@ HelperRun run_helper(const QString& mode) {
     // Qt's own behind; that is no concern of these runs under a leak checker.
     qputenv("ASAN_OPTIONS", "detect_leaks=0");
     run.result = qvtest::run(QStringLiteral(QV_CRASH_HELPER), {mode, dir.path()}, 60000);
-    run.log = QString::fromUtf8(read_all(dir.filePath("ORVA_error.log")));
+    run.log = QString::fromUtf8(qvtest::read_all(dir.filePath("ORVA_error.log")));
     for (const QString& line : QString::fromUtf8(run.result.out).split('\n'))
         if (line.startsWith("BOX:")) run.boxes << line;
     return run;

@@ -37,32 +37,6 @@ qvtest::ProcResult run_cli(const QStringList& args) {
 }
 
 // Runs the tool in a working directory of its own, with an environment of its own.
-qvtest::ProcResult run_cli_in(
-    const QString& cwd, const QStringList& args,
-    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    qvtest::ProcResult r;
-    QProcess p;
-    p.setWorkingDirectory(cwd);
-    p.setProcessEnvironment(env);
-    p.start(cli(), args);
-    if (!p.waitForStarted(10000) || !p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "did not run or timed out";
-        return r;
-    }
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-}
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
-}
-
 void write_disc_png(const QString& path, int r = 40) {
     cv::Mat img(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
     cv::circle(img, {150, 100}, r, cv::Scalar(0, 0, 0), cv::FILLED);
@@ -265,8 +239,8 @@ TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
     write_disc_png(dir.filePath("plan.png"));
     ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), dir.filePath("plan.dxf")));
     ASSERT_TRUE(QFile::link("plan.dxf", dir.filePath("link.dxf")));
-    const QByteArray drawing = read_all(dir.filePath("plan.dxf"));
-    const QByteArray picture = read_all(dir.filePath("plan.png"));
+    const QByteArray drawing = qvtest::read_all(dir.filePath("plan.dxf"));
+    const QByteArray picture = qvtest::read_all(dir.filePath("plan.png"));
     const QStringList before = files_in(dir.path());
 
     const struct {
@@ -285,7 +259,7 @@ TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     for (const auto& c : cases) {
-        const auto r = run_cli_in(dir.path(), c.args);
+        const auto r = qvtest::run_in(dir.path(), cli(), c.args);
         SCOPED_TRACE(c.args.join(' ').toStdString());
         EXPECT_EQ(r.exit_code, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QByteArray(c.output) + " would overwrite the input " + c.input +
@@ -296,14 +270,14 @@ TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
 
     // The default name of a conversion is a link to the drawing itself.
     ASSERT_TRUE(QFile::link("plan.dxf", dir.filePath("plan_converted.dxf")));
-    const auto conv = run_cli_in(dir.path(), {"convert-splines", "plan.dxf"});
+    const auto conv = qvtest::run_in(dir.path(), cli(), {"convert-splines", "plan.dxf"});
     EXPECT_EQ(conv.exit_code, 2) << conv.err.toStdString();
     EXPECT_TRUE(conv.err.contains("plan_converted.dxf would overwrite the input plan.dxf"))
         << conv.err.toStdString();
     ASSERT_TRUE(QFile::remove(dir.filePath("plan_converted.dxf")));
 
-    EXPECT_EQ(read_all(dir.filePath("plan.dxf")), drawing);
-    EXPECT_EQ(read_all(dir.filePath("plan.png")), picture);
+    EXPECT_EQ(qvtest::read_all(dir.filePath("plan.dxf")), drawing);
+    EXPECT_EQ(qvtest::read_all(dir.filePath("plan.png")), picture);
     EXPECT_EQ(files_in(dir.path()), before);
 }
 
@@ -316,19 +290,20 @@ TEST(CliOverwrite, ABatchIntoItsInputFolderKeepsTheInputs) {
     write_disc_png(dir.filePath("plan.png"));
     write_disc_png(dir.filePath("logo.png"), 30);
     ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), dir.filePath("plan.dxf")));
-    const QByteArray drawing = read_all(dir.filePath("plan.dxf"));
+    const QByteArray drawing = qvtest::read_all(dir.filePath("plan.dxf"));
     for (const QString& out : {QStringLiteral("."), dir.path() + "/", dir.filePath("sub/..")}) {
         SCOPED_TRACE(out.toStdString());
         QDir(dir.path()).mkdir("sub");
-        const auto r = run_cli_in(dir.path(), {"trace", "plan.png", "plan.dxf", "logo.png", "-o",
-                                               out, "--jobs", "2", "-q"});
+        const auto r = qvtest::run_in(
+            dir.path(), cli(),
+            {"trace", "plan.png", "plan.dxf", "logo.png", "-o", out, "--jobs", "2", "-q"});
         EXPECT_EQ(r.exit_code, 1);
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
         ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
         EXPECT_TRUE(lines[0].startsWith("plan.png: not written: the output ")) << lines[0].data();
         EXPECT_TRUE(lines[0].endsWith("plan.dxf would overwrite the input plan.dxf"))
             << lines[0].data();
-        EXPECT_EQ(read_all(dir.filePath("plan.dxf")), drawing);
+        EXPECT_EQ(qvtest::read_all(dir.filePath("plan.dxf")), drawing);
         // The drawing itself is traced under the name that avoids the picture's.
         EXPECT_TRUE(QFile::exists(dir.filePath("plan_dxf.dxf")));
         EXPECT_TRUE(QFile::exists(dir.filePath("logo.dxf")));
@@ -366,15 +341,15 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", dir.filePath("bin"));
-    const auto r = run_cli_in(dir.path(), {"trace", "disc.png", "-o", "d.json"}, env);
+    const auto r = qvtest::run_in(dir.path(), cli(), {"trace", "disc.png", "-o", "d.json"}, env);
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.trimmed(),
               "disc.png: warning: potrace could not be used; traced with "
               "OpenCV contour following instead");
-    EXPECT_TRUE(read_all(dir.filePath("d.json")).contains("\"tracer\":\"fallback\""));
+    EXPECT_TRUE(qvtest::read_all(dir.filePath("d.json")).contains("\"tracer\":\"fallback\""));
     // Asked for: nothing to warn about.
     const auto asked =
-        run_cli_in(dir.path(), {"trace", "disc.png", "-o", "e.json", "--no-potrace"});
+        qvtest::run_in(dir.path(), cli(), {"trace", "disc.png", "-o", "e.json", "--no-potrace"});
     EXPECT_EQ(asked.exit_code, 0);
     EXPECT_EQ(asked.err, "");
 
@@ -387,8 +362,9 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 5000 5000]>>endobj\n"
         "trailer<</Root 1 0 R>>\n%%EOF\n");
     pdf.close();
-    const auto p = run_cli_in(
-        dir.path(), {"trace", "huge.pdf", "-o", "h.json", "--crop", "0,0,50,50", "--no-potrace"});
+    const auto p = qvtest::run_in(
+        dir.path(), cli(),
+        {"trace", "huge.pdf", "-o", "h.json", "--crop", "0,0,50,50", "--no-potrace"});
     EXPECT_EQ(p.exit_code, 0) << p.err.toStdString();
     EXPECT_TRUE(p.err.startsWith("huge.pdf: warning: ")) << p.err.toStdString();
     EXPECT_TRUE(p.err.contains(" dpi")) << p.err.toStdString();
@@ -473,7 +449,7 @@ TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
         EXPECT_TRUE(r.err.contains(no_space)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
     }
-    EXPECT_EQ(read_all(disk.filePath("old.svg")), "<svg/>");
+    EXPECT_EQ(qvtest::read_all(disk.filePath("old.svg")), "<svg/>");
     EXPECT_EQ(files_in(disk.path()), (QStringList{"filler", "old.svg"}));
 }
 

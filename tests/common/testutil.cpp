@@ -7,14 +7,21 @@
 
 namespace qvtest {
 
-QString sample(const QString& name) { return QDir(QStringLiteral(QV_SAMPLES_DIR)).filePath(name); }
-QString data(const QString& name) { return QDir(QStringLiteral(QV_TEST_DATA_DIR)).filePath(name); }
-QString oracle(const QString& name) { return QDir(QStringLiteral(QV_ORACLES_DIR)).filePath(name); }
+QString sample(const QString& name) {
+    return QDir(QStringLiteral(QV_SAMPLES_DIR)).filePath(name);
+}
+QString data(const QString& name) {
+    return QDir(QStringLiteral(QV_TEST_DATA_DIR)).filePath(name);
+}
+QString oracle(const QString& name) {
+    return QDir(QStringLiteral(QV_ORACLES_DIR)).filePath(name);
+}
 
-ProcResult run(const QString& program, const QStringList& args, int timeout_ms,
-               const QByteArray& stdin_data) {
+namespace {
+
+ProcResult run_process(QProcess& p, const QString& program, const QStringList& args, int timeout_ms,
+                       const QByteArray& stdin_data) {
     ProcResult r;
-    QProcess p;
     p.start(program, args);
     if (!p.waitForStarted(10000)) {
         r.err = p.errorString().toUtf8();
@@ -32,6 +39,33 @@ ProcResult run(const QString& program, const QStringList& args, int timeout_ms,
     r.err = p.readAllStandardError();
     r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
+}
+
+}  // namespace
+
+ProcResult run(const QString& program, const QStringList& args, int timeout_ms,
+               const QByteArray& stdin_data) {
+    QProcess p;
+    return run_process(p, program, args, timeout_ms, stdin_data);
+}
+
+ProcResult run_in(const QString& cwd, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env, int timeout_ms) {
+    QProcess p;
+    p.setWorkingDirectory(cwd);
+    p.setProcessEnvironment(env);
+    return run_process(p, program, args, timeout_ms, {});
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll();
+}
+
+bool write_raw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 ProcResult python_oracle(const QString& script, const QStringList& args, int timeout_ms) {

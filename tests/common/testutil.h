@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the tests: sample paths and running the Python oracles.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,8 +27,17 @@ struct ProcResult {
 // Runs a program without a shell and waits for it (timeout in ms).
 ProcResult run(const QString& program, const QStringList& args, int timeout_ms = 120000,
                const QByteArray& stdin_data = {});
+// The same in a working directory and an environment of the caller's.
+ProcResult run_in(const QString& cwd, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  int timeout_ms = 300000);
 // Runs /usr/bin/python3 with a script from tests/oracles and the given arguments.
 ProcResult python_oracle(const QString& script, const QStringList& args, int timeout_ms = 120000);
+
+// The whole file ("<unreadable>" when it cannot be opened).
+QByteArray read_all(const QString& path);
+// Writes bytes to a file with plain QFile (fixtures); false on any failure.
+bool write_raw(const QString& path, const QByteArray& bytes);
 
 #if defined(__linux__)
 // Lowers the file size limit of this process for one scope, so that writing a

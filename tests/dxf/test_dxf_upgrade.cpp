@@ -21,25 +21,36 @@ std::string json(const QJsonValue& v) {
         .toStdString();
 }
 
-TEST(DxfUpgrade, R12DimensionsAnd3dLinesSurviveSavingAsR2004) {
+// The oracle script makes an R12 drawing, we save it as AC1018, and the script
+// reads both back: its report, after the checks every upgrade must pass (read,
+// version, a clean audit with nothing repaired). Empty on a failure.
+QJsonObject upgrade_report(const QString& script, const QString& name) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString in = dir.filePath("dims_r12.dxf"), out = dir.filePath("dims_r2004.dxf");
-    const auto made = qvtest::python_oracle("dxf_upgrade.py", {"make", in});
-    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+    EXPECT_TRUE(dir.isValid());
+    const QString in = dir.filePath(name + "_r12.dxf"), out = dir.filePath(name + "_r2004.dxf");
+    const auto made = qvtest::python_oracle(script, {"make", in});
+    EXPECT_EQ(made.exit_code, 0) << made.err.toStdString();
+    if (made.exit_code != 0) return {};
 
     Document doc = Document::read_file(in);
     doc.set_acadver("AC1018");
     doc.save(out);
 
-    const auto r = qvtest::python_oracle("dxf_upgrade.py", {"check", in, out});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const auto r = qvtest::python_oracle(script, {"check", in, out});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-    ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+    EXPECT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
+    if (r.exit_code != 0 || o.contains("read_error")) return {};
     EXPECT_EQ(o["version"].toString(), "AC1018");
-    // Nothing to repair: every dimension has its block and a dimension style of the table.
     EXPECT_EQ(o["audit_errors"].toArray().size(), 0) << json(o["audit_errors"]);
     EXPECT_EQ(o["audit_fixes"].toArray().size(), 0) << json(o["audit_fixes"]);
+    return o;
+}
+
+TEST(DxfUpgrade, R12DimensionsAnd3dLinesSurviveSavingAsR2004) {
+    // Nothing to repair: every dimension has its block and a dimension style of the table.
+    const QJsonObject o = upgrade_report("dxf_upgrade.py", "dims");
+    ASSERT_FALSE(o.isEmpty());
 
     const QJsonObject before = o["in"].toObject(), after = o["out"].toObject();
     const QJsonArray dims_in = before["dims"].toArray(), dims_out = after["dims"].toArray();
@@ -71,23 +82,8 @@ TEST(DxfUpgrade, R12DimensionsAnd3dLinesSurviveSavingAsR2004) {
 // Paper space of an R12 drawing: its viewports keep their place, size and view (held in
 // MVIEW extended data before R2000), and the viewport, view and UCS tables their entries.
 TEST(DxfUpgrade, R12PaperSpaceViewportsSurviveSavingAsR2004) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString in = dir.filePath("paper_r12.dxf"), out = dir.filePath("paper_r2004.dxf");
-    const auto made = qvtest::python_oracle("dxf_paper_upgrade.py", {"make", in});
-    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
-
-    Document doc = Document::read_file(in);
-    doc.set_acadver("AC1018");
-    doc.save(out);
-
-    const auto r = qvtest::python_oracle("dxf_paper_upgrade.py", {"check", in, out});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
-    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-    ASSERT_FALSE(o.contains("read_error")) << o["read_error"].toString().toStdString();
-    EXPECT_EQ(o["version"].toString(), "AC1018");
-    EXPECT_EQ(o["audit_errors"].toArray().size(), 0) << json(o["audit_errors"]);
-    EXPECT_EQ(o["audit_fixes"].toArray().size(), 0) << json(o["audit_fixes"]);
+    const QJsonObject o = upgrade_report("dxf_paper_upgrade.py", "paper");
+    ASSERT_FALSE(o.isEmpty());
 
     const QJsonObject before = o["in"].toObject(), after = o["out"].toObject();
     ASSERT_EQ(before["viewports"].toArray().size(), 2);

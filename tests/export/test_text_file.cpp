@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
-}
-
-void write_raw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 TEST(TextFile, JoinLinesUsesPlatformLineEndAndNoFinalOne) {
     const std::string e(qv::kLineEnd);
 #if defined(_WIN32)
@@ -45,10 +33,10 @@ TEST(TextFile, CreatesAndReplacesWithExactBytes) {
     const QString path = dir.filePath("out ż.svg");
     const std::string first = "line one\r\nline \xC5\xBC two";  // UTF-8, CR LF kept as given
     qv::write_file_atomic(path, first);
-    EXPECT_EQ(read_all(path), QByteArray::fromStdString(first));
+    EXPECT_EQ(qvtest::read_all(path), QByteArray::fromStdString(first));
     // A shorter text replaces the longer one completely.
     qv::write_file_atomic(path, "x");
-    EXPECT_EQ(read_all(path), "x");
+    EXPECT_EQ(qvtest::read_all(path), "x");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -56,7 +44,7 @@ TEST(TextFile, FailuresNamePathAndKeepExistingFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString plain = dir.filePath("plain.txt");
-    write_raw(plain, "keep me");
+    ASSERT_TRUE(qvtest::write_raw(plain, "keep me"));
     const QString sub = dir.filePath("folder");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
 
@@ -85,7 +73,7 @@ TEST(TextFile, FailuresNamePathAndKeepExistingFiles) {
             }
         }
     }
-    EXPECT_EQ(read_all(plain), "keep me");
+    EXPECT_EQ(qvtest::read_all(plain), "keep me");
     EXPECT_TRUE(QFileInfo(sub).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"folder", "plain.txt"}));
@@ -102,7 +90,7 @@ TEST(TextFile, WriteFailingPartWayLeavesExistingFileIntact) {
     const std::string reason = std::generic_category().message(EFBIG);
     for (const std::size_t size : {std::size_t{6000}, std::size_t{20000}, std::size_t{1} << 20}) {
         SCOPED_TRACE(size);
-        write_raw(path, old);
+        ASSERT_TRUE(qvtest::write_raw(path, old));
         bool threw = false;
         std::string msg;
         {
@@ -118,7 +106,7 @@ TEST(TextFile, WriteFailingPartWayLeavesExistingFileIntact) {
         EXPECT_TRUE(threw) << "a write cut short was reported as success";
         EXPECT_NE(msg.find("laser_export.plt"), std::string::npos) << msg;
         EXPECT_NE(msg.find(reason), std::string::npos) << msg;
-        const QByteArray after = read_all(path);
+        const QByteArray after = qvtest::read_all(path);
         EXPECT_TRUE(after == old) << "the existing file was changed by a failed write (now "
                                   << after.size() << " bytes)";
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -17,18 +17,6 @@
 
 namespace {
 
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll();
-}
-
-void write_raw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
@@ -47,7 +35,7 @@ TEST(AtomicWrite, PiecesMakeExactlyTheirBytesAndAFailingProducerChangesNothing) 
         sink({});
     });
     EXPECT_FALSE(why) << why->toStdString();
-    EXPECT_EQ(read_all(path), QByteArray::fromStdString(expected));
+    EXPECT_EQ(qvtest::read_all(path), QByteArray::fromStdString(expected));
 
     EXPECT_THROW((void)qv::write_file_atomically(path,
                                                  [](const qv::ChunkSink& sink) {
@@ -55,7 +43,7 @@ TEST(AtomicWrite, PiecesMakeExactlyTheirBytesAndAFailingProducerChangesNothing) 
                                                      throw std::runtime_error("producer failed");
                                                  }),
                  std::runtime_error);
-    EXPECT_EQ(read_all(path), QByteArray::fromStdString(expected));
+    EXPECT_EQ(qvtest::read_all(path), QByteArray::fromStdString(expected));
     EXPECT_EQ(entries(dir.path()), QStringList{"out.dxf"});
 
     const auto missing = qv::write_file_atomically(dir.filePath("no/such/dir/x.svg"), "x");
@@ -70,7 +58,7 @@ TEST(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
     const qvtest::SmallDisk disk;
     if (!disk.valid()) GTEST_SKIP() << disk.why().toStdString();
     const QString path = disk.filePath("plan.svg");
-    write_raw(path, "<svg/>");
+    ASSERT_TRUE(qvtest::write_raw(path, "<svg/>"));
     disk.fill();
     const std::string no_space = std::generic_category().message(ENOSPC);
     for (const std::size_t size :
@@ -79,7 +67,7 @@ TEST(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
         const auto why = qv::write_file_atomically(path, std::string(size, 'x'));
         ASSERT_TRUE(why) << "a write onto a full disk was reported as success";
         EXPECT_EQ(why->toStdString(), no_space);
-        EXPECT_EQ(read_all(path), "<svg/>");
+        EXPECT_EQ(qvtest::read_all(path), "<svg/>");
         EXPECT_EQ(entries(disk.path()), (QStringList{"filler", "plan.svg"}));
     }
 
