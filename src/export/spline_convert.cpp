@@ -4,7 +4,7 @@
 
 #include "export/export_paths.h"
 #include "platform/dxf/dxf.h"
-#include "platform/imageio/regular_file.h"
+#include "platform/fileio/regular_file.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "workimage/asset.h"
 
+#include "platform/fileio/regular_file.h"
 #include "platform/imageio/imageio.h"
-#include "platform/imageio/regular_file.h"
 #include "workimage/dxf_raster.h"
 
 namespace qv {

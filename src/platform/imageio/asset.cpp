@@ -1,7 +1,7 @@
 // Decoding of an imported file by the ending of its name.
 #include "platform/error.h"
+#include "platform/fileio/regular_file.h"
 #include "platform/imageio/imageio.h"
-#include "platform/imageio/regular_file.h"
 
 namespace qv {
 

@@ -21,9 +21,9 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/fileio/regular_file.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/imageio_internal.h"
-#include "platform/imageio/regular_file.h"
 
 namespace qv {
 namespace {

@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "platform/error.h"
+#include "platform/fileio/regular_file.h"
 #include "platform/imageio/imageio.h"
 #include "platform/imageio/imageio_internal.h"
-#include "platform/imageio/regular_file.h"
 
 namespace qv {
 namespace imageio_detail {
