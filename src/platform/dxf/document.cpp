@@ -10,8 +10,8 @@
 #include "platform/dxf/codepages.h"
 #include "platform/dxf/doc_impl.h"
 #include "platform/dxf/dxf.h"
-#include "platform/fileio/atomic_write.h"
 #include "platform/error.h"
+#include "platform/fileio/atomic_write.h"
 
 namespace qv::dxf {
 
@@ -27,16 +27,6 @@ namespace detail {
 namespace {
 
 constexpr std::int64_t kMaxFileSize = std::int64_t(1) << 30;  // 1 GiB
-
-bool is_follower(std::string_view type) {
-    return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB";
-}
-
-std::string upper(std::string_view s) {
-    std::string r(trim(s));
-    for (char& c : r) c = ascii_upper(c);
-    return r;
-}
 
 int version_number(std::string_view v) {
     // "AC1015" -> 1015; unknown -> 1009

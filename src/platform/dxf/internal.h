@@ -109,6 +109,16 @@ inline std::string_view trim(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
+// The name, trimmed, in upper case: the key names are compared by.
+inline std::string upper(std::string_view s) {
+    std::string r(trim(s));
+    for (char& c : r) c = ascii_upper(c);
+    return r;
+}
+// The entities that belong to the POLYLINE or INSERT before them.
+inline bool is_follower(std::string_view type) {
+    return type == "VERTEX" || type == "SEQEND" || type == "ATTRIB";
+}
 std::optional<double> parse_double(std::string_view s);
 std::optional<long long> parse_int(std::string_view s);
 // The group codes whose values are floating point numbers.
