@@ -438,7 +438,9 @@ TEST(DxfBlocks, AbsurdBulgesAreStraightSegments) {
     const Document doc = Document::read_bytes(dxf);
     const auto ms = doc.modelspace();
     EXPECT_EQ(doc.lwpolyline(ms.at(0)).bulges.at(0), -1e15);
-    const auto& in_place = std::get<qv::dxf::PolylineShape>(*doc.shape(ms.at(0)));
+    const auto shape = doc.shape(ms.at(0));
+    ASSERT_TRUE(shape.has_value());
+    const auto& in_place = std::get<qv::dxf::PolylineShape>(*shape);
     EXPECT_EQ(in_place.bulges, (std::vector<double>{0, 0}));
     const auto v = doc.virtual_entities(ms.at(1));
     ASSERT_EQ(v.size(), 1u);
