@@ -7,8 +7,8 @@
 
 #include "app/control_panel.h"
 #include "app/quorvane_pro.h"
+#include "export/export_formats.h"
 #include "export/export_paths.h"
-#include "export/export_run.h"
 #include "export/spline_convert.h"
 
 namespace qv {

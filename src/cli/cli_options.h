@@ -3,15 +3,16 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
 
 #include "engine/params.h"
+#include "platform/error.h"
 
 namespace qv::cli {
 
-class UsageError : public std::runtime_error {
+// A command line that cannot be run: reported with a pointer to --help.
+class UsageError : public Error {
   public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 struct CropRect {

@@ -31,7 +31,6 @@
 #include "engine/vectorize.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
-#include "export/export_run.h"
 #include "export/spline_convert.h"
 #include "export/text_file.h"
 #include "platform/error.h"
@@ -59,8 +58,9 @@ void print_out(const QString& s) {
 }
 
 // A failure of one file, with the prefix the window shows for it.
-struct FileError {
-    QString message;
+class FileError : public qv::Error {
+  public:
+    explicit FileError(const QString& message) : Error(message.toStdString()) {}
 };
 
 const qv::TextTable& texts() {
@@ -144,8 +144,8 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
         throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
     }
     if (!written)
-        throw FileError{QStringLiteral("no contours: no %1 written")
-                            .arg(QString::fromLatin1(f.key).toUpper())};
+        throw FileError{
+            QStringLiteral("no contours: no %1 written").arg(QString::fromLatin1(f.key).toUpper())};
 }
 
 void write_image(const cv::Mat& img, const QString& out) {
@@ -272,10 +272,9 @@ int run_trace(const Options& o) {
     if (!batch) {
         const QString fmt = o.format.isEmpty() ? format_of(o.output) : o.format;
         if (fmt.isEmpty())
-            throw qv::cli::UsageError(
-                QStringLiteral("the extension of OUT picks the format: %1")
-                    .arg(qv::export_format_names(QStringLiteral(".")))
-                    .toStdString());
+            throw qv::cli::UsageError(QStringLiteral("the extension of OUT picks the format: %1")
+                                          .arg(qv::export_format_names(QStringLiteral(".")))
+                                          .toStdString());
         refuse_overwrite(o.output, o.inputs);
         jobs.push_back({o.inputs[0], o.output, fmt, {}});
     } else {
@@ -324,8 +323,6 @@ int run_trace(const Options& o) {
                     warn(j.input + QStringLiteral(": warning: potrace could not be used; traced "
                                                   "with OpenCV contour following instead"));
                 write_output(j.format, img, t, o, j.output);
-            } catch (const FileError& e) {
-                failure = j.input + QStringLiteral(": ") + e.message;
             } catch (const std::exception& e) {
                 failure = j.input + QStringLiteral(": ") + QString::fromUtf8(e.what());
             }
@@ -375,7 +372,7 @@ int run_single(const Options& o) {
             }
         }
     } catch (const FileError& e) {
-        print_err(input + QStringLiteral(": ") + e.message + '\n');
+        print_err(input + QStringLiteral(": ") + QString::fromUtf8(e.what()) + '\n');
         return 1;
     }
     return 0;

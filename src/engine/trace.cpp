@@ -261,6 +261,8 @@ class Sampler final : public svg::SegmentSink {
         if (failure_) return;  // parsing goes on only to find malformed data
         try {
             add(seg);
+        } catch (const Cancelled&) {
+            throw;
         } catch (const Error& e) {
             failure_ = std::string(e.what());
         }

@@ -7,23 +7,19 @@
 #include <atomic>
 #include <limits>
 #include <opencv2/core.hpp>
-#include <stdexcept>
 
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "engine/preprocess.h"
+#include "platform/error.h"
 #include "platform/svgpath/svg_path.h"
 
 namespace qv {
 
 inline constexpr double RDP_TOL_BASE = 0.025, RDP_TOL_RANGE = 0.15, JUMP_THRESHOLD = 2.0;
 
-// Thrown by the tracing when its cancel flag is set while potrace runs (the
-// child has been killed and waited for) or while its drawing is sampled.
-class Cancelled : public std::runtime_error {
-  public:
-    Cancelled() : std::runtime_error("Przerwano") {}
-};
+// Cancellation (the flag seen set while potrace runs, the child killed and
+// waited for, or while its drawing is sampled) throws qv::Cancelled.
 
 // Ramer-Douglas-Peucker thinning, iterative (explicit stack), distances to the
 // infinite line through the range's end points; a point survives only when its

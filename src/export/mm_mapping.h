@@ -16,9 +16,6 @@ struct MmPoint {
 using MmContour = std::vector<MmPoint>;
 using MmContours = std::vector<MmContour>;
 
-// Number of entries of the origin table (indices 0..4 of the origin combo box).
-inline constexpr int kOriginCount = 5;
-
 // The origin table's entries by name; the value is the origin index.
 enum class ExportOrigin { BottomLeft = 0, TopLeft = 1, BottomRight = 2, TopRight = 3, Centre = 4 };
 

@@ -539,14 +539,6 @@ void Document::set_header_int(std::string_view name, int code, int value) {
     d_->set_header(name, {{code, std::to_string(value)}});
 }
 
-void Document::set_header_string(std::string_view name, int code, std::string_view value) {
-    if (name.empty() || name[0] != '$') throw Error("DXF: header variable names start with '$'");
-    for (char c : value)
-        if (c == '\r' || c == '\n') throw Error("DXF: a header value cannot hold a line end");
-    d_->set_header(name, {{code, std::string(value)}});
-    d_->refresh();
-}
-
 void Document::set_extents(const Vec3& min, const Vec3& max) {
     if (!min.is_finite() || !max.is_finite())
         throw Error("DXF: the drawing extents are not finite numbers");
@@ -591,11 +583,6 @@ std::vector<EntityRef> Document::block_entities(std::string_view block) const {
     return d_->entities_in(b.section, b.first, b.last, false);
 }
 
-Vec3 Document::block_base_point(std::string_view block) const {
-    const std::string raw = d_->encode(block, d_->utf8, d_->codepage);
-    return d_->base_point(d_->block(raw));
-}
-
 std::string Document::type(EntityRef e) const {
     d_->check(e);
     return d_->type_of(e);
@@ -615,13 +602,6 @@ std::optional<int> Document::color(EntityRef e) const {
     auto v = detail::parse_int(t->value());
     if (!v || *v < -32768 || *v > 32767) throw Error("DXF: invalid colour in " + d_->describe(e));
     return static_cast<int>(*v);
-}
-
-std::string Document::handle(EntityRef e) const {
-    d_->check(e);
-    const Tag* t = d_->find(e, 5);
-    if (!t) t = d_->find(e, 105);
-    return t ? std::string(trim(t->value())) : std::string();
 }
 
 std::optional<std::string> Document::group(EntityRef e, int code) const {

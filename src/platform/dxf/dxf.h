@@ -233,7 +233,6 @@ class Document {
     // The values of a header variable as (group code, text) pairs; empty when absent.
     std::vector<std::pair<int, std::string>> header_var(std::string_view name) const;
     void set_header_int(std::string_view name, int code, int value);
-    void set_header_string(std::string_view name, int code, std::string_view value);
     // $EXTMIN / $EXTMAX: the corners of the box holding the drawing's geometry (a new
     // drawing starts with both at the origin). Throws qv::Error for a non-finite value.
     void set_extents(const Vec3& min, const Vec3& max);
@@ -255,12 +254,10 @@ class Document {
     // Block names (UTF-8) in stored order, and the entities of a block.
     std::vector<std::string> block_names() const;
     std::vector<EntityRef> block_entities(std::string_view block) const;  // throws if unknown
-    Vec3 block_base_point(std::string_view block) const;                  // throws if unknown
 
     std::string type(EntityRef e) const;          // "LINE", "SPLINE", ...
     std::string layer(EntityRef e) const;         // group 8, UTF-8; "0" when absent
     std::optional<int> color(EntityRef e) const;  // group 62
-    std::string handle(EntityRef e) const;        // group 5 (or 105), "" when absent
     // "LWPOLYLINE #2F at line 120": the entity named for a message.
     std::string describe(EntityRef e) const;
     // The value of the first group `code` of the entity (raw bytes), if present.

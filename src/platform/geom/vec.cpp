@@ -30,16 +30,6 @@ Matrix44 Matrix44::translate(double tx, double ty, double tz) {
     return Matrix44({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1});
 }
 
-Matrix44 Matrix44::x_rotate(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return Matrix44({1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1});
-}
-
-Matrix44 Matrix44::y_rotate(double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return Matrix44({c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1});
-}
-
 Matrix44 Matrix44::z_rotate(double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     return Matrix44({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
@@ -105,14 +95,6 @@ double Matrix44::determinant() const {
         det += ((c % 2) ? -1.0 : 1.0) * (*this)(0, c) * d;
     }
     return det;
-}
-
-Matrix44 Matrix44::transposed() const {
-    Matrix44 r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) r(i, j) = (*this)(j, i);
-    }
-    return r;
 }
 
 Matrix44 Matrix44::inverse() const {

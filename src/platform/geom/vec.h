@@ -15,11 +15,6 @@ struct Vec3 {
     constexpr Vec3() = default;
     constexpr Vec3(double x_, double y_, double z_ = 0) : x(x_), y(y_), z(z_) {}
 
-    // Unit vector in the XY plane at `angle` radians from +X, scaled by `length`.
-    static Vec3 from_angle(double angle, double length = 1.0) {
-        return {std::cos(angle) * length, std::sin(angle) * length, 0.0};
-    }
-
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -66,9 +61,6 @@ inline double length(const Vec3& v) {
 inline double distance(const Vec3& a, const Vec3& b) {
     return (a - b).length();
 }
-constexpr Vec3 lerp(const Vec3& a, const Vec3& b, double t) {
-    return a + (b - a) * t;
-}
 // Distance from p to the segment a-b (to a when the segment is degenerate).
 double distance_to_segment(const Vec3& p, const Vec3& a, const Vec3& b);
 
@@ -89,9 +81,7 @@ struct Matrix44 {
     static Matrix44 scale(double s) { return scale(s, s, s); }
     static Matrix44 translate(double tx, double ty, double tz);
     static Matrix44 translate(const Vec3& t) { return translate(t.x, t.y, t.z); }
-    // Counter-clockwise rotations (right-handed) about the given axis, in radians.
-    static Matrix44 x_rotate(double angle);
-    static Matrix44 y_rotate(double angle);
+    // Counter-clockwise rotation (right-handed) about the z axis, in radians.
     static Matrix44 z_rotate(double angle);
     // The matrix that maps local coordinates to world coordinates for a
     // coordinate system with the axes ux, uy, uz and the origin `origin`
@@ -123,7 +113,6 @@ struct Matrix44 {
     double determinant3() const;
     // True when the linear part reverses orientation (negative determinant).
     bool is_mirroring() const { return determinant3() < 0.0; }
-    Matrix44 transposed() const;
     // Throws qv::Error for a singular matrix.
     Matrix44 inverse() const;
     bool isclose(const Matrix44& o, double abs_tol = 1e-12) const;
