@@ -18,14 +18,12 @@ constexpr std::array<ParamChoice, 5> kBwMethods{{
     {"blue", "Kanał B (niebieski)"},
 }};
 
-ParamRow int_row(const char* name, int P::*field, int min, int max, const char* flag,
-                 const char* help, const char* label_key, const char* label = "") {
+// What every row states: its name, kind, flag, help and label.
+ParamRow base_row(const char* name, ParamKind kind, const char* flag, const char* help,
+                  const char* label_key, const char* label) {
     ParamRow r;
     r.name = name;
-    r.kind = ParamKind::Int;
-    r.field = field;
-    r.min = min;
-    r.max = max;
+    r.kind = kind;
     r.flag = flag;
     r.help = help;
     r.label_key = label_key;
@@ -33,17 +31,20 @@ ParamRow int_row(const char* name, int P::*field, int min, int max, const char* 
     return r;
 }
 
+ParamRow int_row(const char* name, int P::*field, int min, int max, const char* flag,
+                 const char* help, const char* label_key, const char* label = "") {
+    ParamRow r = base_row(name, ParamKind::Int, flag, help, label_key, label);
+    r.field = field;
+    r.min = min;
+    r.max = max;
+    return r;
+}
+
 ParamRow bool_row(const char* name, bool P::*field, const char* flag, const char* help,
                   const char* label_key, const char* label = "", const char* tooltip = "") {
-    ParamRow r;
-    r.name = name;
-    r.kind = ParamKind::Bool;
+    ParamRow r = base_row(name, ParamKind::Bool, flag, help, label_key, label);
     r.field = field;
     r.max = 1;
-    r.flag = flag;
-    r.help = help;
-    r.label_key = label_key;
-    r.label = label;
     r.tooltip = tooltip;
     return r;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -33,6 +34,17 @@ ProcResult run_in(const QString& cwd, const QString& program, const QStringList&
                   int timeout_ms = 300000);
 // Runs /usr/bin/python3 with a script from tests/oracles and the given arguments.
 ProcResult python_oracle(const QString& script, const QStringList& args, int timeout_ms = 120000);
+
+// The message of the exception of type E that f throws; "" when it throws none.
+template <class E, class F>
+std::string error_of(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return {};
+}
 
 // The whole file ("<unreadable>" when it cannot be opened).
 QByteArray read_all(const QString& path);

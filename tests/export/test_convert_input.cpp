@@ -9,6 +9,7 @@
 
 #include "export/spline_convert.h"
 #include "platform/error.h"
+#include "testutil.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -17,12 +18,7 @@
 namespace {
 
 std::string failure_of(const QString& in, const QString& out) {
-    try {
-        qv::convert_dxf_file(in, out);
-    } catch (const qv::Error& e) {
-        return e.what();
-    }
-    return {};
+    return qvtest::error_of<qv::Error>([&] { qv::convert_dxf_file(in, out); });
 }
 
 TEST(SplineConversionFile, OnlyRegularFilesAreRead) {

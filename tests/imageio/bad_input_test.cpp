@@ -14,12 +14,7 @@ namespace {
 
 // Runs read_asset and returns the message of the qv::Error it throws ("" if none).
 std::string failure_of(const QString& path) {
-    try {
-        qv::read_asset(path);
-    } catch (const qv::Error& e) {
-        return e.what();
-    }
-    return {};
+    return qvtest::error_of<qv::Error>([&] { qv::read_asset(path); });
 }
 
 struct Source {

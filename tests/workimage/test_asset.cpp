@@ -23,12 +23,7 @@
 namespace {
 
 std::string failure_of(const QString& path) {
-    try {
-        qv::import_asset(path);
-    } catch (const qv::Error& e) {
-        return e.what();
-    }
-    return {};
+    return qvtest::error_of<qv::Error>([&] { qv::import_asset(path); });
 }
 
 TEST(ImportAsset, EndingDecidesTheKind) {
