@@ -112,14 +112,6 @@ void append_n_samples(const svg::Segment& seg, int n, double height, Contour& ou
     }
 }
 
-}  // namespace
-
-void append_samples(const svg::Segment& seg, double height, Contour& out) {
-    append_n_samples(seg, sample_count(seg.length()), height, out);
-}
-
-namespace {
-
 // The samples of one contour. Up to a limit they are held in memory; past it,
 // a segment of more than a few samples is kept as the segment itself and its
 // samples are made again whenever they are read, so a drawing of absurdly
@@ -318,18 +310,6 @@ class Sampler final : public svg::SegmentSink {
 };
 
 }  // namespace
-
-Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
-                      const VectorizeParams& p, const SampleLimits& limits,
-                      const std::atomic<bool>* cancel) {
-    Sampler s(height, p, limits, cancel);
-    for (const auto& path : paths) {
-        s.begin_path();
-        for (const auto& seg : path.segments) s.segment(seg);
-        s.end_path();
-    }
-    return s.take();
-}
 
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits,

@@ -64,10 +64,6 @@ QString trace_temp_template();
 // Number of samples of a segment of arc length `length` (SVG units).
 int sample_count(double length);
 
-// Appends the samples of one segment at t = j/n, j < n, mapped to pixels
-// (x = X/10, y = height - Y/10).
-void append_samples(const svg::Segment& seg, double height, Contour& out);
-
 // Bounds on the sampling of one drawing, checked segment by segment before
 // its samples are made. The defaults leave only the fixed cap on the number
 // of samples of one run.
@@ -83,17 +79,16 @@ struct SampleLimits {
 // any bitmap of that size can give (see the derivation in trace.cpp).
 SampleLimits sample_limits(int width, int height);
 
-// Samples every path element, cutting contours where a segment starts more
-// than JUMP_THRESHOLD from the previous segment's end, and finishes each with
-// finalize_contour (bounding-box limit max(4, min_area), rdp_tol from epsilon).
-// Throws qv::Error on non-finite or absurdly long geometry and on a drawing
-// beyond `limits`; qv::Cancelled as soon as `cancel` is seen set.
-Contours sample_paths(const std::vector<svg::PathElement>& paths, int height,
-                      const VectorizeParams& p, const SampleLimits& limits = {},
-                      const std::atomic<bool>* cancel = nullptr);
-// The same from the path data of svg::read_svg_path_data, parsed on the fly.
-// Malformed path data anywhere throws svg::PathDataError, even after a
-// sampling failure, which is thrown as qv::Error once all data is parsed.
+// Samples the path data of svg::read_svg_path_data, parsed on the fly: every
+// path element is sampled at t = j/n, j < n, n = sample_count of each segment,
+// mapped to pixels (x = X/10, y = height - Y/10), cutting contours where a
+// segment starts more than JUMP_THRESHOLD from the previous segment's end, and
+// each contour is finished with finalize_contour (bounding-box limit
+// max(4, min_area), rdp_tol from epsilon). Throws qv::Error on non-finite or
+// absurdly long geometry and on a drawing beyond `limits`; qv::Cancelled as
+// soon as `cancel` is seen set. Malformed path data anywhere throws
+// svg::PathDataError, even after a sampling failure, which is thrown as
+// qv::Error once all data is parsed.
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits = {},
                           const std::atomic<bool>* cancel = nullptr);

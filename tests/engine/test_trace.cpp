@@ -99,37 +99,46 @@ TEST(TraceSampling, SampleCountsAndMapping) {
     EXPECT_EQ(qv::sample_count(11.99), 3);
     EXPECT_EQ(qv::sample_count(12.0), 4);
     EXPECT_EQ(qv::sample_count(30.0), 10);
-    qv::Contour out;
-    qv::append_samples(Segment::line({100, 50}, {130, 50}), 40.0, out);
-    ASSERT_EQ(out.size(), 10u);
-    EXPECT_EQ(out[0], cv::Point2d(10.0, 35.0));
-    EXPECT_DOUBLE_EQ(out[1].x, 10.3);
-    EXPECT_DOUBLE_EQ(out[9].x, 12.7);  // t = 1 never taken
-    out.clear();
-    qv::append_samples(Segment::line({0, 0}, {0, 11.99}), 0.0, out);
-    EXPECT_EQ(out.size(), 3u);
+    // Samples at t = j/n, j < n, mapped to pixels (x = X/10, y = height - Y/10):
+    // the collinear ones go in the thinning, the corners and the last sample
+    // of the closing side (t = 12/13 of its 40 units: t = 1 never taken) stay.
+    const qv::VectorizeParams p;
+    auto rect = qv::sample_path_data({"M100 50 L130 50 L130 90 L100 90 z"}, 40, p);
+    ASSERT_EQ(rect.size(), 1u);
+    ASSERT_EQ(rect[0].size(), 5u);
+    EXPECT_EQ(rect[0][0], cv::Point2d(10.0, 35.0));
+    EXPECT_EQ(rect[0][1], cv::Point2d(13.0, 35.0));
+    EXPECT_EQ(rect[0][2], cv::Point2d(13.0, 31.0));
+    EXPECT_EQ(rect[0][3], cv::Point2d(10.0, 31.0));
+    EXPECT_DOUBLE_EQ(rect[0][4].x, 10.0);
+    EXPECT_DOUBLE_EQ(rect[0][4].y, 40.0 - (90.0 - 40.0 * 12 / 13) / 10.0);
+    // a closing side shorter than 12 units still gets 3 samples: the last at t = 2/3
+    rect = qv::sample_path_data({"M0 11.99 L300 11.99 L300 0 L0 0 z"}, 0, p);
+    ASSERT_EQ(rect.size(), 1u);
+    ASSERT_EQ(rect[0].size(), 5u);
+    EXPECT_DOUBLE_EQ(rect[0][4].x, 0.0);
+    EXPECT_DOUBLE_EQ(rect[0][4].y, -(11.99 * 2 / 3) / 10.0);
 }
 
-// A closed square of side s (SVG units) from (x, y), as four line segments.
-std::vector<Segment> square(double x, double y, double s) {
-    return {Segment::line({x, y}, {x + s, y}), Segment::line({x + s, y}, {x + s, y + s}),
-            Segment::line({x + s, y + s}, {x, y + s}), Segment::line({x, y + s}, {x, y})};
+// A closed square of side s (SVG units) from (x, y), as path data of four lines.
+QByteArray square(double x, double y, double s) {
+    const auto n = [](double v) { return QByteArray::number(v, 'g', 17); };
+    return "M" + n(x) + " " + n(y) + " L" + n(x + s) + " " + n(y) + " L" + n(x + s) + " " +
+           n(y + s) + " L" + n(x) + " " + n(y + s) + " L" + n(x) + " " + n(y);
 }
 
 TEST(TraceSampling, JumpsSplitContours) {
     for (const auto& [gap, want] : {std::pair{2.0, 1u}, std::pair{2.01, 2u}}) {
-        qv::svg::PathElement el;
-        el.segments = square(0, 0, 200);
-        const auto second = square(gap, 0, 100);  // starts `gap` from the first's end (0,0)
-        el.segments.insert(el.segments.end(), second.begin(), second.end());
-        const auto out = qv::sample_paths({el}, 100, qv::VectorizeParams{});
+        // one path element; the second square starts `gap` from the first's end (0,0)
+        const QByteArray d = square(0, 0, 200) + " " + square(gap, 0, 100);
+        const auto out = qv::sample_path_data({d}, 100, qv::VectorizeParams{});
         EXPECT_EQ(out.size(), want) << gap;
     }
     // two path elements never join
-    qv::svg::PathElement a, b;
-    a.segments = square(0, 0, 200);
-    b.segments = square(0, 0, 100);
-    EXPECT_EQ(qv::sample_paths({a, b}, 100, qv::VectorizeParams{}).size(), 2u);
+    EXPECT_EQ(
+        qv::sample_path_data({square(0, 0, 200), square(0, 0, 100)}, 100, qv::VectorizeParams{})
+            .size(),
+        2u);
 }
 
 TEST(TraceSampling, FinalizeFilters) {
@@ -146,9 +155,8 @@ TEST(TraceSampling, FinalizeFilters) {
     qv::finalize_contour({{0, 0}, {20, 19}, {20, 20}, {1, 0}}, 100, 0.025, out);
     EXPECT_EQ(out.size(), 2u);
     // a sampled square with min_area 0 uses the limit 4
-    qv::svg::PathElement el;
-    el.segments = square(0, 0, 15);  // 1.5 x 1.5 px
-    EXPECT_TRUE(qv::sample_paths({el}, 10, qv::VectorizeParams{}).empty());
+    EXPECT_TRUE(qv::sample_path_data({square(0, 0, 15)}, 10, qv::VectorizeParams{})
+                    .empty());  // 1.5 x 1.5 px
 }
 
 TEST_F(TraceRun, MissingPotraceGivesFallbackExactly) {
@@ -323,8 +331,9 @@ TEST_F(TraceRun, RealPotraceOfTheDensestBitmapsStaysWellWithinTheBounds) {
                 qv::potrace_arguments(dir.filePath("img.bmp"), dir.filePath("img.svg"), tp));
             ASSERT_EQ(pr.status, qv::ProcessResult::Status::Finished);
             double length = 0, segments = 0;
-            for (const auto& el : qv::svg::read_svg_paths(dir.filePath("img.svg"))) {
-                for (const auto& seg : el.segments) {
+            for (const QByteArray& d : qv::svg::read_svg_path_data(dir.filePath("img.svg"))) {
+                for (const auto& seg :
+                     qv::svg::parse_path_data(std::string_view(d.constData(), d.size()))) {
                     length += seg.length();
                     ++segments;
                 }
@@ -426,9 +435,6 @@ TEST(TraceSampling, CancelStopsTheSampling) {
     std::atomic<bool> cancel{true};
     const QByteArray d = "M0 0 L3000 0 L3000 3000 L0 3000 z";
     EXPECT_THROW(qv::sample_path_data({d}, 300, p, {}, &cancel), qv::Cancelled);
-    qv::svg::PathElement el;
-    el.segments = qv::svg::parse_path_data(std::string_view(d.constData(), d.size()));
-    EXPECT_THROW(qv::sample_paths({el}, 300, p, {}, &cancel), qv::Cancelled);
     EXPECT_THROW(qv::rdp_simplify({{0, 0}, {1, 1}, {2, 0}}, 0.1, &cancel), qv::Cancelled);
     cancel = false;
     EXPECT_EQ(qv::sample_path_data({d}, 300, p, {}, &cancel).size(), 1u);
@@ -509,18 +515,16 @@ TEST(TraceSamplingDeathTest, AbsurdlyLongSegmentsCostNoMemoryForTheirSamples) {
 }
 #endif
 
-TEST(TraceSampling, StreamedSamplingEqualsSamplingOfParsedPaths) {
+TEST(TraceSampling, PathElementsAreSampledEachOnItsOwn) {
     const QByteArray d =
         "M100 100 c50 -80 150 -80 200 0 s-150 80 -200 0z m400 0 l100 0 a50 50 0 1 1 "
         "-100 0z M10 10 q100 200 300 0 t300 0 h-600z";
     const qv::VectorizeParams p;
-    const auto streamed = qv::sample_path_data({d, d}, 80, p);
-    qv::svg::PathElement el;
-    el.segments = qv::svg::parse_path_data(std::string_view(d.constData(), d.size()));
-    const auto parsed = qv::sample_paths({el, el}, 80, p);
-    ASSERT_EQ(streamed.size(), parsed.size());
-    ASSERT_GE(streamed.size(), 6u);
-    for (std::size_t i = 0; i < parsed.size(); ++i) EXPECT_EQ(streamed[i], parsed[i]);
+    const auto one = qv::sample_path_data({d}, 80, p);
+    const auto two = qv::sample_path_data({d, d}, 80, p);
+    ASSERT_GE(one.size(), 3u);
+    ASSERT_EQ(two.size(), 2 * one.size());
+    for (std::size_t i = 0; i < two.size(); ++i) EXPECT_EQ(two[i], one[i % one.size()]);
 }
 
 }  // namespace

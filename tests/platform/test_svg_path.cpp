@@ -212,16 +212,25 @@ TEST(SvgPathLength, ClosedFormsAndReference) {
     EXPECT_NEAR(par[0].length(), closed, 1e-12);
 }
 
+// Every path element's data of an SVG document, parsed into its segments.
+std::vector<std::vector<Segment>> parse_each(const std::vector<QByteArray>& data) {
+    std::vector<std::vector<Segment>> out;
+    for (const QByteArray& d : data) {
+        out.push_back(qv::svg::parse_path_data(std::string_view(d.constData(), d.size())));
+    }
+    return out;
+}
+
 TEST(SvgFile, PathsInDocumentOrder) {
     const QByteArray xml = R"svg(<?xml version="1.0"?>
 <svg xmlns="http://www.w3.org/2000/svg"><g transform="scale(2)"><path d="M0 0 L1 0"/>
 <g><path id="nod"/><path d="M5 5 l1 1 1 1"/></g></g><path d='M9 9 h1'/></svg>)svg";
-    const auto paths = qv::svg::read_svg_paths_from_data(xml);
+    const auto paths = parse_each(qv::svg::read_svg_path_data_from(xml));
     ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0].segments.size(), 1u);
-    EXPECT_EQ(paths[1].segments.size(), 0u);
-    EXPECT_EQ(paths[2].segments.size(), 2u);
-    EXPECT_EQ(paths[3].segments[0].end(), (Point{10, 9}));  // no transform applied
+    EXPECT_EQ(paths[0].size(), 1u);
+    EXPECT_EQ(paths[1].size(), 0u);
+    EXPECT_EQ(paths[2].size(), 2u);
+    EXPECT_EQ(paths[3][0].end(), (Point{10, 9}));  // no transform applied
 }
 
 TEST(SvgFile, HostileOrBrokenFilesAreErrors) {
@@ -237,22 +246,23 @@ TEST(SvgFile, HostileOrBrokenFilesAreErrors) {
         "",
     };
     for (const QByteArray& xml : cases) {
-        EXPECT_THROW(qv::svg::read_svg_paths_from_data(xml), qv::Error) << xml.constData();
+        EXPECT_THROW(parse_each(qv::svg::read_svg_path_data_from(xml)), qv::Error)
+            << xml.constData();
     }
-    EXPECT_THROW(qv::svg::read_svg_paths("/nonexistent/quorvane/img.svg"), qv::Error);
+    EXPECT_THROW(qv::svg::read_svg_path_data("/nonexistent/quorvane/img.svg"), qv::Error);
     QTemporaryDir dir;
-    EXPECT_THROW(qv::svg::read_svg_paths(dir.path()), qv::Error);  // a directory
+    EXPECT_THROW(qv::svg::read_svg_path_data(dir.path()), qv::Error);  // a directory
 }
 
 // Runs potrace on a bitmap written by our writer and reads its drawing.
-std::vector<qv::svg::PathElement> potrace_drawing(const QTemporaryDir& dir,
+std::vector<std::vector<Segment>> potrace_drawing(const QTemporaryDir& dir,
                                                   const std::vector<uchar>& px, int w, int h) {
     const QString bmp = dir.filePath("img.bmp"), svg = dir.filePath("img.svg");
     qv::write_bmp1(bmp, px.data(), w, h, static_cast<std::size_t>(w));
     const auto r = qvtest::run("potrace", {bmp, "-s", "-o", svg, "--flat", "-t", "1", "-a", "1.000",
                                            "--opttolerance", "0.200"});
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
-    return qv::svg::read_svg_paths(svg);
+    return parse_each(qv::svg::read_svg_path_data(svg));
 }
 
 TEST(SvgFile, ReadsPotraceOutput) {
@@ -267,7 +277,7 @@ TEST(SvgFile, ReadsPotraceOutput) {
     const auto paths = potrace_drawing(dir, px, w, h);
     ASSERT_EQ(paths.size(), 1u);
     double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
-    for (const auto& s : paths[0].segments) {
+    for (const auto& s : paths[0]) {
         for (int i = 0; i <= 8; ++i) {
             const Point q = s.point(i / 8.0);
             minx = std::min(minx, q.x), maxx = std::max(maxx, q.x);
@@ -291,7 +301,7 @@ TEST(SvgFile, ReadsPotraceOutput) {
     }
     const auto logo = potrace_drawing(dir, mono, img.width(), img.height());
     ASSERT_EQ(logo.size(), 1u);
-    const auto& segs = logo[0].segments;
+    const auto& segs = logo[0];
     ASSERT_GT(segs.size(), 100u);
     int jumps = 0;
     double total = 0;

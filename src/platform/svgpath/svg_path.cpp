@@ -521,31 +521,10 @@ QByteArray read_svg_file(const QString& file) {
     return bytes;
 }
 
-std::vector<PathElement> parse_all(const std::vector<QByteArray>& ds) {
-    std::vector<PathElement> out;
-    out.reserve(ds.size());
-    for (std::size_t i = 0; i < ds.size(); ++i) {
-        try {
-            out.push_back({parse_path_data(std::string_view(ds[i].constData(), ds[i].size()))});
-        } catch (const PathDataError& e) {
-            throw PathDataError(std::string(e.what()) + " w ścieżce nr " + std::to_string(i + 1));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<QByteArray> read_svg_path_data(const QString& file) {
     return read_svg_path_data_from(read_svg_file(file));
-}
-
-std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml) {
-    return parse_all(read_svg_path_data_from(xml));
-}
-
-std::vector<PathElement> read_svg_paths(const QString& file) {
-    return parse_all(read_svg_path_data(file));
 }
 
 }  // namespace qv::svg

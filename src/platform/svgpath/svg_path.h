@@ -62,10 +62,6 @@ class Segment {
     double rx_ = 0, ry_ = 0, cos_phi_ = 1, sin_phi_ = 0, theta1_ = 0, dtheta_ = 0;
 };
 
-struct PathElement {
-    std::vector<Segment> segments;
-};
-
 // Malformed path data.
 class PathDataError : public Error {
   public:
@@ -102,11 +98,6 @@ void parse_path_data(std::string_view d, SegmentSink& sink);
 // file cannot be read, the XML is malformed or uses entity declarations.
 std::vector<QByteArray> read_svg_path_data(const QString& file);
 std::vector<QByteArray> read_svg_path_data_from(const QByteArray& xml);
-
-// As above, with every path element parsed into its segments; malformed path
-// data is a PathDataError.
-std::vector<PathElement> read_svg_paths(const QString& file);
-std::vector<PathElement> read_svg_paths_from_data(const QByteArray& xml);
 
 inline constexpr qint64 kMaxSvgFileBytes = qint64(1) << 30;
 
