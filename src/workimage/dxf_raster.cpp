@@ -170,12 +170,12 @@ class Walker {
     }
 
     void draw(const dxf::EllipseShape& e) {
-        if (!e.center.is_finite() || !e.major_axis.is_finite() || !e.normal.is_finite() ||
+        if (!e.center.is_finite() || !e.major_axis.is_finite() || !e.extrusion.is_finite() ||
             !finite(e.ratio) || !finite(e.start_param) || !finite(e.end_param))
             return;
         const double tol =
             sink_.curve_tol() > 0 ? sink_.curve_tol() : relative_tol(e.major_axis.length());
-        pass_on(to_pts(dxf::flatten_ellipse(e, tol)));
+        pass_on(to_pts(geom::flatten_ellipse(e, tol)));
     }
 
     void draw(const dxf::SplineShape& s) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/geom/curves.h"
 #include "platform/geom/spline.h"
 #include "platform/geom/vec.h"
 
@@ -167,16 +168,9 @@ struct ArcShape {
     double start_angle = 0, end_angle = 0;  // degrees from +X
 };
 
-// point(t) = center + major_axis*cos(t) + minor_axis()*sin(t), t from start to end param.
-struct EllipseShape {
-    Vec3 center, major_axis;
-    Vec3 normal{0, 0, 1};
-    double ratio = 1;
-    double start_param = 0, end_param = 6.283185307179586;
-    Vec3 minor_axis() const;
-    Vec3 point_at(double t) const;
-    bool is_full() const;
-};
+// An elliptic arc in world coordinates (see geom::EllipseDef); flattened by
+// geom::flatten_ellipse().
+using EllipseShape = geom::EllipseDef;
 
 struct SplineShape {
     geom::SplineDef def;
@@ -208,8 +202,6 @@ struct VirtualEntity {
     Shape shape;
 };
 
-// Points along an elliptical arc, at most `tol` from the curve (both ends included).
-std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol);
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
