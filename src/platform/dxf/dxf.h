@@ -130,6 +130,22 @@ struct Insert {
     Vec3 extrusion{0, 0, 1};
 };
 
+// The entity types this library reads as shapes; every other type is Other.
+enum class EntityKind {
+    Line,
+    Circle,
+    Arc,
+    Ellipse,
+    LwPolyline,
+    Polyline,
+    Spline,
+    Insert,
+    MInsert,
+    Other
+};
+// The kind of an entity type name ("LINE" -> Line); upper case, as Document::type() gives it.
+EntityKind entity_kind(std::string_view type);
+
 // ---- Shapes: world coordinates -------------------------------------------------------
 //
 // Circles and arcs are in a plane parallel to XY and turn counter-clockwise seen from +Z
@@ -248,6 +264,7 @@ class Document {
     std::vector<EntityRef> block_entities(std::string_view block) const;  // throws if unknown
 
     std::string type(EntityRef e) const;          // "LINE", "SPLINE", ...
+    EntityKind kind(EntityRef e) const;           // type() as an EntityKind
     std::string layer(EntityRef e) const;         // group 8, UTF-8; "0" when absent
     std::optional<int> color(EntityRef e) const;  // group 62
     // "LWPOLYLINE #2F at line 120": the entity named for a message.

@@ -520,19 +520,19 @@ MeshShape mesh_shape(const PolyfaceMesh& p, Pt&& pt) {
 std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef e,
                                 const Matrix44& m, const std::string& layer,
                                 const std::vector<std::string>& chain) {
-    const std::string type = d.type_of(e);
+    const EntityKind kind = entity_kind(d.type_of(e));
     const bool ident = is_identity(m);
     auto pt = [&](const Vec3& p) { return ident ? p : m.transform(p); };
     auto dir = [&](const Vec3& v) { return ident ? v : m.transform_direction(v); };
-    if (type == "LINE") {
+    if (kind == EntityKind::Line) {
         const Line l = doc.line(e);
         return LineShape{pt(l.start), pt(l.end)};
     }
-    if (type == "CIRCLE" || type == "ARC") {
+    if (kind == EntityKind::Circle || kind == EntityKind::Arc) {
         Vec3 c, n;
         double r, t0 = 0, t1 = kTau;
         bool full = true;
-        if (type == "CIRCLE") {
+        if (kind == EntityKind::Circle) {
             const Circle ci = doc.circle(e);
             c = ci.center, r = ci.radius, n = ci.extrusion;
         } else {
@@ -551,7 +551,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         const geom::Ocs ocs(n);
         return conic(pt(ocs.to_wcs(c)), dir(ocs.ux() * r), dir(ocs.uy() * r), t0, t1, full, true);
     }
-    if (type == "ELLIPSE") {
+    if (kind == EntityKind::Ellipse) {
         const Ellipse el = doc.ellipse(e);
         const Vec3 n = el.extrusion / el.extrusion.length();
         const Vec3 minor = n.cross(el.major_axis) * el.ratio;
@@ -560,13 +560,13 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         if (t1 < t0) t1 += kTau;
         return conic(pt(el.center), dir(el.major_axis), dir(minor), t0, t1, full, false);
     }
-    if (type == "LWPOLYLINE") {
+    if (kind == EntityKind::LwPolyline) {
         const LwPolyline p = doc.lwpolyline(e);
         const geom::Ocs ocs(p.extrusion);
         const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
         return polyline_shape(p.points, p.bulges, p.closed, a);
     }
-    if (type == "POLYLINE") {
+    if (kind == EntityKind::Polyline) {
         const auto flags = Fields(d, e).get_int(70, 0);
         if (flags & 16) return mesh_shape(doc.polygon_mesh(e), pt);
         if (flags & 64) return mesh_shape(doc.polyface_mesh(e), pt);
@@ -582,7 +582,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
         return polyline_shape(p.points, p.bulges, p.closed, a);
     }
-    if (type == "SPLINE") {
+    if (kind == EntityKind::Spline) {
         Spline s = doc.spline(e);
         if (!ident) {
             for (Vec3& v : s.def.control_points) v = m.transform(v);
@@ -593,7 +593,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         }
         return SplineShape{std::move(s.def)};
     }
-    if (type == "INSERT" || type == "MINSERT") {
+    if (kind == EntityKind::Insert || kind == EntityKind::MInsert) {
         InsertShape s;
         s.insert = doc.insert(e);
         s.transform = m;
