@@ -11,7 +11,7 @@ namespace qv {
 int convert_splines(dxf::Document& doc) {
     std::vector<dxf::EntityRef> splines;
     for (const dxf::EntityRef e : doc.modelspace())
-        if (doc.type(e) == "SPLINE") splines.push_back(e);
+        if (doc.kind(e) == dxf::EntityKind::Spline) splines.push_back(e);
 
     int count = 0;
     for (const dxf::EntityRef e : splines) {

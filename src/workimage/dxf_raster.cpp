@@ -76,8 +76,9 @@ class Walker {
 
     void run() {
         for (const dxf::EntityRef e : doc_.modelspace()) {
-            const std::string type = doc_.type(e);
-            if (type == "SPLINE" || type == "INSERT" || type == "MINSERT") {
+            const dxf::EntityKind kind = doc_.kind(e);
+            using K = dxf::EntityKind;
+            if (kind == K::Spline || kind == K::Insert || kind == K::MInsert) {
                 take();
                 try {
                     if (auto s = doc_.shape(e)) shape(*s);
@@ -87,8 +88,7 @@ class Walker {
                     // A spline that cannot be evaluated is left out; so is the rest of
                     // a failing block reference (what it already gave stays).
                 }
-            } else if (type == "LINE" || type == "LWPOLYLINE" || type == "POLYLINE" ||
-                       type == "CIRCLE" || type == "ARC" || type == "ELLIPSE") {
+            } else if (kind != K::Other) {
                 take();
                 // The reader's own failures name the entity already.
                 const auto s = doc_.shape(e);
@@ -170,12 +170,12 @@ class Walker {
     }
 
     void draw(const dxf::EllipseShape& e) {
-        if (!e.center.is_finite() || !e.major_axis.is_finite() || !e.normal.is_finite() ||
+        if (!e.center.is_finite() || !e.major_axis.is_finite() || !e.extrusion.is_finite() ||
             !finite(e.ratio) || !finite(e.start_param) || !finite(e.end_param))
             return;
         const double tol =
             sink_.curve_tol() > 0 ? sink_.curve_tol() : relative_tol(e.major_axis.length());
-        pass_on(to_pts(dxf::flatten_ellipse(e, tol)));
+        pass_on(to_pts(geom::flatten_ellipse(e, tol)));
     }
 
     void draw(const dxf::SplineShape& s) {

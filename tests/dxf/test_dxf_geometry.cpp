@@ -50,8 +50,8 @@ Desc describe(const Document& doc, const qv::dxf::Shape& shape, const std::strin
                  a->center + Vec3{std::cos(e), std::sin(e), 0} * a->radius};
     } else if (auto* el = std::get_if<EllipseShape>(&shape)) {
         d.type = "ELLIPSE";
-        d.pts = {el->center, el->point_at(el->start_param), el->point_at(el->end_param),
-                 el->point_at((el->start_param + el->end_param) / 2)};
+        d.pts = {el->center, el->point(el->start_param), el->point(el->end_param),
+                 el->point((el->start_param + el->end_param) / 2)};
     } else if (auto* p = std::get_if<PolylineShape>(&shape)) {
         d.pts = p->points;
         d.closed = p->closed;

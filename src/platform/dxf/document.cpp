@@ -588,6 +588,27 @@ std::string Document::type(EntityRef e) const {
     return d_->type_of(e);
 }
 
+EntityKind Document::kind(EntityRef e) const {
+    return entity_kind(type(e));
+}
+
+EntityKind entity_kind(std::string_view type) {
+    static constexpr std::pair<std::string_view, EntityKind> kinds[] = {
+        {"LINE", EntityKind::Line},
+        {"CIRCLE", EntityKind::Circle},
+        {"ARC", EntityKind::Arc},
+        {"ELLIPSE", EntityKind::Ellipse},
+        {"LWPOLYLINE", EntityKind::LwPolyline},
+        {"POLYLINE", EntityKind::Polyline},
+        {"SPLINE", EntityKind::Spline},
+        {"INSERT", EntityKind::Insert},
+        {"MINSERT", EntityKind::MInsert},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (name == type) return kind;
+    return EntityKind::Other;
+}
+
 std::string Document::layer(EntityRef e) const {
     d_->check(e);
     const Tag* t = d_->find(e, 8);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/geom/curves.h"
 #include "platform/geom/spline.h"
 #include "platform/geom/vec.h"
 
@@ -129,6 +130,22 @@ struct Insert {
     Vec3 extrusion{0, 0, 1};
 };
 
+// The entity types this library reads as shapes; every other type is Other.
+enum class EntityKind {
+    Line,
+    Circle,
+    Arc,
+    Ellipse,
+    LwPolyline,
+    Polyline,
+    Spline,
+    Insert,
+    MInsert,
+    Other
+};
+// The kind of an entity type name ("LINE" -> Line); upper case, as Document::type() gives it.
+EntityKind entity_kind(std::string_view type);
+
 // ---- Shapes: world coordinates -------------------------------------------------------
 //
 // Circles and arcs are in a plane parallel to XY and turn counter-clockwise seen from +Z
@@ -167,16 +184,9 @@ struct ArcShape {
     double start_angle = 0, end_angle = 0;  // degrees from +X
 };
 
-// point(t) = center + major_axis*cos(t) + minor_axis()*sin(t), t from start to end param.
-struct EllipseShape {
-    Vec3 center, major_axis;
-    Vec3 normal{0, 0, 1};
-    double ratio = 1;
-    double start_param = 0, end_param = 6.283185307179586;
-    Vec3 minor_axis() const;
-    Vec3 point_at(double t) const;
-    bool is_full() const;
-};
+// An elliptic arc in world coordinates (see geom::EllipseDef); flattened by
+// geom::flatten_ellipse().
+using EllipseShape = geom::EllipseDef;
 
 struct SplineShape {
     geom::SplineDef def;
@@ -208,8 +218,6 @@ struct VirtualEntity {
     Shape shape;
 };
 
-// Points along an elliptical arc, at most `tol` from the curve (both ends included).
-std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol);
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
@@ -256,6 +264,7 @@ class Document {
     std::vector<EntityRef> block_entities(std::string_view block) const;  // throws if unknown
 
     std::string type(EntityRef e) const;          // "LINE", "SPLINE", ...
+    EntityKind kind(EntityRef e) const;           // type() as an EntityKind
     std::string layer(EntityRef e) const;         // group 8, UTF-8; "0" when absent
     std::optional<int> color(EntityRef e) const;  // group 62
     // "LWPOLYLINE #2F at line 120": the entity named for a message.

@@ -165,7 +165,7 @@ Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, b
     EllipseShape el;
     el.center = c;
     el.major_axis = a;
-    el.normal = n;
+    el.extrusion = n;
     el.ratio = la > 0 ? std::min(1.0, lb / la) : 0.0;
     if (full) {
         el.start_param = 0;
@@ -180,24 +180,14 @@ Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, b
     return el;
 }
 
-// Points of the arc from p0 to p1 with the given bulge (2D, excluding both ends).
+// Points of the arc from p0 to p1 with the given bulge (2D, excluding both ends), every
+// step within r * 1e-4 of the arc (about 1.6 degrees).
 void bulge_points(const Vec3& p0, const Vec3& p1, double bulge, std::vector<Vec3>& out) {
-    const Vec3 chord = p1 - p0;
-    const double d = std::hypot(chord.x, chord.y);
-    if (d == 0 || bulge == 0) return;
-    const Vec3 mid = p0 + chord * 0.5;
-    const Vec3 left{-chord.y, chord.x, 0};
-    const Vec3 center = mid + left * ((1 - bulge * bulge) / (4 * bulge));
-    const double r = std::hypot(p0.x - center.x, p0.y - center.y);
-    const double a0 = std::atan2(p0.y - center.y, p0.x - center.x);
-    const double sweep = 4 * std::atan(bulge);
-    // Steps so that the sagitta stays below r * 1e-4 (about 1.6 degrees per step).
-    const double step = 2 * std::acos(1 - 1e-4);
-    const int n = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / step)), 1, 4096);
-    for (int i = 1; i < n; ++i) {
-        const double a = a0 + sweep * i / n;
-        out.push_back({center.x + r * std::cos(a), center.y + r * std::sin(a), p0.z});
-    }
+    if (bulge == 0 || (p0.x == p1.x && p0.y == p1.y)) return;
+    const double tol = geom::bulge_to_arc(p0, p1, bulge).radius * 1e-4;
+    if (!(tol > 0) || !std::isfinite(tol)) return;  // a chord too short to bend
+    const std::vector<Vec3> arc = geom::flatten_bulge(p0, p1, bulge, tol);
+    out.insert(out.end(), arc.begin() + 1, arc.end() - 1);
 }
 
 // A 2D polyline (OCS points with bulges) placed by the affine map `m` (OCS to world).
@@ -249,38 +239,6 @@ bool is_identity(const Matrix44& m) {
 }  // namespace
 
 // ---- Shapes ----------------------------------------------------------------------------
-
-Vec3 EllipseShape::minor_axis() const {
-    const double ln = normal.length();
-    const Vec3 n = ln > 0 ? normal / ln : Vec3{0, 0, 1};
-    return n.cross(major_axis) * ratio;
-}
-
-Vec3 EllipseShape::point_at(double t) const {
-    return center + major_axis * std::cos(t) + minor_axis() * std::sin(t);
-}
-
-bool EllipseShape::is_full() const {
-    return std::abs(end_param - start_param) >= kTau - 1e-9;
-}
-
-std::vector<Vec3> flatten_ellipse(const EllipseShape& e, double tol) {
-    const double a = e.major_axis.length();
-    if (!(tol > 0)) throw Error("DXF: flattening tolerance must be positive");
-    double span = e.end_param - e.start_param;
-    if (span < 0) span += kTau;
-    double count = 1;
-    if (a > tol) {
-        const double step = 2 * std::acos(std::max(-1.0, 1 - tol / a));
-        count = std::ceil(span / std::max(step, 1e-6));
-    }
-    // Compared as doubles first: a NaN or huge count must not reach the int.
-    const int n = count >= 1 ? static_cast<int>(std::min(count, 100000.0)) : 1;
-    std::vector<Vec3> out;
-    out.reserve(n + 1);
-    for (int i = 0; i <= n; ++i) out.push_back(e.point_at(e.start_param + span * i / n));
-    return out;
-}
 
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol) {
     return geom::flatten_spline(s.def, tol);
@@ -562,19 +520,19 @@ MeshShape mesh_shape(const PolyfaceMesh& p, Pt&& pt) {
 std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef e,
                                 const Matrix44& m, const std::string& layer,
                                 const std::vector<std::string>& chain) {
-    const std::string type = d.type_of(e);
+    const EntityKind kind = entity_kind(d.type_of(e));
     const bool ident = is_identity(m);
     auto pt = [&](const Vec3& p) { return ident ? p : m.transform(p); };
     auto dir = [&](const Vec3& v) { return ident ? v : m.transform_direction(v); };
-    if (type == "LINE") {
+    if (kind == EntityKind::Line) {
         const Line l = doc.line(e);
         return LineShape{pt(l.start), pt(l.end)};
     }
-    if (type == "CIRCLE" || type == "ARC") {
+    if (kind == EntityKind::Circle || kind == EntityKind::Arc) {
         Vec3 c, n;
         double r, t0 = 0, t1 = kTau;
         bool full = true;
-        if (type == "CIRCLE") {
+        if (kind == EntityKind::Circle) {
             const Circle ci = doc.circle(e);
             c = ci.center, r = ci.radius, n = ci.extrusion;
         } else {
@@ -593,7 +551,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         const geom::Ocs ocs(n);
         return conic(pt(ocs.to_wcs(c)), dir(ocs.ux() * r), dir(ocs.uy() * r), t0, t1, full, true);
     }
-    if (type == "ELLIPSE") {
+    if (kind == EntityKind::Ellipse) {
         const Ellipse el = doc.ellipse(e);
         const Vec3 n = el.extrusion / el.extrusion.length();
         const Vec3 minor = n.cross(el.major_axis) * el.ratio;
@@ -602,13 +560,13 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         if (t1 < t0) t1 += kTau;
         return conic(pt(el.center), dir(el.major_axis), dir(minor), t0, t1, full, false);
     }
-    if (type == "LWPOLYLINE") {
+    if (kind == EntityKind::LwPolyline) {
         const LwPolyline p = doc.lwpolyline(e);
         const geom::Ocs ocs(p.extrusion);
         const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
         return polyline_shape(p.points, p.bulges, p.closed, a);
     }
-    if (type == "POLYLINE") {
+    if (kind == EntityKind::Polyline) {
         const auto flags = Fields(d, e).get_int(70, 0);
         if (flags & 16) return mesh_shape(doc.polygon_mesh(e), pt);
         if (flags & 64) return mesh_shape(doc.polyface_mesh(e), pt);
@@ -624,7 +582,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         const Matrix44 a = ocs.is_identity() ? m : ocs.matrix() * m;
         return polyline_shape(p.points, p.bulges, p.closed, a);
     }
-    if (type == "SPLINE") {
+    if (kind == EntityKind::Spline) {
         Spline s = doc.spline(e);
         if (!ident) {
             for (Vec3& v : s.def.control_points) v = m.transform(v);
@@ -635,7 +593,7 @@ std::optional<Shape> make_shape(const Document& doc, const DocImpl& d, EntityRef
         }
         return SplineShape{std::move(s.def)};
     }
-    if (type == "INSERT" || type == "MINSERT") {
+    if (kind == EntityKind::Insert || kind == EntityKind::MInsert) {
         InsertShape s;
         s.insert = doc.insert(e);
         s.transform = m;

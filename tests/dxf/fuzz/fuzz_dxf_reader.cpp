@@ -17,7 +17,7 @@ void walk(const qv::dxf::Document& doc, const qv::dxf::Shape& s, int depth, std:
         } catch (const qv::Error&) {
         }
     } else if (auto* el = std::get_if<qv::dxf::EllipseShape>(&s)) {
-        qv::dxf::flatten_ellipse(*el, 0.1);
+        qv::geom::flatten_ellipse(*el, 0.1);
     } else if (auto* in = std::get_if<qv::dxf::InsertShape>(&s)) {
         if (depth > 4) return;
         try {
