@@ -286,24 +286,30 @@ const ControlPanel::Row* ControlPanel::find_row(const char* param) const {
     return nullptr;
 }
 
+namespace {
+
+// The control of a row as the widget type it is, or null.
+template <class T, class R>
+T* control_as(const R* row) {
+    return row ? qobject_cast<T*>(row->control) : nullptr;
+}
+
+}  // namespace
+
 QSlider* ControlPanel::slider(const char* param) const {
-    const Row* r = find_row(param);
-    return r ? qobject_cast<QSlider*>(r->control) : nullptr;
+    return control_as<QSlider>(find_row(param));
 }
 
 QCheckBox* ControlPanel::check(const char* param) const {
-    const Row* r = find_row(param);
-    return r ? qobject_cast<QCheckBox*>(r->control) : nullptr;
+    return control_as<QCheckBox>(find_row(param));
 }
 
 QComboBox* ControlPanel::combo(const char* param) const {
-    const Row* r = find_row(param);
-    return r ? qobject_cast<QComboBox*>(r->control) : nullptr;
+    return control_as<QComboBox>(find_row(param));
 }
 
 QDoubleSpinBox* ControlPanel::spin(const char* param) const {
-    const Row* r = find_row(param);
-    return r ? qobject_cast<QDoubleSpinBox*>(r->control) : nullptr;
+    return control_as<QDoubleSpinBox>(find_row(param));
 }
 
 QLabel* ControlPanel::label(const char* param) const {
