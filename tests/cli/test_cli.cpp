@@ -227,10 +227,6 @@ TEST(CliOther, MaskImportAndConvert) {
 
 namespace {
 
-QStringList files_in(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-}
-
 // No command ever writes over one of its inputs, however the two paths are
 // spelled: it refuses with a usage error naming both, before writing anything.
 TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
@@ -241,7 +237,7 @@ TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(QFile::link("plan.dxf", dir.filePath("link.dxf")));
     const QByteArray drawing = qvtest::read_all(dir.filePath("plan.dxf"));
     const QByteArray picture = qvtest::read_all(dir.filePath("plan.png"));
-    const QStringList before = files_in(dir.path());
+    const QStringList before = qvtest::dir_entries(dir.path());
 
     const struct {
         QStringList args;
@@ -278,7 +274,7 @@ TEST(CliOverwrite, AnOutputOnAnInputIsRefusedBeforeAnythingIsWritten) {
 
     EXPECT_EQ(qvtest::read_all(dir.filePath("plan.dxf")), drawing);
     EXPECT_EQ(qvtest::read_all(dir.filePath("plan.png")), picture);
-    EXPECT_EQ(files_in(dir.path()), before);
+    EXPECT_EQ(qvtest::dir_entries(dir.path()), before);
 }
 
 // A batch into the folder of its inputs: plan.png would become plan.dxf, the
@@ -450,7 +446,7 @@ TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
         EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
     }
     EXPECT_EQ(qvtest::read_all(disk.filePath("old.svg")), "<svg/>");
-    EXPECT_EQ(files_in(disk.path()), (QStringList{"filler", "old.svg"}));
+    EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "old.svg"}));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ std::string error_of(F&& f) {
 
 // The whole file ("<unreadable>" when it cannot be opened).
 QByteArray read_all(const QString& path);
+// The names in a folder, sorted, hidden files, pipes and devices included.
+QStringList dir_entries(const QString& dir);
 // Writes bytes to a file with plain QFile (fixtures); false on any failure.
 bool write_raw(const QString& path, const QByteArray& bytes);
 

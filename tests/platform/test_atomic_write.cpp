@@ -17,10 +17,6 @@
 
 namespace {
 
-QStringList entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 TEST(AtomicWrite, PiecesMakeExactlyTheirBytesAndAFailingProducerChangesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -44,7 +40,7 @@ TEST(AtomicWrite, PiecesMakeExactlyTheirBytesAndAFailingProducerChangesNothing) 
                                                  }),
                  std::runtime_error);
     EXPECT_EQ(qvtest::read_all(path), QByteArray::fromStdString(expected));
-    EXPECT_EQ(entries(dir.path()), QStringList{"out.dxf"});
+    EXPECT_EQ(qvtest::dir_entries(dir.path()), QStringList{"out.dxf"});
 
     const auto missing = qv::write_file_atomically(dir.filePath("no/such/dir/x.svg"), "x");
     ASSERT_TRUE(missing);
@@ -68,7 +64,7 @@ TEST(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
         ASSERT_TRUE(why) << "a write onto a full disk was reported as success";
         EXPECT_EQ(why->toStdString(), no_space);
         EXPECT_EQ(qvtest::read_all(path), "<svg/>");
-        EXPECT_EQ(entries(disk.path()), (QStringList{"filler", "plan.svg"}));
+        EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "plan.svg"}));
     }
 
     // The tracer's bitmap says the same.
@@ -81,7 +77,7 @@ TEST(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
         EXPECT_NE(msg.find("img.bmp"), std::string::npos) << msg;
         EXPECT_NE(msg.find(no_space), std::string::npos) << msg;
     }
-    EXPECT_EQ(entries(disk.path()), (QStringList{"filler", "plan.svg"}));
+    EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "plan.svg"}));
 }
 
 }  // namespace
