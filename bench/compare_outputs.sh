@@ -8,6 +8,12 @@
 #   bench/compare_outputs.sh diff DIR_A DIR_B
 #       Compares two such directories file by file; exit status 1 on any
 #       difference.
+#   bench/compare_outputs.sh check MANIFEST [SAMPLES_DIR] [CLI]
+#       Runs the set into a temporary directory and compares the SHA-256 of
+#       every file with MANIFEST (the test that guards the default outputs).
+#   bench/compare_outputs.sh manifest OUTDIR
+#       Prints the manifest of a run directory (to record a new reference
+#       after an intended change of output).
 #
 # SAMPLES_DIR defaults to tests/data/samples when it exists, else
 # ../shared/samples; CLI defaults to build/bin/quorvane-cli.
@@ -60,7 +66,8 @@ run_all() {
             "$cli" trace "${inputs[@]}" -o "$dir" --format "$fmt" --jobs 2 -q $args \
                 2>"$dir/stderr.raw" || rc=$?
             # Batches run in parallel: failure lines come in any order.
-            LC_ALL=C sort "$dir/stderr.raw" >"$dir/stderr.txt"
+            # Sample paths are written relative, so runs from any clone compare equal.
+            sed "s|$samples/||g" "$dir/stderr.raw" | LC_ALL=C sort >"$dir/stderr.txt"
             rm -f "$dir/stderr.raw"
             echo "$rc" >"$dir/exit_status.txt"
         done
@@ -105,8 +112,29 @@ diff_dirs() {
     return $bad
 }
 
+manifest_of() {
+    (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+}
+
+check_manifest() {
+    local manifest="$1"
+    shift
+    [[ -f "$manifest" ]] || { echo "no manifest $manifest" >&2; exit 2; }
+    check_tmp="$(mktemp -d)"
+    trap 'rm -rf "$check_tmp"' EXIT
+    run_all "$check_tmp/out" "$@" >/dev/null
+    if diff -u "$manifest" <(manifest_of "$check_tmp/out"); then
+        echo "identical: $(wc -l <"$manifest") files"
+    else
+        echo "outputs differ from $manifest (lines - expected, + now)" >&2
+        return 1
+    fi
+}
+
 case "${1:-}" in
     run) shift; run_all "$@" ;;
     diff) shift; diff_dirs "$@" ;;
-    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+    check) shift; check_manifest "$@" ;;
+    manifest) shift; manifest_of "$@" ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
 esac
