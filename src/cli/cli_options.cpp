@@ -40,6 +40,7 @@ struct FlagOption {
 const std::vector<FlagOption>& flag_options() {
     static const std::vector<FlagOption> table = {
         {"--no-potrace", [](Options& o) { o.no_potrace = true; }},
+        {"--external-potrace", [](Options& o) { o.external_potrace = true; }},
         {"--quiet", [](Options& o) { o.quiet = true; }},
         {"-q", [](Options& o) { o.quiet = true; }},
     };

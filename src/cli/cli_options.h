@@ -28,6 +28,7 @@ struct Options {
     int denoise = 0;
     std::optional<CropRect> crop;
     bool no_potrace = false;
+    bool external_potrace = false;  // the potrace program even when its library is built in
     int jobs = 0;  // 0: one per core
     bool quiet = false;
     bool help = false;

@@ -120,6 +120,7 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
         p.hide_bg = true;  // no background to show
         qv::VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
+        opt.trace.external_potrace = o.external_potrace;
         qv::VectorizeResult r = qv::vectorize(img, p, opt);
         return Traced{std::move(r.contours), r.fallback};
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/potrace_lib.h"
 #include "engine/rdp_kept.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
@@ -260,6 +261,11 @@ class Sampler final : public svg::SegmentSink {
         }
     }
 
+    // The segments of one subpath, in drawing order.
+    void path_segments(const std::vector<svg::Segment>& segs) {
+        for (const svg::Segment& seg : segs) segment(seg);
+    }
+
     void end_path() {
         if (is_set(cancel_)) throw Cancelled();
         if (!failure_) finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
@@ -323,12 +329,53 @@ Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
     return s.take();
 }
 
+namespace {
+
+// The drawing of potrace's library, sampled as the program's SVG output of
+// the same drawing would be: one path element, its subpaths in order.
+Contours sample_drawing(const PotraceDrawing& drawing, int height, const VectorizeParams& p,
+                        const SampleLimits& limits, const std::atomic<bool>* cancel) {
+    Sampler s(height, p, limits, cancel);
+    s.begin_path();
+    drawing.for_each_path([&](const std::vector<svg::Segment>& segs) { s.path_segments(segs); });
+    s.end_path();
+    return s.take();
+}
+
+bool use_potrace_library(const TraceOptions& opt) {
+    return !opt.external_potrace && potrace_library_available() &&
+           opt.potrace_program == TraceOptions{}.potrace_program;
+}
+
+}  // namespace
+
 TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
                         const TraceOptions& opt) {
     if (mask.empty() || mask.type() != CV_8UC1) {
         throw Error("Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego");
     }
     auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true}; };
+
+    if (use_potrace_library(opt)) {
+        PotraceLibOutcome r = potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
+        switch (r.status) {
+            case PotraceLibOutcome::Status::Cancelled:
+                throw Cancelled();
+            case PotraceLibOutcome::Status::TimedOut:
+                throw Error(timeout_message(opt.timeout_ms).toStdString());
+            case PotraceLibOutcome::Status::Failed:
+            case PotraceLibOutcome::Status::Unavailable:
+                return fallback();
+            case PotraceLibOutcome::Status::Done:
+                break;
+        }
+        // A drawing of more segments than the SVG reader takes is unreadable
+        // output, as from the program.
+        if (r.drawing->segment_count() > svg::kMaxPathSegments) return fallback();
+        return TraceResult{sample_drawing(*r.drawing, mask.rows, p,
+                                          sample_limits(mask.cols, mask.rows), opt.cancel),
+                           false};
+    }
 
     const QString program = resolve_program(opt.potrace_program);
     if (program.isEmpty()) return fallback();

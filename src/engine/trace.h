@@ -45,6 +45,11 @@ struct TraceOptions {
     // Set: the child is killed, or the sampling of its drawing stops, and
     // Cancelled is thrown.
     const std::atomic<bool>* cancel = nullptr;
+    // false: when the program was built with potrace's library and
+    // potrace_program is the default name, potrace runs in this process (same
+    // drawing, same contours, no bitmap file and no child); true: always the
+    // program. A program named otherwise is always run as a program.
+    bool external_potrace = false;
 };
 
 struct TraceResult {
@@ -93,11 +98,13 @@ Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits = {},
                           const std::atomic<bool>* cancel = nullptr);
 
-// Runs potrace on the mask in a private temporary directory (removed on every
-// path) and samples its drawing within sample_limits of the mask; falls back
-// to findcontours_fallback when potrace is missing, fails or its output cannot
-// be read. Throws qv::Error on time-out, when the bitmap cannot be written or
-// the drawing cannot be sampled, qv::Cancelled on cancel.
+// Runs potrace on the mask, in this process through its library (see
+// TraceOptions::external_potrace) or as the program in a private temporary
+// directory (removed on every path), and samples its drawing within
+// sample_limits of the mask; falls back to findcontours_fallback when potrace
+// is missing, fails or its output cannot be read. Throws qv::Error on
+// time-out, when the bitmap cannot be written or the drawing cannot be
+// sampled, qv::Cancelled on cancel.
 TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
                         const TraceOptions& opt = {});
 

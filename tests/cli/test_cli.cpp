@@ -18,6 +18,7 @@
 #include "cli/path_identity.h"
 #include "cli/stderr_filter.h"
 #include "engine/param_table.h"
+#include "engine/potrace_lib.h"
 #include "engine/preprocess.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
@@ -337,12 +338,21 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", dir.filePath("bin"));
-    const auto r = qvtest::run_in(dir.path(), cli(), {"trace", "disc.png", "-o", "d.json"}, env);
+    const auto r = qvtest::run_in(dir.path(), cli(),
+                                  {"trace", "disc.png", "-o", "d.json", "--external-potrace"}, env);
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.trimmed(),
               "disc.png: warning: potrace could not be used; traced with "
               "OpenCV contour following instead");
     EXPECT_TRUE(qvtest::read_all(dir.filePath("d.json")).contains("\"tracer\":\"fallback\""));
+    // potrace's library built in: the program is not needed.
+    if (qv::potrace_library_available()) {
+        const auto lib =
+            qvtest::run_in(dir.path(), cli(), {"trace", "disc.png", "-o", "l.json"}, env);
+        EXPECT_EQ(lib.exit_code, 0);
+        EXPECT_EQ(lib.err, "");
+        EXPECT_TRUE(qvtest::read_all(dir.filePath("l.json")).contains("\"tracer\":\"potrace\""));
+    }
     // Asked for: nothing to warn about.
     const auto asked =
         qvtest::run_in(dir.path(), cli(), {"trace", "disc.png", "-o", "e.json", "--no-potrace"});

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "engine/potrace_lib.h"
 #include "engine/trace.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
@@ -354,7 +355,13 @@ TEST_F(TraceRun, UnwritableTempDirIsAnError) {
     plain.close();
     qputenv("TMPDIR", plain.fileName().toUtf8());
     qv::VectorizeParams p;
-    EXPECT_THROW(qv::run_potrace(shapes_mask(), qv::tracing_params(p), p, {}), qv::Error);
+    qv::TraceOptions program;
+    program.external_potrace = true;
+    EXPECT_THROW(qv::run_potrace(shapes_mask(), qv::tracing_params(p), p, program), qv::Error);
+    // In this process potrace needs no files.
+    if (qv::potrace_library_available()) {
+        EXPECT_FALSE(qv::run_potrace(shapes_mask(), qv::tracing_params(p), p, {}).fallback);
+    }
     qputenv("TMPDIR", tmp_.filePath("t").toUtf8());
     EXPECT_THROW(qv::run_potrace(cv::Mat(), qv::tracing_params(p), p, {}), qv::Error);
 }

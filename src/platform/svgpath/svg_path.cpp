@@ -189,7 +189,7 @@ double Segment::length() const {
 
 namespace {
 
-constexpr std::size_t kMaxSegments = 20'000'000;
+constexpr std::size_t kMaxSegments = kMaxPathSegments;
 
 class PathParser {
   public:

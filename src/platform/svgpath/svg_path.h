@@ -6,6 +6,7 @@
 // applied.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,9 @@ class SegmentSink {
 // longer resolves whole units), and small enough that every curve of such
 // points has a finite derivative, so its length can be measured.
 inline constexpr double kMaxCoordinate = 1e15;
+
+// Most segments one path data string may hold.
+inline constexpr std::size_t kMaxPathSegments = 20'000'000;
 
 // Parses SVG path data (the whole grammar: M L H V C S Q T A Z, absolute and
 // relative, implicit repeats). A closing command whose current point is away

@@ -1,0 +1,223 @@
+#include "engine/potrace_lib.h"
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#ifdef QV_HAVE_POTRACELIB
+#include <potracelib.h>
+#endif
+
+namespace qv {
+
+#ifdef QV_HAVE_POTRACELIB
+
+namespace {
+
+// The potrace program's SVG output: coordinates scaled by 10 and rounded to
+// whole numbers, half up.
+constexpr double kUnit = 10.0;
+
+svg::Point quantised(const potrace_dpoint_t& p) {
+    return {std::floor(p.x * kUnit + 0.5), std::floor(p.y * kUnit + 0.5)};
+}
+
+// The number the program reads from the three-decimal text it is given.
+double as_argument(double v) {
+    return QString::number(v, 'f', 3).toDouble();
+}
+
+// Packs the mask into potrace's bitmap: bottom row first, one bit per pixel,
+// the leftmost pixel in the most significant bit, set for ink (level 0).
+struct Bitmap {
+    std::vector<potrace_word> words;
+    potrace_bitmap_t bm{};
+
+    explicit Bitmap(const cv::Mat& mask) {
+        constexpr int kBits = static_cast<int>(sizeof(potrace_word) * CHAR_BIT);
+        bm.w = mask.cols;
+        bm.h = mask.rows;
+        bm.dy = (mask.cols + kBits - 1) / kBits;
+        words.assign(static_cast<std::size_t>(bm.dy) * static_cast<std::size_t>(bm.h), 0);
+        for (int y = 0; y < bm.h; ++y) {
+            const std::uint8_t* row = mask.ptr<std::uint8_t>(bm.h - 1 - y);
+            potrace_word* out = words.data() + static_cast<std::size_t>(y) * bm.dy;
+            for (int wi = 0; wi < bm.dy; ++wi) {
+                const int x0 = wi * kBits, x1 = std::min(bm.w, x0 + kBits);
+                potrace_word w = 0;
+                for (int x = x0; x < x1; ++x) {
+                    w = (w << 1) | static_cast<potrace_word>(row[x] == 0);
+                }
+                out[wi] = w << (kBits - (x1 - x0));
+            }
+        }
+        bm.map = words.data();
+    }
+};
+
+}  // namespace
+
+// One run: its bitmap, parameters and result, shared by the caller and the
+// thread that traces until both are done with it.
+struct PotraceDrawing::State {
+    Bitmap bitmap;
+    potrace_param_t* param = nullptr;
+    potrace_state_t* result = nullptr;
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+
+    explicit State(const cv::Mat& mask) : bitmap(mask) {}
+    ~State() {
+        if (result != nullptr) potrace_state_free(result);
+        if (param != nullptr) potrace_param_free(param);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+};
+
+namespace {
+
+// Walks the paths in the order the SVG output writes them with --flat: each
+// outer path, then its holes, then (recursively) what lies inside the holes.
+template <class F>
+void walk(const potrace_path_t* tree, F& f) {
+    for (const potrace_path_t* p = tree; p != nullptr; p = p->sibling) {
+        f(p->curve);
+        for (const potrace_path_t* q = p->childlist; q != nullptr; q = q->sibling) f(q->curve);
+        for (const potrace_path_t* q = p->childlist; q != nullptr; q = q->sibling) {
+            walk(q->childlist, f);
+        }
+    }
+}
+
+void segments_of(const potrace_curve_t& curve, std::vector<svg::Segment>& out) {
+    out.clear();
+    const int n = curve.n;
+    if (n <= 0) return;
+    const svg::Point start = quantised(curve.c[n - 1][2]);
+    svg::Point cur = start;
+    for (int i = 0; i < n; ++i) {
+        const potrace_dpoint_t* c = curve.c[i];
+        if (curve.tag[i] == POTRACE_CORNER) {
+            const svg::Point a = quantised(c[1]), b = quantised(c[2]);
+            out.push_back(svg::Segment::line(cur, a));
+            out.push_back(svg::Segment::line(a, b));
+            cur = b;
+        } else {
+            const svg::Point c1 = quantised(c[0]), c2 = quantised(c[1]), b = quantised(c[2]);
+            out.push_back(svg::Segment::cubic(cur, c1, c2, b));
+            cur = b;
+        }
+    }
+    // The closing command draws a line back when the path ends elsewhere.
+    if (!(cur == start)) out.push_back(svg::Segment::line(cur, start));
+}
+
+}  // namespace
+
+bool potrace_library_available() {
+    return true;
+}
+
+PotraceDrawing::PotraceDrawing(std::shared_ptr<State> state) : state_(std::move(state)) {}
+PotraceDrawing::~PotraceDrawing() = default;
+PotraceDrawing::PotraceDrawing(PotraceDrawing&&) noexcept = default;
+PotraceDrawing& PotraceDrawing::operator=(PotraceDrawing&&) noexcept = default;
+
+std::size_t PotraceDrawing::segment_count() const {
+    std::size_t count = 0;
+    auto add = [&count](const potrace_curve_t& c) {
+        for (int i = 0; i < c.n; ++i) count += c.tag[i] == POTRACE_CORNER ? 2 : 1;
+    };
+    walk(state_->result->plist, add);
+    return count;
+}
+
+void PotraceDrawing::for_each_path(
+    const std::function<void(const std::vector<svg::Segment>&)>& path) const {
+    std::vector<svg::Segment> segs;
+    auto each = [&](const potrace_curve_t& c) {
+        segments_of(c, segs);
+        path(segs);
+    };
+    walk(state_->result->plist, each);
+}
+
+PotraceLibOutcome potrace_lib_trace(const cv::Mat& mask, const TraceParams& tp, int timeout_ms,
+                                    const std::atomic<bool>* cancel) {
+    using Status = PotraceLibOutcome::Status;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+
+    auto state = std::make_shared<PotraceDrawing::State>(mask);
+    state->param = potrace_param_default();
+    if (state->param == nullptr) return {Status::Failed, nullptr};
+    state->param->turdsize = std::max(1, tp.turdsize);
+    state->param->alphamax = as_argument(tp.alphamax);
+    state->param->opttolerance = as_argument(tp.opttol);
+
+    // The tracing thread holds the state until it is done, so a caller that
+    // stops waiting leaves nothing behind it.
+    try {
+        std::thread([state] {
+            potrace_state_t* r = potrace_trace(state->param, &state->bitmap.bm);
+            const std::lock_guard<std::mutex> lock(state->m);
+            state->result = r;
+            state->finished = true;
+            state->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return {Status::Failed, nullptr};
+    }
+
+    std::unique_lock<std::mutex> lock(state->m);
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    while (!state->finished) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            return {Status::Cancelled, nullptr};
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) return {Status::TimedOut, nullptr};
+        state->cv.wait_for(lock, std::min<Clock::duration>(kPoll, deadline - now));
+    }
+    lock.unlock();
+    if (state->result == nullptr || state->result->status != POTRACE_STATUS_OK) {
+        return {Status::Failed, nullptr};
+    }
+    return {Status::Done, std::make_unique<PotraceDrawing>(std::move(state))};
+}
+
+#else  // without potrace's library
+
+struct PotraceDrawing::State {};
+
+bool potrace_library_available() {
+    return false;
+}
+
+PotraceDrawing::PotraceDrawing(std::shared_ptr<State> state) : state_(std::move(state)) {}
+PotraceDrawing::~PotraceDrawing() = default;
+PotraceDrawing::PotraceDrawing(PotraceDrawing&&) noexcept = default;
+PotraceDrawing& PotraceDrawing::operator=(PotraceDrawing&&) noexcept = default;
+
+std::size_t PotraceDrawing::segment_count() const {
+    return 0;
+}
+
+void PotraceDrawing::for_each_path(
+    const std::function<void(const std::vector<svg::Segment>&)>&) const {}
+
+PotraceLibOutcome potrace_lib_trace(const cv::Mat&, const TraceParams&, int,
+                                    const std::atomic<bool>*) {
+    return {};
+}
+
+#endif
+
+}  // namespace qv
