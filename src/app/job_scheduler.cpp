@@ -44,6 +44,7 @@ void JobScheduler::start(const cv::Mat& image, const VectorizeParams& params) {
     auto owned = std::make_unique<VectorizerWorker>(image, params);
     VectorizerWorker* job = owned.get();
     job->set_trace_options(trace_options_);
+    job->set_stage_cache(stage_cache_);
     const bool fit = params.fit;
 
     // The presentation (background image, texts) is built in the job's thread;

@@ -11,6 +11,7 @@
 
 #include "app/job_texts.h"
 #include "engine/params.h"
+#include "engine/stage_cache.h"
 #include "engine/trace.h"
 
 class QTimer;
@@ -69,6 +70,8 @@ class JobScheduler : public QObject {
     // Every job whose thread has not ended yet: the current one and cancelled ones.
     std::vector<std::unique_ptr<VectorizerWorker>> jobs_;
     TraceOptions trace_options_;
+    // The intermediate images of the last run, for the next one.
+    std::shared_ptr<StageCache> stage_cache_ = std::make_shared<StageCache>();
 };
 
 }  // namespace qv

@@ -27,7 +27,7 @@ cv::Mat autocontrast(const cv::Mat& gray) {
     return out;
 }
 
-GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
+cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p) {
     if (bgr.empty() || bgr.type() != CV_8UC3) {
         throw Error("Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR");
     }
@@ -59,15 +59,21 @@ GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
     cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
     cv::Mat eq;
     clahe->apply(gray, eq);
+    return eq;
+}
 
+cv::Mat blur_stage(const cv::Mat& gray, const VectorizeParams& p) {
+    if (p.blur <= 0) return gray;
+    const int k = 2 * p.blur + 1;
+    cv::Mat out;
+    cv::GaussianBlur(gray, out, cv::Size(k, k), 0);
+    return out;
+}
+
+GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
     GrayImages out;
-    out.gray = eq;
-    if (p.blur > 0) {
-        const int k = 2 * p.blur + 1;
-        cv::GaussianBlur(out.gray, out.gray_f, cv::Size(k, k), 0);
-    } else {
-        out.gray_f = out.gray;
-    }
+    out.gray = gray_stage(bgr, p);
+    out.gray_f = blur_stage(out.gray, p);
     return out;
 }
 

@@ -17,6 +17,11 @@ struct GrayImages {
 // 8-bit three-channel image.
 GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p);
 
+// The two steps of prepare_gray: everything up to CLAHE (same checks), and
+// the blur (the input itself, shared, when blur is 0).
+cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p);
+cv::Mat blur_stage(const cv::Mat& gray, const VectorizeParams& p);
+
 // Binarisation (Canny, adaptive, Otsu or fixed threshold) and morphological
 // smoothing of gray_f; returns a CV_8UC1 mask of 0s and 255s.
 cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p);

@@ -17,11 +17,19 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
     };
     VectorizeResult result;
 
-    GrayImages g = prepare_gray(image, params);
+    StageCache::Images st;
+    const StageCache::Stage reused =
+        options.cache ? options.cache->lookup(image, params, st) : StageCache::Stage::None;
+    GrayImages g;
+    g.gray = reused >= StageCache::Stage::Gray ? st.gray : gray_stage(image, params);
+    g.gray_f = reused >= StageCache::Stage::Blurred ? st.gray_f : blur_stage(g.gray, params);
     progress(0.2);
     if (cancelled()) return stopped();
 
-    const cv::Mat mask = binarize(g.gray_f, params);
+    const cv::Mat mask = reused >= StageCache::Stage::Mask ? st.mask : binarize(g.gray_f, params);
+    if (options.cache && reused < StageCache::Stage::Mask) {
+        options.cache->store(image, params, {g.gray, g.gray_f, mask});
+    }
     progress(0.4);
     if (cancelled()) return stopped();
 

@@ -5,11 +5,13 @@
 // same image and parameters give the same contours everywhere.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <opencv2/core/mat.hpp>
 #include <optional>
 
 #include "engine/contour.h"
 #include "engine/params.h"
+#include "engine/stage_cache.h"
 #include "engine/trace.h"
 
 namespace qv {
@@ -26,6 +28,10 @@ struct VectorizeOptions {
     TraceOptions trace;
     // false: trace with the OpenCV fallback without trying potrace.
     bool use_potrace = true;
+    // Set: the run starts from the images of the last run that it would make
+    // again, and leaves its own for the next run. The contours are the same
+    // either way. `image` must then not be written while the cache holds it.
+    std::shared_ptr<StageCache> cache;
 };
 
 struct VectorizeResult {

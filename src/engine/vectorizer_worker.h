@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <memory>
 #include <opencv2/core/mat.hpp>
 
 #include "engine/contour.h"
@@ -30,6 +31,8 @@ class VectorizerWorker : public QThread {
     // Where potrace is looked up and how long it may run (tests use fakes). The
     // cancel flag is always the job's own abort flag.
     void set_trace_options(const TraceOptions& options) { _options.trace = options; }
+    // Intermediate images shared with the runs before and after this one.
+    void set_stage_cache(std::shared_ptr<StageCache> cache) { _options.cache = std::move(cache); }
 
   signals:
     // The job's result (distinct from QThread::finished, which marks the end

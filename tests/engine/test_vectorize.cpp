@@ -79,3 +79,135 @@ TEST(Vectorize, BadImageIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose every preprocessing step matters: grey levels, colours,
+// fine detail that the blur and the morphology change.
+cv::Mat busy_image() {
+    cv::Mat img(180, 240, CV_8UC3, cv::Scalar(235, 230, 225));
+    cv::RNG rng(17);
+    for (int i = 0; i < 60; ++i) {
+        const cv::Scalar c(rng.uniform(0, 256), rng.uniform(0, 256), rng.uniform(0, 256));
+        const cv::Point a(rng.uniform(0, 240), rng.uniform(0, 180));
+        if (i % 2) {
+            cv::circle(img, a, rng.uniform(2, 40), c, i % 4 == 1 ? -1 : 2, cv::LINE_AA);
+        } else {
+            cv::line(img, a, {rng.uniform(0, 240), rng.uniform(0, 180)}, c, rng.uniform(1, 4));
+        }
+    }
+    return img;
+}
+
+using P = qv::VectorizeParams;
+using Stage = qv::StageCache::Stage;
+
+// One change of parameters after a run, and the stage the next run may
+// start from, from each of the starting points of base_params.
+struct Change {
+    const char* what;
+    void (*apply)(P&);
+    Stage reuse[3];
+};
+
+constexpr Stage N = Stage::None, G = Stage::Gray, B = Stage::Blurred, M = Stage::Mask;
+
+const Change kChanges[] = {
+    {"nothing", [](P&) {}, {M, M, M}},
+    {"epsilon", [](P& p) { p.epsilon = 60; }, {M, M, M}},
+    {"min_area", [](P& p) { p.min_area = 400; }, {M, M, M}},
+    {"smooth 15", [](P& p) { p.smooth = 15; }, {M, B, M}},
+    {"smooth 60", [](P& p) { p.smooth = 60; }, {B, B, B}},
+    {"smooth 0", [](P& p) { p.smooth = 0; }, {B, B, B}},
+    {"hide_bg", [](P& p) { p.hide_bg = true; }, {M, M, M}},
+    {"mm_width", [](P& p) { p.mm_width = 120; }, {M, M, M}},
+    {"thresh", [](P& p) { p.thresh = 140; }, {B, B, M}},
+    {"Otsu", [](P& p) { p.thresh = 0; }, {B, B, M}},
+    {"adaptive", [](P& p) { p.adaptive = true; }, {B, M, M}},
+    {"block", [](P& p) { p.block = 31; }, {M, B, M}},
+    {"canny", [](P& p) { p.canny = true; }, {B, B, M}},
+    {"canny_lo", [](P& p) { p.canny_lo = 10; }, {M, M, B}},
+    {"blur", [](P& p) { p.blur = 3; }, {G, G, G}},
+    {"brightness", [](P& p) { p.brightness = 20; }, {N, N, N}},
+    {"contrast", [](P& p) { p.contrast = -30; }, {N, N, N}},
+    {"invert", [](P& p) { p.invert = true; }, {N, N, N}},
+    {"colour method", [](P& p) { p.bw_method = qv::BwMethod::Red; }, {N, N, N}},
+    {"bw_thresh", [](P& p) { p.bw_thresh = 40; }, {M, M, N}},
+};
+
+// Starting points that the changes above are made from.
+P base_params(int which) {
+    P p;
+    if (which == 1) {  // adaptive, blurred, heavy smoothing
+        p.adaptive = true;
+        p.block = 9;
+        p.blur = 2;
+        p.smooth = 45;
+    } else if (which == 2) {  // edges, by the threshold colour method
+        p.canny = true;
+        p.bw_method = qv::BwMethod::Threshold;
+        p.bw_thresh = 100;
+    }
+    return p;
+}
+
+void expect_same(const qv::VectorizeResult& got, const qv::VectorizeResult& want,
+                 const std::string& what) {
+    EXPECT_EQ(got.contours, want.contours) << what;
+    EXPECT_EQ(got.fallback, want.fallback) << what;
+    EXPECT_EQ(got.size, want.size) << what;
+    ASSERT_EQ(got.gray.has_value(), want.gray.has_value()) << what;
+    if (got.gray) {
+        EXPECT_EQ(cv::norm(*got.gray, *want.gray, cv::NORM_INF), 0.0) << what;
+    }
+}
+
+TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
+    const cv::Mat img = busy_image();
+    for (int base = 0; base < 3; ++base) {
+        for (const Change& c : kChanges) {
+            for (const bool use_potrace : {true, false}) {
+                const std::string what = std::string(c.what) + " from base " +
+                                         std::to_string(base) + (use_potrace ? "" : " fallback");
+                qv::VectorizeOptions cached;
+                cached.use_potrace = use_potrace;
+                cached.cache = std::make_shared<qv::StageCache>();
+                const P before = base_params(base);
+                P after = before;
+                c.apply(after);
+                qv::vectorize(img, before, cached);
+                EXPECT_EQ(cached.cache->last_reuse(), Stage::None) << what;
+                const qv::VectorizeResult got = qv::vectorize(img, after, cached);
+                EXPECT_EQ(cached.cache->last_reuse(), c.reuse[base]) << what;
+                qv::VectorizeOptions plain;
+                plain.use_potrace = use_potrace;
+                expect_same(got, qv::vectorize(img, after, plain), what);
+            }
+        }
+    }
+}
+
+TEST(VectorizeStageCache, AnotherImageStartsOver) {
+    const cv::Mat img = busy_image();
+    qv::VectorizeOptions opt;
+    opt.cache = std::make_shared<qv::StageCache>();
+    const P p;
+    qv::vectorize(img, p, opt);
+    // Equal pixels in another buffer are the same image.
+    qv::vectorize(img.clone(), p, opt);
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::Mask);
+    // One pixel changed, or a crop of the same size: nothing is reused.
+    cv::Mat changed = img.clone();
+    changed.at<cv::Vec3b>(179, 239) = {0, 0, 0};
+    const qv::VectorizeResult r = qv::vectorize(changed, p, opt);
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::None);
+    expect_same(r, qv::vectorize(changed, p), "changed pixel");
+    cv::Mat shifted = img(cv::Rect(1, 0, 239, 180)).clone();
+    qv::vectorize(shifted, p, opt);
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::None);
+    opt.cache->clear();
+    qv::vectorize(shifted, p, opt);
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::None);
+}
+
+}  // namespace
