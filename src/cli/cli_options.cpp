@@ -243,8 +243,9 @@ Options parse_arguments(const QStringList& args) {
         } else if (a == QLatin1String("--format")) {
             o.format = value_of(a).toLower();
             if (!find_export_format(o.format))
-                throw UsageError(
-                    QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
+                throw UsageError(QStringLiteral("--format takes %1")
+                                     .arg(export_format_names())
+                                     .toStdString());
         } else if (a == QLatin1String("--help-output")) {
             o.help_output = true;
         } else if (a == QLatin1String("--fit")) {
