@@ -43,7 +43,13 @@ class EdgeRows {
             y0_ = std::min({y0_, e.a.y, e.b.y});
             y1 = std::max({y1, e.a.y, e.b.y});
         }
-        rows_ = static_cast<int>(std::clamp<std::size_t>(edges_.size() / 2, 1, 1u << 21));
+        // Rows about as high as an edge on average: each edge in one or two rows.
+        double sum_dy = 0.0;
+        for (const Edge& e : edges_) sum_dy += std::abs(e.b.y - e.a.y);
+        const double mean_dy = sum_dy / static_cast<double>(edges_.size());
+        const double by_height = std::ceil((y1 - y0_) / mean_dy);
+        rows_ = static_cast<int>(std::clamp<double>(
+            std::min(by_height, static_cast<double>(edges_.size() / 2)), 1.0, 1 << 21));
         h_ = (y1 - y0_) / rows_;
         if (!(h_ > 0.0)) {
             rows_ = 1;
@@ -91,32 +97,62 @@ class EdgeRows {
 };
 
 // A point strictly inside the closed path i and outside everything nested in
-// it: on a line between two of its vertices' heights, halfway from its first
-// crossing to the next crossing of any edge.
-bool inner_point(std::span<const MmPoint> pts, int i, const EdgeRows& rows, MmPoint& q) {
+// it: on the line through the middle of one of its edges, halfway to the next
+// crossing of any edge on the inner side. Edges that another path crosses at
+// the same point (outlines sharing an edge) are passed over while others are
+// left to try.
+// The crossings of a line by the containers' edges: x and path.
+using Crossings = std::vector<std::pair<double, int>>;
+
+void row_crossings(const EdgeRows& rows, double y, Crossings& out) {
+    out.clear();
+    rows.crossings(y, [&](const Edge& e, double x) { out.emplace_back(x, e.path); });
+}
+
+// (On return, `line` holds the crossings of the line through q.)
+bool inner_point(std::span<const MmPoint> pts, int i, double area, const EdgeRows& rows, MmPoint& q,
+                 Crossings& line, double& line_y) {
     const std::size_t n = pts.size();
-    std::size_t k = 0;
-    for (std::size_t j = 1; j < n; ++j)
-        if (pts[j].x < pts[k].x || (pts[j].x == pts[k].x && pts[j].y < pts[k].y)) k = j;
-    std::size_t m = (k + 1) % n;
-    while (m != k && pts[m].y == pts[k].y) m = (m + 1) % n;
-    if (m == k) return false;
-    const double y = (pts[k].y + pts[m].y) / 2.0;
-    double x0 = kInf, x = 0.0;
-    for (std::size_t a = 0, b = n - 1; a < n; b = a++) {
-        if (crossing(Edge{pts[b], pts[a], i}, y, x)) x0 = std::min(x0, x);
+    const std::size_t stride = std::max<std::size_t>(1, n / 16);
+    bool found = false;
+    for (std::size_t k = 0; k < n; k += stride) {
+        const MmPoint& a = pts[k];
+        const MmPoint& b = pts[(k + 1) % n];
+        if (a.y == b.y) {
+            if (stride > 1) k -= stride - 1;  // the next edge instead
+            continue;
+        }
+        // The inside lies left of the edge's direction when the area is positive.
+        const double side = ((area > 0.0) == (b.y > a.y)) ? -1.0 : 1.0;
+        const double eps = 1e-12 * std::max({1.0, std::abs(a.x), std::abs(b.x)});
+        // Along the edge: its middle first, then nearer its ends (an edge shared only in part).
+        for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875}) {
+            const double y = a.y + (b.y - a.y) * t;
+            const double xe = a.x + (b.x - a.x) * t;
+            double next = kInf;
+            bool shared = false;
+            double x = 0.0;
+            for (std::size_t u = 0, v = n - 1; u < n; v = u++) {
+                if (v == k) continue;
+                if (crossing(Edge{pts[v], pts[u], i}, y, x) && side * (x - xe) > 0.0)
+                    next = std::min(next, side * (x - xe));
+            }
+            row_crossings(rows, y, line);
+            line_y = y;
+            for (const auto& [cx, path] : line) {
+                if (path == i) continue;
+                if (std::abs(cx - xe) <= eps)
+                    shared = true;
+                else if (side * (cx - xe) > 0.0)
+                    next = std::min(next, side * (cx - xe));
+            }
+            if (next == kInf) continue;
+            if (!found || !shared) q = {xe + side * next / 2.0, y};
+            found = true;
+            if (!shared) return true;
+        }
     }
-    if (x0 == kInf) return false;
-    double x1 = kInf;
-    for (std::size_t a = 0, b = n - 1; a < n; b = a++) {
-        if (crossing(Edge{pts[b], pts[a], i}, y, x) && x > x0) x1 = std::min(x1, x);
-    }
-    rows.crossings(y, [&](const Edge&, double cx) {
-        if (cx > x0) x1 = std::min(x1, cx);
-    });
-    if (x1 == kInf) return false;
-    q = {(x0 + x1) / 2.0, y};
-    return true;
+    return found;
 }
 
 }  // namespace
@@ -140,19 +176,24 @@ Hierarchy contour_hierarchy(std::span<const PlanPath> paths) {
 
     std::vector<std::uint32_t> count(n, 0);
     std::vector<int> touched;
+    Crossings line;
     for (std::size_t i = 0; i < n; ++i) {
         const auto pts = paths[i].pts;
         if (pts.empty()) continue;
         MmPoint q = pts[0];
-        const bool inside = area[i] != 0.0 && inner_point(pts, static_cast<int>(i), rows, q);
+        line.clear();
+        double line_y = 0.0;
+        const bool inside =
+            area[i] != 0.0 && inner_point(pts, static_cast<int>(i), area[i], rows, q, line, line_y);
         if (!inside && pts.size() >= 2)
             q = {(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
+        if (line.empty() || line_y != q.y) row_crossings(rows, q.y, line);
         // Even-odd: a path contains q when a ray from q crosses it an odd number of times.
         touched.clear();
-        rows.crossings(q.y, [&](const Edge& e, double x) {
-            if (x >= q.x || e.path == static_cast<int>(i)) return;
-            if (count[static_cast<std::size_t>(e.path)]++ == 0) touched.push_back(e.path);
-        });
+        for (const auto& [x, path] : line) {
+            if (x >= q.x || path == static_cast<int>(i)) continue;
+            if (count[static_cast<std::size_t>(path)]++ == 0) touched.push_back(path);
+        }
         int parent = -1, depth = 0;
         for (int j : touched) {
             if (count[static_cast<std::size_t>(j)] % 2 == 1) {
