@@ -102,6 +102,21 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
                     return;
                 }
             }
+            if (row.section == ParamSection::Output) {
+                // The output choices go by name; the message lists them.
+                try {
+                    set_param_value(o.params, row,
+                                    parse_int(flag, text, static_cast<int>(row.min),
+                                              static_cast<int>(row.max)));
+                } catch (const UsageError& e) {
+                    QStringList names;
+                    for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+                    throw UsageError(
+                        e.what() +
+                        ("; or a name: " + names.join(QStringLiteral(", "))).toStdString());
+                }
+                break;
+            }
             set_param_value(
                 o.params, row,
                 parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
