@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -76,6 +79,7 @@ QPushButton* make_button(const QString& text, const QString& color) {
 ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(parent), txt_(txt) {
     setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
     layout_ = new QVBoxLayout(this);
+    target_ = layout_;
     layout_->setContentsMargins(12, 16, 12, 12);
     layout_->setSpacing(2);
 
@@ -98,6 +102,7 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     // The parameters, a divider before each group.
     int group = -1;
     for (const ParamRow& row : param_table()) {
+        if (row.section != ParamSection::Tracing) continue;  // under the export buttons
         if (row.group != group) {
             layout_->addWidget(divider());
             if (row.group == 1) layout_->addWidget(side_label(txt_[QStringLiteral("params")]));
@@ -138,6 +143,73 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
     layout_->addWidget(btn_convert_dxf);
     layout_->addWidget(divider());
+    add_output_section();
+}
+
+void ControlPanel::add_output_section() {
+    btn_output_ = new QToolButton();
+    btn_output_->setText(QCoreApplication::translate("qv::ControlPanel", "Output"));
+    btn_output_->setCheckable(true);
+    btn_output_->setChecked(false);
+    btn_output_->setArrowType(Qt::RightArrow);
+    btn_output_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btn_output_->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; font-size: 11px; font-weight: bold; color: #1A3B2A; }"));
+    layout_->addWidget(btn_output_);
+
+    output_box_ = new QWidget();
+    auto* box = new QVBoxLayout(output_box_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    target_ = box;
+    for (const ParamRow& row : param_table())
+        if (row.section == ParamSection::Output) add_param_row(row);
+    target_ = layout_;
+    lbl_report_ = new QLabel();
+    lbl_report_->setStyleSheet(kDimsStyle);
+    lbl_report_->setWordWrap(true);
+    lbl_report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addWidget(lbl_report_);
+    output_box_->setVisible(false);
+    layout_->addWidget(output_box_);
+    connect(btn_output_, &QToolButton::toggled, this, [this](bool open) {
+        btn_output_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        output_box_->setVisible(open);
+    });
+}
+
+void ControlPanel::set_report_text(const QString& text) {
+    lbl_report_->setText(text);
+}
+
+void ControlPanel::save_output(QSettings& settings) const {
+    const VectorizeParams p = params();
+    for (const Row& r : rows_) {
+        if (r.param->section != ParamSection::Output) continue;
+        settings.setValue(QStringLiteral("output/") + QLatin1String(r.param->name),
+                          param_value(p, *r.param));
+    }
+    settings.setValue(QStringLiteral("output/open"), btn_output_->isChecked());
+}
+
+void ControlPanel::restore_output(const QSettings& settings) {
+    for (const Row& r : rows_) {
+        const ParamRow& row = *r.param;
+        if (row.section != ParamSection::Output) continue;
+        const QVariant stored = settings.value(QStringLiteral("output/") + QLatin1String(row.name));
+        bool ok = false;
+        const double v = stored.toDouble(&ok);
+        if (!stored.isValid() || !ok || v < row.min || v > row.max) continue;
+        const QSignalBlocker block(r.control);
+        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+        if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
+            r.label->setText(QCoreApplication::translate("qv::ControlPanel", row.label) +
+                             QStringLiteral(": ") + QString::number(s->value()));
+    }
+    btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
 }
 
 void ControlPanel::add_header() {
@@ -168,20 +240,26 @@ void ControlPanel::add_header() {
 }
 
 void ControlPanel::add_param_row(const ParamRow& row) {
-    const QString name =
-        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : QString::fromUtf8(row.label);
+    const bool output = row.section == ParamSection::Output;
+    const QString name = row.label_key ? txt_[QString::fromUtf8(row.label_key)]
+                         : output      ? QCoreApplication::translate("qv::ControlPanel", row.label)
+                                       : QString::fromUtf8(row.label);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
             QLabel* label = side_label(name);
-            layout_->addWidget(label);
+            target_->addWidget(label);
             auto* spin = new QDoubleSpinBox();
+            if (output) spin->setDecimals(std::max(row.decimals, 1));
             spin->setRange(row.min, row.max);
             spin->setSingleStep(row.step);
             spin->setValue(def);
             spin->setSuffix(QString::fromUtf8(row.suffix));
             spin->setStyleSheet(kSpinStyle);
-            layout_->addWidget(spin);
+            if (output)
+                connect(spin, &QDoubleSpinBox::valueChanged, this,
+                        [this] { emit output_edited(); });
+            target_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
         }
@@ -195,20 +273,22 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             if (*row.tooltip) box->setToolTip(QString::fromUtf8(row.tooltip));
             connect(box, &QCheckBox::stateChanged, this,
                     [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
-            layout_->addWidget(box);
+            target_->addWidget(box);
             rows_.push_back({&row, box, nullptr});
             break;
         }
         case ParamKind::Choice: {
             QLabel* label = side_label(name);
-            layout_->addWidget(label);
+            target_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices) combo->addItem(QString::fromUtf8(c.label));
+            for (const ParamChoice& c : row.choices)
+                combo->addItem(output ? QCoreApplication::translate("qv::ControlPanel", c.label)
+                                      : QString::fromUtf8(c.label));
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,
                     [this, &row](int index) { on_toggled(row, index); });
-            layout_->addWidget(combo);
+            target_->addWidget(combo);
             rows_.push_back({&row, combo, label});
             break;
         }
@@ -230,9 +310,12 @@ void ControlPanel::add_slider(const ParamRow& row, const QString& name) {
     connect(slider, &QSlider::valueChanged, label, [label, name](int v) {
         label->setText(name + QStringLiteral(": ") + QString::number(v));
     });
-    connect(slider, &QSlider::sliderReleased, this, [this] { emit edited(false); });
-    layout_->addWidget(label);
-    layout_->addWidget(slider);
+    if (row.section == ParamSection::Output)
+        connect(slider, &QSlider::valueChanged, this, [this] { emit output_edited(); });
+    else
+        connect(slider, &QSlider::sliderReleased, this, [this] { emit edited(false); });
+    target_->addWidget(label);
+    target_->addWidget(slider);
     rows_.push_back({&row, slider, label});
 }
 
@@ -247,7 +330,10 @@ void ControlPanel::on_toggled(const ParamRow& row, int value) {
         // Unchecking the other box runs its own handler first.
         if (QCheckBox* other = check(row.excludes)) other->setChecked(false);
     }
-    emit edited(false);
+    if (row.section == ParamSection::Output)
+        emit output_edited();
+    else
+        emit edited(false);
 }
 
 VectorizeParams ControlPanel::params() const {

@@ -17,7 +17,9 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+class QSettings;
 class QSlider;
+class QToolButton;
 class QVBoxLayout;
 
 namespace qv {
@@ -48,6 +50,16 @@ class ControlPanel : public QFrame {
     QPushButton* export_button(ExportKind kind) const;
     QLabel* dims_label() const { return lbl_dims; }
 
+    // The "Output" section under the export buttons: its rows come from the
+    // parameter table's output rows; it opens and closes with its header.
+    QToolButton* output_toggle() const { return btn_output_; }
+    QWidget* output_section() const { return output_box_; }
+    QLabel* report_label() const { return lbl_report_; }
+    void set_report_text(const QString& text);
+    // The output rows' values and whether the section is open, kept in settings.
+    void save_output(QSettings& settings) const;
+    void restore_output(const QSettings& settings);
+
   signals:
     // A parameter changed in a way that asks for a new run (a slider let go,
     // a box toggled, a colour method chosen).
@@ -57,6 +69,8 @@ class ControlPanel : public QFrame {
     void denoise_clicked();
     void export_clicked(qv::ExportKind kind);
     void convert_clicked();
+    // An output setting changed (nothing needs tracing again).
+    void output_edited();
 
   private:
     struct Row {
@@ -66,6 +80,7 @@ class ControlPanel : public QFrame {
     };
 
     void add_header();
+    void add_output_section();
     void add_param_row(const ParamRow& row);
     void add_slider(const ParamRow& row, const QString& name);
     void on_toggled(const ParamRow& row, int value);
@@ -73,6 +88,7 @@ class ControlPanel : public QFrame {
 
     const TextTable& txt_;
     QVBoxLayout* layout_ = nullptr;
+    QVBoxLayout* target_ = nullptr;  // where add_param_row puts a row
     std::vector<Row> rows_;
     QPushButton* btn_load = nullptr;
     QPushButton* btn_clear = nullptr;
@@ -80,6 +96,9 @@ class ControlPanel : public QFrame {
     QPushButton* btn_denoise = nullptr;
     std::vector<std::pair<ExportKind, QPushButton*>> export_buttons_;
     QPushButton* btn_convert_dxf = nullptr;
+    QToolButton* btn_output_ = nullptr;
+    QWidget* output_box_ = nullptr;
+    QLabel* lbl_report_ = nullptr;
 };
 
 }  // namespace qv

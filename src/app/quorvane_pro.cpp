@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
@@ -74,6 +75,13 @@ void QuorvanePro::init_ui() {
     connect(panel, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
     connect(panel, &ControlPanel::export_clicked, this, [this](ExportKind k) { _export(k); });
     connect(panel, &ControlPanel::convert_clicked, this, [this] { _convert_dxf_splines(); });
+    panel->restore_output(*settings);
+    connect(panel, &ControlPanel::output_edited, this, [this] {
+        panel->save_output(*settings);
+        _update_cut_report();
+    });
+    connect(panel->output_toggle(), &QToolButton::toggled, this,
+            [this] { panel->save_output(*settings); });
 
     // The origin of the export mapping: never shown, so it stays at bottom right.
     combo_origin = new QComboBox(this);

@@ -57,6 +57,10 @@ class QuorvanePro : public QMainWindow {
     void export_svg();
     void export_plt();
     void _export(ExportKind kind);
+    // What the export buttons would write, with the output settings of the panel.
+    ExportInput _export_input() const;
+    // The cut report of the current contours under the export buttons.
+    void _update_cut_report();
     void _convert_dxf_splines();
 
     // ---- vectorisation jobs ----

@@ -1,5 +1,7 @@
 // Export of the processed contours (DXF, SVG, PLT) and the DXF spline conversion.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <cmath>
 #include <QDoubleSpinBox>
 #include <QSettings>
 #include <QStatusBar>
@@ -33,12 +35,7 @@ void QuorvanePro::_export(ExportKind kind) {
 
     const auto text = [this](const QString& key) { return txt[key]; };
     try {
-        ExportInput in;
-        in.contours = &processed_contours;
-        in.img_w = current_view_img->cols;
-        in.img_h = current_view_img->rows;
-        in.total_width_mm = panel->params().mm_width;
-        in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
+        ExportInput in = _export_input();
         if (!format.write(in, path)) return;  // an SVG without contours
         settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
@@ -48,6 +45,55 @@ void QuorvanePro::_export(ExportKind kind) {
         const QByteArray line = (message + QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         std::fflush(stdout);
+    }
+}
+
+ExportInput QuorvanePro::_export_input() const {
+    const VectorizeParams p = panel->params();
+    ExportInput in;
+    in.contours = &processed_contours;
+    in.img_w = current_view_img->cols;
+    in.img_h = current_view_img->rows;
+    in.total_width_mm = p.mm_width;
+    in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
+    in.output = output_settings(p);
+    if (full_res_img) in.scale_ref_w = full_res_img->cols;
+    in.speed_mm_s = p.speed_mm_s;
+    in.travel_speed_mm_s = p.travel_speed_mm_s;
+    return in;
+}
+
+void QuorvanePro::_update_cut_report() {
+    if (processed_contours.empty() || !current_view_img) {
+        panel->set_report_text(QString());
+        return;
+    }
+    try {
+        const CutReport r = export_drawing(_export_input()).report;
+        const long long secs = std::llround(r.seconds());
+        QString text =
+            QCoreApplication::translate("qv::ControlPanel",
+                                        "%1 outlines, %2 holes, %3 nodes\n"
+                                        "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
+                                        "Artwork %7 × %8 mm\nTime about %9 min %10 s")
+                .arg(r.outer)
+                .arg(r.holes)
+                .arg(r.nodes)
+                .arg(r.cut_mm, 0, 'f', 0)
+                .arg(r.travel_mm, 0, 'f', 0)
+                .arg(r.travel_spec_mm, 0, 'f', 0)
+                .arg(r.width_mm, 0, 'f', 1)
+                .arg(r.height_mm, 0, 'f', 1)
+                .arg(secs / 60)
+                .arg(secs % 60);
+        if (r.holes_dropped || r.outlines_merged)
+            text += QCoreApplication::translate("qv::ControlPanel",
+                                                "\nKerf: %1 holes closed up, %2 outlines merged")
+                        .arg(r.holes_dropped)
+                        .arg(r.outlines_merged);
+        panel->set_report_text(text);
+    } catch (const std::exception& e) {
+        panel->set_report_text(QString::fromUtf8(e.what()));
     }
 }
 

@@ -46,6 +46,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
     preview->set_contours(contours);
     panel->set_dims_text(dims_text);
+    _update_cut_report();
     statusBar()->showMessage(count_text, 0);
     spinner->stop();
     _set_controls_enabled(true);

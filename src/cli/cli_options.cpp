@@ -95,8 +95,35 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
         case ParamKind::Bool:
             set_param_value(o.params, row, 1.0);
             break;
+        case ParamKind::Choice: {
+            const QString text = value_of();
+            for (std::size_t k = 0; k < row.choices.size(); ++k) {
+                if (text == QLatin1String(row.choices[k].cli_name)) {
+                    set_param_value(o.params, row, static_cast<double>(k));
+                    return;
+                }
+            }
+            if (row.section == ParamSection::Output) {
+                // The output choices go by name; the message lists them.
+                try {
+                    set_param_value(o.params, row,
+                                    parse_int(flag, text, static_cast<int>(row.min),
+                                              static_cast<int>(row.max)));
+                } catch (const UsageError& e) {
+                    QStringList names;
+                    for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+                    throw UsageError(
+                        e.what() +
+                        ("; or a name: " + names.join(QStringLiteral(", "))).toStdString());
+                }
+                break;
+            }
+            set_param_value(
+                o.params, row,
+                parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
+            break;
+        }
         case ParamKind::Int:
-        case ParamKind::Choice:
             set_param_value(
                 o.params, row,
                 parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));
@@ -161,6 +188,21 @@ QString param_help(const ParamRow& row) {
                   QStringLiteral(" (") + def + QLatin1Char(')')));
 }
 
+// "--fit W" or "--fit WxH" in mm.
+void parse_fit(Options& o, const QString& text) {
+    const char* msg = "--fit takes W or WxH in millimetres, each from 0.1 to 99999";
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() > 2) throw UsageError(msg);
+    double v[2] = {0.0, 0.0};
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        bool ok = false;
+        v[k] = parts[k].trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v[k]) || v[k] < 0.1 || v[k] > 99999.0) throw UsageError(msg);
+    }
+    o.params.fit_w_mm = v[0];
+    o.params.fit_h_mm = v[1];
+}
+
 QString int_option_help(const IntOption& opt) {
     return option_line(QString::fromUtf8(opt.name) + QStringLiteral(" N"),
                        QStringLiteral("%1, %2..%3 (%4)")
@@ -184,6 +226,10 @@ Options parse_arguments(const QStringList& args) {
     int i = 0;
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         o.help = true;
+        return o;
+    }
+    if (args[0] == QLatin1String("--help-output")) {
+        o.help_output = true;
         return o;
     }
     o.command = args[i++];
@@ -216,6 +262,14 @@ Options parse_arguments(const QStringList& args) {
                 throw UsageError(QStringLiteral("--format takes %1")
                                      .arg(export_format_names())
                                      .toStdString());
+        } else if (a == QLatin1String("--help-output")) {
+            o.help_output = true;
+        } else if (a == QLatin1String("--fit")) {
+            parse_fit(o, value_of(a));
+        } else if (a == QLatin1String("--report")) {
+            o.report = true;
+        } else if (a == QLatin1String("--report-json")) {
+            o.report_json = value_of(a);
         } else if (a == QLatin1String("--crop")) {
             o.crop = parse_crop(value_of(a));
         } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
@@ -238,7 +292,7 @@ Options parse_arguments(const QStringList& args) {
                 throw UsageError(QStringLiteral("unknown option \"%1\"").arg(a).toStdString());
         }
     }
-    if (o.help) return o;
+    if (o.help || o.help_output) return o;
     if (o.inputs.isEmpty()) throw UsageError("no input file given");
     if (o.command != QLatin1String("trace") && o.inputs.size() > 1)
         throw UsageError(
@@ -250,7 +304,8 @@ Options parse_arguments(const QStringList& args) {
 
 QString usage_text() {
     QString options;
-    for (const ParamRow& row : param_table()) options += param_help(row);
+    for (const ParamRow& row : param_table())
+        if (row.section == ParamSection::Tracing) options += param_help(row);
     options += int_option_help(int_option("--denoise"));
     options += option_line(QStringLiteral("--crop X,Y,W,H"),
                            QStringLiteral("crop the imported image first (pixels; W, H > 10)"));
@@ -291,6 +346,42 @@ QString usage_text() {
                "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
                "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
                "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n");
+}
+
+QString output_usage_text() {
+    QString options;
+    for (const ParamRow& row : param_table()) {
+        if (row.section != ParamSection::Output) continue;
+        if (row.kind == ParamKind::Choice) {
+            QStringList names;
+            for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+            options += option_line(QString::fromUtf8(row.flag) + QStringLiteral(" NAME"),
+                                   QString::fromUtf8(row.help) + QStringLiteral(": ") +
+                                       names.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+                                       names[static_cast<qsizetype>(param_default(row))] +
+                                       QLatin1Char(')'));
+        } else {
+            options += param_help(row);
+        }
+    }
+    options += option_line(QStringLiteral("--fit W[xH]"),
+                           QStringLiteral("the same as --fit-width W [--fit-height H]"));
+    options += option_line(QStringLiteral("--report"),
+                           QStringLiteral("print the cut report of each output"));
+    options += option_line(QStringLiteral("--report-json FILE"),
+                           QStringLiteral("write the cut report as JSON (an array with several "
+                                          "inputs)"));
+    return QStringLiteral(
+               "Output options of quorvane-cli trace (defaults: the plain files):\n"
+               "Profiles: spec (plain), laser-dxf (DXF R12, artwork origin, layers CUT and\n"
+               "HOLES), print-laser-svg (hairline red stroke), plotter (HP-GL, all coordinates\n"
+               "0 or more). The options after --profile override its values.\n") +
+           options +
+           QStringLiteral(
+               "With --json-roles, JSON output gains \"contour_info\": [{\"role\": "
+               "\"outer\"|\"hole\",\n"
+               "\"depth\": N}, ...], one per contour; --order applies to JSON too, the kerf\n"
+               "does not (pixels).\n");
 }
 
 }  // namespace qv::cli

@@ -32,11 +32,17 @@ struct Options {
     int jobs = 0;  // 0: one per core
     bool quiet = false;
     bool help = false;
+    bool help_output = false;  // --help-output: the output options
+    bool report = false;       // print the cut report of each output
+    QString report_json;       // write the cut report(s) there as JSON
 };
 
 // Throws UsageError with a message naming the option and its range.
 Options parse_arguments(const QStringList& args);
 
 QString usage_text();
+
+// The output options (profile, origin, sizing, layers, order, kerf, report).
+QString output_usage_text();
 
 }  // namespace qv::cli

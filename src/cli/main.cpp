@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
+#include <optional>
 #include <vector>
 
 #if defined(_WIN32)
@@ -83,13 +84,15 @@ void check_regular_input(const QString& input) {
 }
 
 // The working image after the import and the edits the options ask for.
-cv::Mat working_image(const QString& input, const Options& o, const Warn& warn) {
+cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
+                      int* uncropped_w = nullptr) {
     cv::Mat img;
     check_regular_input(input);
     try {
         qv::ImportedAsset asset = qv::import_asset(input);
         if (!asset.note.isEmpty()) warn(input + QStringLiteral(": warning: ") + asset.note);
         img = std::move(asset.image);
+        if (uncropped_w) *uncropped_w = img.cols;
     } catch (const std::exception& e) {
         throw FileError{texts()["err_load"] + ": " + QString::fromUtf8(e.what())};
     }
@@ -129,7 +132,7 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
 }
 
 void write_output(const QString& format, const cv::Mat& img, const Traced& t, const Options& o,
-                  const QString& out) {
+                  const QString& out, int uncropped_w = 0, qv::CutReport* report = nullptr) {
     const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
     qv::ExportInput in;
@@ -138,6 +141,11 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
     in.img_h = img.rows;
     in.total_width_mm = o.params.mm_width;
     in.fallback = t.fallback;
+    in.output = qv::output_settings(o.params);
+    in.scale_ref_w = uncropped_w;
+    in.report = report;
+    in.speed_mm_s = o.params.speed_mm_s;
+    in.travel_speed_mm_s = o.params.travel_speed_mm_s;
     bool written = false;
     try {
         written = f.write(in, out);
@@ -263,11 +271,60 @@ void refuse_overwrite(const QString& output, const QStringList& inputs) {
             (conflict + QStringLiteral("; choose another output")).toStdString());
 }
 
+struct Job {
+    QString input, output, format;
+    QString refused;  // why nothing is written for this input
+};
+
+QString json_string(const QString& s) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+// The cut reports of the written outputs: as text on standard output, as JSON
+// into the file asked for. 1 when the JSON file cannot be written.
+int write_reports(const Options& o, const std::vector<Job>& jobs,
+                  const std::vector<std::optional<qv::CutReport>>& reports) {
+    QString json;
+    int count = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!reports[i]) continue;
+        if (o.report) {
+            if (jobs.size() > 1) print_out(jobs[i].output + QStringLiteral(":\n"));
+            print_out(QString::fromStdString(qv::cut_report_text(*reports[i])));
+        }
+        QString one = QString::fromStdString(qv::cut_report_json(*reports[i]));
+        if (jobs.size() > 1) {
+            one.insert(1, QStringLiteral("\"input\":") + json_string(jobs[i].input) +
+                              QStringLiteral(",\"output\":") + json_string(jobs[i].output) +
+                              QLatin1Char(','));
+            json += (count ? QStringLiteral(",") : QString()) + one;
+        } else {
+            json = one;
+        }
+        ++count;
+    }
+    if (o.report_json.isEmpty()) return 0;
+    if (jobs.size() > 1) json = QLatin1Char('[') + json + QLatin1Char(']');
+    try {
+        qv::write_file_atomic(o.report_json, (json + QLatin1Char('\n')).toStdString());
+    } catch (const std::exception& e) {
+        print_err(QStringLiteral("quorvane-cli: cannot write the report %1: %2\n")
+                      .arg(o.report_json, QString::fromUtf8(e.what())));
+        return 1;
+    }
+    return 0;
+}
+
 int run_trace(const Options& o) {
-    struct Job {
-        QString input, output, format;
-        QString refused;  // why nothing is written for this input
-    };
     std::vector<Job> jobs;
     const bool batch = o.inputs.size() > 1 || QFileInfo(o.output).isDir();
     if (!batch) {
@@ -306,6 +363,10 @@ int run_trace(const Options& o) {
         }
     }
 
+    // The cut reports, one per job, filled as the jobs finish.
+    const bool want_report = o.report || !o.report_json.isEmpty();
+    std::vector<std::optional<qv::CutReport>> reports(jobs.size());
+
     const bool tty = !o.quiet && QV_ISATTY(g_err);
     Progress progress(static_cast<int>(jobs.size()), tty);
     const Warn warn = [&progress](const QString& line) { progress.warning(line); };
@@ -318,12 +379,16 @@ int run_trace(const Options& o) {
             QString failure;
             try {
                 if (!j.refused.isEmpty()) throw FileError{j.refused};
-                const cv::Mat img = working_image(j.input, o, warn);
+                int uncropped_w = 0;
+                const cv::Mat img = working_image(j.input, o, warn, &uncropped_w);
                 const Traced t = trace_image(img, o);
                 if (t.fallback && !o.no_potrace)
                     warn(j.input + QStringLiteral(": warning: potrace could not be used; traced "
                                                   "with OpenCV contour following instead"));
-                write_output(j.format, img, t, o, j.output);
+                qv::CutReport report;
+                write_output(j.format, img, t, o, j.output, uncropped_w,
+                             want_report ? &report : nullptr);
+                if (want_report) reports[i] = report;
             } catch (const std::exception& e) {
                 failure = j.input + QStringLiteral(": ") + QString::fromUtf8(e.what());
             }
@@ -339,7 +404,9 @@ int run_trace(const Options& o) {
     }
     for (auto& t : pool) t->wait();
     progress.finish(o.quiet || jobs.size() == 1);
-    return progress.failed() ? 1 : 0;
+    int status = progress.failed() ? 1 : 0;
+    if (want_report) status = std::max(status, write_reports(o, jobs, reports));
+    return status;
 }
 
 int run_single(const Options& o) {
@@ -399,6 +466,10 @@ int main(int argc, char** argv) {
         o = qv::cli::parse_arguments(app.arguments().mid(1));
         if (o.help) {
             print_out(qv::cli::usage_text());
+            return 0;
+        }
+        if (o.help_output) {
+            print_out(qv::cli::output_usage_text());
             return 0;
         }
         if (o.command == QLatin1String("trace")) return run_trace(o);

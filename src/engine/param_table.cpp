@@ -18,6 +18,46 @@ constexpr std::array<ParamChoice, 5> kBwMethods{{
     {"blue", "Kanał B (niebieski)"},
 }};
 
+constexpr std::array<ParamChoice, 4> kProfiles{{
+    {"spec", "Standard"},
+    {"laser-dxf", "Laser DXF (R12)"},
+    {"print-laser-svg", "Laser SVG (hairline)"},
+    {"plotter", "Plotter HP-GL"},
+}};
+
+constexpr std::array<ParamChoice, 6> kOrigins{{
+    {"profile", "Profile"},
+    {"bottom-left", "Bottom left"},
+    {"top-left", "Top left"},
+    {"bottom-right", "Bottom right"},
+    {"centre", "Centre"},
+    {"artwork", "Artwork (all \u2265 0)"},
+}};
+
+constexpr std::array<ParamChoice, 3> kDxfVersions{{
+    {"profile", "Profile"},
+    {"r2000", "R2000 (LWPOLYLINE)"},
+    {"r12", "R12 (POLYLINE)"},
+}};
+
+constexpr std::array<ParamChoice, 3> kDxfLayers{{
+    {"profile", "Profile"},
+    {"single", "One layer \"0\""},
+    {"cut-holes", "CUT / HOLES"},
+}};
+
+constexpr std::array<ParamChoice, 4> kSvgColours{{
+    {"profile", "Profile"},
+    {"black", "Black"},
+    {"red", "Red"},
+    {"blue", "Blue"},
+}};
+
+constexpr std::array<ParamChoice, 2> kOrders{{
+    {"spec", "As traced"},
+    {"inside-first", "Inside first"},
+}};
+
 // What every row states: its name, kind, flag, help and label.
 ParamRow base_row(const char* name, ParamKind kind, const char* flag, const char* help,
                   const char* label_key, const char* label) {
@@ -130,6 +170,89 @@ const std::vector<ParamRow>& rows() {
         add(int_row("brightness", &P::brightness, -100, 100, "--brightness", "", "brightness"));
         add(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
         add(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
+
+        // Output for the shop; the window shows these under the export buttons.
+        group = 4;
+        const auto add_out = [&](ParamRow r) {
+            r.section = ParamSection::Output;
+            add(r);
+        };
+        const auto choice_row = [](const char* name, int P::*field, const char* flag,
+                                   const char* help, const char* label,
+                                   std::span<const ParamChoice> choices) {
+            ParamRow r = base_row(name, ParamKind::Choice, flag, help, nullptr, label);
+            r.field = field;
+            r.max = static_cast<double>(choices.size() - 1);
+            r.choices = choices;
+            return r;
+        };
+        const auto mm_row = [](const char* name, double P::*field, double max, const char* flag,
+                               const char* help, const char* label, const char* note) {
+            ParamRow r = base_row(name, ParamKind::Double, flag, help, nullptr, label);
+            r.field = field;
+            r.max = max;
+            r.step = 0.1;
+            r.decimals = max > 50.0 ? 1 : 2;
+            r.suffix = " mm";
+            r.range_note = note;
+            return r;
+        };
+        add_out(choice_row("out_profile", &P::out_profile, "--profile",
+                           "output profile; the options below override its values", "Profile",
+                           kProfiles));
+        add_out(choice_row("out_origin", &P::out_origin, "--origin", "zero point of the output",
+                           "Origin", kOrigins));
+        add_out(mm_row("fit_w_mm", &P::fit_w_mm, 99999.0, "--fit-width",
+                       "scale so that the outlines are this wide", "Artwork width",
+                       ", 0 = the image width sets the scale"));
+        add_out(mm_row("fit_h_mm", &P::fit_h_mm, 99999.0, "--fit-height",
+                       "and at most this high (keeping proportions)", "Artwork height",
+                       ", 0 = no limit"));
+        add_out(bool_row("keep_scale", &P::keep_scale, "--keep-scale",
+                         "the width applies to the uncropped image (mm per pixel kept)", nullptr,
+                         "Keep the scale when cropping"));
+        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version", "DXF version",
+                           "DXF version", kDxfVersions));
+        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers", "DXF layers", "DXF layers",
+                           kDxfLayers));
+        ParamRow stroke =
+            mm_row("svg_stroke_mm", &P::svg_stroke_mm, 100.0, "--svg-stroke",
+                   "SVG stroke width (hairline: 0.0254)", "SVG stroke", ", 0 = the profile's");
+        stroke.decimals = 4;
+        stroke.step = 0.01;
+        add_out(stroke);
+        add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
+                           "SVG colour", kSvgColours));
+        ParamRow pen =
+            int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr, "Pen");
+        pen.range_note = ", 0 = the profile's";
+        add_out(pen);
+        add_out(mm_row("overcut_mm", &P::overcut_mm, 50.0, "--overcut",
+                       "HP-GL overcut past the start of each outline", "Overcut", ""));
+        add_out(
+            choice_row("cut_order", &P::cut_order, "--order", "cut order", "Cut order", kOrders));
+        add_out(bool_row("climb", &P::climb, "--climb",
+                         "outer outlines clockwise, holes counter-clockwise", nullptr,
+                         "Climb direction"));
+        add_out(mm_row("kerf_mm", &P::kerf_mm, 20.0, "--kerf",
+                       "kerf: outlines grow and holes shrink by half of it", "Kerf", ""));
+        add_out(bool_row("json_roles", &P::json_roles, "--json-roles",
+                         "JSON: \"role\" and \"depth\" of each contour", nullptr, "JSON roles"));
+        ParamRow speed =
+            mm_row("speed_mm_s", &P::speed_mm_s, 100000.0, "--speed",
+                   "cutting speed in mm/s, for the time estimate", "Cutting speed", "");
+        speed.min = 0.1;
+        speed.decimals = 1;
+        speed.step = 1.0;
+        speed.suffix = " mm/s";
+        add_out(speed);
+        ParamRow travel = speed;
+        travel.name = "travel_speed_mm_s";
+        travel.field = &P::travel_speed_mm_s;
+        travel.flag = "--travel-speed";
+        travel.help = "travel speed in mm/s, for the time estimate";
+        travel.label = "Travel speed";
+        add_out(travel);
         return t;
     }();
     return table;

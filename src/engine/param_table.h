@@ -19,6 +19,8 @@ enum class ParamKind {
     Choice,  // a combo box / the index of one of `choices`
 };
 
+enum class ParamSection { Tracing, Output };
+
 struct ParamChoice {
     const char* cli_name;  // in --help: "luminance"
     const char* label;     // in the window: "Luminancja (naturalny)"
@@ -51,6 +53,10 @@ struct ParamRow {
     const char* excludes = nullptr;
     const char* suffix = "";     // after a spin box's value: " mm"
     bool heading_label = false;  // the label is a heading, with the value once it changes
+    // Where the row lives: the tracing controls, or the output settings (the
+    // window's "Output" section under the export buttons; a change there does
+    // not trace again).
+    ParamSection section = ParamSection::Tracing;
 };
 
 // In the order of the control panel and of --help.

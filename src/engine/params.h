@@ -34,6 +34,28 @@ struct VectorizeParams {
     BwMethod bw_method = BwMethod::Luminance;
     int bw_thresh = 128;   // 0..255
     bool fit = false;
+
+    // Output for the shop: how the contours are placed, styled, ordered and
+    // compensated in the exported files. Each default keeps the plain export;
+    // a choice of 0 takes the value of the chosen output profile.
+    int out_profile = 0;  // 0 plain, 1 laser DXF, 2 print-driver laser SVG, 3 plotter
+    int out_origin =
+        0;  // 0 profile, 1 bottom left, 2 top left, 3 bottom right, 4 centre, 5 artwork
+    double fit_w_mm = 0.0;             // 0: the width of the image sets the scale
+    double fit_h_mm = 0.0;             // 0: no height limit
+    bool keep_scale = false;           // mm per pixel of the uncropped image
+    int dxf_version = 0;               // 0 profile, 1 R2000, 2 R12
+    int dxf_layers = 0;                // 0 profile, 1 one layer "0", 2 CUT and HOLES
+    double svg_stroke_mm = 0;          // 0: the profile's (plain: 0.2 % of the larger side)
+    int svg_color = 0;                 // 0 profile, 1 black, 2 red, 3 blue
+    int plt_pen = 0;                   // 0: the profile's pen (1)
+    double overcut_mm = 0.0;           // HP-GL: the pen runs on past the start of each closed path
+    int cut_order = 0;                 // 0 as traced, 1 inside first
+    bool climb = false;                // reverse the normalised directions
+    double kerf_mm = 0.0;              // outlines grow and holes shrink by half of it
+    bool json_roles = false;           // JSON: "role" and "depth" of each contour
+    double speed_mm_s = 20.0;          // cutting speed, for the time estimate
+    double travel_speed_mm_s = 200.0;  // travel speed, for the time estimate
 };
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/text_file.h"
+
 namespace qv {
 
 dxf::Document dxf_drawing(const MmContours& contours) {
@@ -36,6 +38,58 @@ dxf::Document dxf_drawing(const MmContours& contours) {
 
 void write_dxf_contours(const MmContours& contours, const QString& path) {
     dxf_drawing(contours).save(path);
+}
+
+void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
+                      const DxfStyle& style, const QString& path) {
+    const auto is_hole = [&](std::size_t i) {
+        return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
+    };
+    if (style.r12) {
+        std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
+        if (style.role_layers) {
+            layers.push_back({style.layer_outer, style.color_outer});
+            layers.push_back({style.layer_hole, style.color_hole});
+        }
+        std::vector<dxf::R12Polyline> polys;
+        polys.reserve(contours.size());
+        for (std::size_t i = 0; i < contours.size(); ++i) {
+            dxf::R12Polyline p;
+            p.pts.reserve(contours[i].size());
+            for (const MmPoint& q : contours[i]) p.pts.emplace_back(q.x, q.y);
+            p.layer = style.role_layers ? (is_hole(i) ? 2 : 1) : 0;
+            polys.push_back(std::move(p));
+        }
+        write_file_atomic(path, dxf::r12_polyline_text(layers, polys));
+        return;
+    }
+    if (!style.role_layers) {
+        write_dxf_contours(contours, path);
+        return;
+    }
+    dxf::Document doc = dxf::Document::new_drawing_r2000();
+    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    std::vector<std::pair<double, double>> pts;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        if (contours[i].size() < 2) continue;
+        pts.clear();
+        for (const MmPoint& p : contours[i]) {
+            pts.emplace_back(p.x, p.y);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        const bool hole = is_hole(i);
+        doc.add_lwpolyline(pts, /*closed=*/true, hole ? style.color_hole : style.color_outer,
+                           hole ? style.layer_hole : style.layer_outer);
+    }
+    if (x0 <= x1 && y0 <= y1) {
+        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
+        doc.set_limits(x0, y0, x1, y1);
+    }
+    doc.save(path);
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 // DXF drawing of mapped contours: a new R2000 drawing in millimetres with one
 // closed LWPOLYLINE per contour in model space, colour 7, layer "0".
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "export/mm_mapping.h"
 #include "platform/dxf/dxf.h"
@@ -21,5 +23,21 @@ dxf::Document dxf_drawing(const MmContours& contours);
 // Builds the drawing and saves it at path (created or replaced whole; a failed
 // save leaves an existing file as it was). Throws qv::Error.
 void write_dxf_contours(const MmContours& contours, const QString& path);
+
+// The layers and version of a drawing for cutting software: with role_layers
+// outer outlines (even depth) go on layer_outer and holes (odd depth) on
+// layer_hole, each in its layer's colour; otherwise all on layer "0" in
+// colour 7. R12 writes closed POLYLINEs in a minimal R12 drawing.
+struct DxfStyle {
+    bool r12 = false;
+    bool role_layers = false;
+    std::string layer_outer = "CUT";
+    int color_outer = 1;
+    std::string layer_hole = "HOLES";
+    int color_hole = 5;
+};
+// depth: one per contour (may be empty: all outer). Throws qv::Error.
+void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
+                      const DxfStyle& style, const QString& path);
 
 }  // namespace qv

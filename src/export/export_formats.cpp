@@ -7,6 +7,7 @@
 #include "export/json_writer.h"
 #include "export/plt_writer.h"
 #include "export/svg_writer.h"
+#include "export/text_file.h"
 
 namespace qv {
 namespace {
@@ -16,25 +17,72 @@ MmContours to_mm(const ExportInput& in) {
                      static_cast<int>(in.origin));
 }
 
+// The settings ask for more than the plain files, or for a report.
+bool shop(const ExportInput& in) {
+    return !in.output.plain() || in.report;
+}
+
+ShopDrawing shop_drawing_of(const ExportInput& in) {
+    ShopDrawing d = export_drawing(in);
+    if (in.report) *in.report = d.report;
+    return d;
+}
+
 bool write_dxf(const ExportInput& in, const QString& path) {
-    write_dxf_contours(to_mm(in), path);
+    if (!shop(in)) {
+        write_dxf_contours(to_mm(in), path);
+        return true;
+    }
+    const ShopDrawing d = shop_drawing_of(in);
+    if (in.output.plain()) {
+        write_dxf_contours(to_mm(in), path);
+        return true;
+    }
+    DxfStyle style;
+    style.r12 = in.output.dxf_version == DxfVersion::R12;
+    style.role_layers = in.output.role_layers;
+    style.layer_outer = kCutLayer;
+    style.color_outer = kCutLayerColor;
+    style.layer_hole = kHoleLayer;
+    style.color_hole = kHoleLayerColor;
+    write_dxf_styled(d.paths, d.depth, style, path);
     return true;
 }
 
 bool write_svg(const ExportInput& in, const QString& path) {
-    const MmContours mm = to_mm(in);
-    if (mm.empty()) return false;  // no contour of 2 or more points
-    write_svg_file(mm, path);
+    if (!shop(in)) {
+        const MmContours mm = to_mm(in);
+        if (mm.empty()) return false;  // no contour of 2 or more points
+        write_svg_file(mm, path);
+        return true;
+    }
+    const ShopDrawing d = shop_drawing_of(in);
+    const MmContours mm = in.output.plain() ? to_mm(in) : d.paths;
+    if (mm.empty()) return false;
+    write_file_atomic(path, svg_text(mm, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color}));
     return true;
 }
 
 bool write_plt(const ExportInput& in, const QString& path) {
-    write_plt_file(to_mm(in), path);
+    if (!shop(in)) {
+        write_plt_file(to_mm(in), path);
+        return true;
+    }
+    const ShopDrawing d = shop_drawing_of(in);
+    const MmContours mm = in.output.plain() ? to_mm(in) : d.paths;
+    write_file_atomic(path, plt_text(mm, PltStyle{in.output.pen, in.output.overcut_mm}));
     return true;
 }
 
 bool write_json(const ExportInput& in, const QString& path) {
-    write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
+    if (in.report) *in.report = export_drawing(in).report;
+    if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {
+        write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
+        return true;
+    }
+    const PixelPlan plan = pixel_plan(*in.contours, in.output);
+    write_file_atomic(path, json_text(*in.contours, in.img_w, in.img_h, in.fallback, plan.order,
+                                      in.output.json_roles ? &plan.hierarchy.depth : nullptr));
     return true;
 }
 
@@ -67,6 +115,12 @@ QString resolve(const QString& key, const QString& fixed, const TextLookup& text
 }
 
 }  // namespace
+
+ShopDrawing export_drawing(const ExportInput& in) {
+    const int origin = in.output.origin.value_or(static_cast<int>(in.origin));
+    return shop_drawing(*in.contours, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin,
+                        in.output, in.speed_mm_s, in.travel_speed_mm_s);
+}
 
 std::span<const ExportFormat> export_formats() {
     return formats();

@@ -10,6 +10,7 @@
 
 #include "engine/contour.h"
 #include "export/mm_mapping.h"
+#include "export/shop_output.h"
 
 namespace qv {
 
@@ -24,7 +25,18 @@ struct ExportInput {
     double total_width_mm = 500.0;
     ExportOrigin origin = ExportOrigin::BottomRight;
     bool fallback = false;  // the contours come from the fallback tracer (JSON records it)
+    // Output for the shop (profile, placement, layers, order, kerf); the
+    // default writes the plain files.
+    OutputSettings output;
+    int scale_ref_w = 0;  // with output.keep_scale: the uncropped image width in pixels
+    // When set, receives the cut report of what was written.
+    CutReport* report = nullptr;
+    double speed_mm_s = 0.0;         // for the report's time estimate
+    double travel_speed_mm_s = 0.0;  // for the report's time estimate
 };
+
+// The drawing the settings of `in` give, as the writers write it.
+ShopDrawing export_drawing(const ExportInput& in);
 
 // Writes the file; false, writing nothing, when the format refuses an empty
 // drawing. Throws qv::Error.

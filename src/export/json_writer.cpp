@@ -34,6 +34,26 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
     return s;
 }
 
+std::string json_text(const Contours& contours, int width, int height, bool fallback,
+                      const std::vector<CutStep>& order, const std::vector<int>* depth) {
+    Contours ordered;
+    ordered.reserve(order.size());
+    for (const CutStep& step : order)
+        ordered.push_back(apply_step(contours[static_cast<std::size_t>(step.index)], step));
+    std::string s = json_text(ordered, width, height, fallback);
+    if (!depth) return s;
+    s.pop_back();  // the closing brace
+    s += ",\"contour_info\":[";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int d = (*depth)[static_cast<std::size_t>(order[i].index)];
+        if (i) s += ',';
+        s += std::string("{\"role\":\"") + (d % 2 ? "hole" : "outer") +
+             "\",\"depth\":" + std::to_string(d) + '}';
+    }
+    s += "]}";
+    return s;
+}
+
 void write_json_file(const Contours& contours, int width, int height, bool fallback,
                      const QString& path) {
     write_file_atomic(path, json_text(contours, width, height, fallback));

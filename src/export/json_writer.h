@@ -5,11 +5,21 @@
 #include <QString>
 #include <string>
 
+#include <vector>
+
 #include "engine/contour.h"
+#include "export/cut_plan.h"
 
 namespace qv {
 
 std::string json_text(const Contours& contours, int width, int height, bool fallback);
+
+// The contours in the given order, each from its step's start vertex in its
+// direction; with depth (one per contour) a "contour_info" array after
+// "contours" gives each one's {"role":"outer"|"hole","depth":N} in the same
+// order.
+std::string json_text(const Contours& contours, int width, int height, bool fallback,
+                      const std::vector<CutStep>& order, const std::vector<int>* depth);
 
 // json_text written to path with write_file_atomic. Throws qv::Error.
 void write_json_file(const Contours& contours, int width, int height, bool fallback,

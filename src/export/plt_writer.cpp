@@ -1,5 +1,6 @@
 #include "export/plt_writer.h"
 
+#include <cmath>
 #include <vector>
 
 #include "export/number_text.h"
@@ -12,13 +13,37 @@ std::string plotter_pair(const MmPoint& p) {
     return integer_text(p.x * kHpglUnit) + "," + integer_text(p.y * kHpglUnit);
 }
 
+// The points along the contour from its first point for `length` mm.
+std::vector<MmPoint> overcut_points(const MmContour& contour, double length) {
+    std::vector<MmPoint> out;
+    const std::size_t n = contour.size();
+    for (std::size_t i = 1; i <= n && length > 0.0; ++i) {
+        const MmPoint& a = contour[i - 1];
+        const MmPoint& b = contour[i % n];
+        const double seg = std::hypot(b.x - a.x, b.y - a.y);
+        if (seg <= 0.0) continue;
+        if (seg >= length) {
+            const double t = length / seg;
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            break;
+        }
+        out.push_back(b);
+        length -= seg;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string plt_text(const MmContours& contours) {
+    return plt_text(contours, PltStyle{});
+}
+
+std::string plt_text(const MmContours& contours, const PltStyle& style) {
     std::vector<std::string> lines;
     lines.reserve(contours.size() * 3 + 4);
     lines.emplace_back("IN;");
-    lines.emplace_back("SP1;");
+    lines.emplace_back("SP" + std::to_string(style.pen) + ";");
     for (const MmContour& contour : contours) {
         if (contour.size() < 2) continue;
         const std::string first = plotter_pair(contour.front());
@@ -31,6 +56,16 @@ std::string plt_text(const MmContours& contours) {
         down += ';';
         lines.push_back(std::move(down));
         lines.push_back("PD" + first + ";");
+        if (style.overcut_mm > 0.0) {
+            std::string over = "PD";
+            bool any = false;
+            for (const MmPoint& p : overcut_points(contour, style.overcut_mm)) {
+                if (any) over += ',';
+                over += plotter_pair(p);
+                any = true;
+            }
+            if (any) lines.push_back(over + ";");
+        }
     }
     lines.emplace_back("PU;");
     lines.emplace_back("SP0;");

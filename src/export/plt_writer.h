@@ -18,6 +18,15 @@ inline constexpr double kHpglUnit = 40.0;
 // points are skipped. Throws qv::Error for a non-finite coordinate.
 std::string plt_text(const MmContours& contours);
 
+// The pen selected for the drawing, and how far in mm the pen runs on along
+// each contour past its first point (a drag knife closes its cut).
+struct PltStyle {
+    int pen = 1;
+    double overcut_mm = 0.0;
+};
+// plt_text with the given pen and overcut; the default style gives plt_text's bytes.
+std::string plt_text(const MmContours& contours, const PltStyle& style);
+
 // plt_text written to path with write_file_atomic. Throws qv::Error.
 void write_plt_file(const MmContours& contours, const QString& path);
 

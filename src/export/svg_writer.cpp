@@ -50,11 +50,16 @@ SvgSize svg_size(const MmContours& contours) {
 }
 
 std::string svg_text(const MmContours& contours) {
+    return svg_text(contours, SvgStyle{});
+}
+
+std::string svg_text(const MmContours& contours, const SvgStyle& style) {
     const Bounds b = bounds_of(contours);
     const SvgSize size = size_of(b);
     const std::string w = shortest_decimal_text(size.width);
     const std::string h = shortest_decimal_text(size.height);
-    const std::string s = shortest_decimal_text(size.stroke);
+    const std::string s =
+        shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
 
     std::vector<std::string> lines;
     lines.reserve(contours.size() + 5);
@@ -74,7 +79,9 @@ std::string svg_text(const MmContours& contours) {
             line += ',';
             line += fixed4_text(b.max_y - p.y);
         }
-        line += R"( Z" fill="none" stroke="#000000" stroke-width=")";
+        line += R"( Z" fill="none" stroke=")";
+        line += style.color;
+        line += R"(" stroke-width=")";
         line += s;
         line += R"("/>)";
         lines.push_back(std::move(line));

@@ -30,6 +30,15 @@ SvgSize svg_size(const MmContours& contours);
 // left: the caller checks for that first and then writes no file at all.
 std::string svg_text(const MmContours& contours);
 
+// The stroke of the paths: its width in mm (0 or less: 0.2 % of the larger
+// side, as above) and its colour ("#RRGGBB").
+struct SvgStyle {
+    double stroke_mm = 0.0;
+    std::string color = "#000000";
+};
+// svg_text with the given stroke; the default style gives svg_text's bytes.
+std::string svg_text(const MmContours& contours, const SvgStyle& style);
+
 // svg_text written to path with write_file_atomic. Throws qv::Error.
 void write_svg_file(const MmContours& contours, const QString& path);
 

@@ -221,6 +221,24 @@ struct VirtualEntity {
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
+// A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
+// header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
+// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer and
+// polyline names are ASCII.
+struct R12Layer {
+    std::string name;
+    int color = 7;
+};
+struct R12Polyline {
+    std::vector<std::pair<double, double>> pts;
+    bool closed = true;
+    std::size_t layer = 0;  // index into the layers
+};
+// The file text. Polylines of fewer than 2 points are left out. Throws
+// qv::Error for a non-finite coordinate or a layer index out of range.
+std::string r12_polyline_text(const std::vector<R12Layer>& layers,
+                              const std::vector<R12Polyline>& polylines);
+
 class Document {
   public:
     Document();

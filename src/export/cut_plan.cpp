@@ -1,0 +1,466 @@
+#include "export/cut_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double signed_area(std::span<const MmPoint> pts) {
+    double a = 0.0;
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+        a += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
+    return a / 2.0;
+}
+
+struct Edge {
+    MmPoint a, b;
+    int path;
+};
+
+// Where a horizontal line at y crosses the edge, if it does (half-open in y,
+// so a line through a vertex counts once).
+bool crossing(const Edge& e, double y, double& x) {
+    if (!((e.a.y <= y && y < e.b.y) || (e.b.y <= y && y < e.a.y))) return false;
+    x = e.a.x + (y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+    return true;
+}
+
+// The edges of the containers, bucketed by rows of y.
+class EdgeRows {
+  public:
+    explicit EdgeRows(std::vector<Edge> edges) : edges_(std::move(edges)) {
+        if (edges_.empty()) return;
+        y0_ = kInf;
+        double y1 = -kInf;
+        for (const Edge& e : edges_) {
+            y0_ = std::min({y0_, e.a.y, e.b.y});
+            y1 = std::max({y1, e.a.y, e.b.y});
+        }
+        // Rows about as high as an edge on average: each edge in one or two rows.
+        double sum_dy = 0.0;
+        for (const Edge& e : edges_) sum_dy += std::abs(e.b.y - e.a.y);
+        const double mean_dy = sum_dy / static_cast<double>(edges_.size());
+        const double by_height = std::ceil((y1 - y0_) / mean_dy);
+        rows_ = static_cast<int>(std::clamp<double>(
+            std::min(by_height, static_cast<double>(edges_.size() / 2)), 1.0, 1 << 21));
+        h_ = (y1 - y0_) / rows_;
+        if (!(h_ > 0.0)) {
+            rows_ = 1;
+            h_ = 1.0;
+        }
+        std::vector<std::uint32_t> count(static_cast<std::size_t>(rows_) + 1, 0);
+        for (const Edge& e : edges_) {
+            const int r0 = row(std::min(e.a.y, e.b.y)), r1 = row(std::max(e.a.y, e.b.y));
+            for (int r = r0; r <= r1; ++r) ++count[static_cast<std::size_t>(r) + 1];
+        }
+        for (std::size_t r = 1; r < count.size(); ++r) count[r] += count[r - 1];
+        start_ = count;
+        ids_.resize(count.back());
+        for (std::size_t k = 0; k < edges_.size(); ++k) {
+            const Edge& e = edges_[k];
+            const int r0 = row(std::min(e.a.y, e.b.y)), r1 = row(std::max(e.a.y, e.b.y));
+            for (int r = r0; r <= r1; ++r)
+                ids_[count[static_cast<std::size_t>(r)]++] = static_cast<std::uint32_t>(k);
+        }
+    }
+
+    // Calls fn(edge, x) for each crossing of the line at y.
+    template <class Fn>
+    void crossings(double y, Fn&& fn) const {
+        if (edges_.empty() || y < y0_ || y > y0_ + h_ * rows_) return;
+        const int r = row(y);
+        double x = 0.0;
+        for (std::uint32_t k = start_[static_cast<std::size_t>(r)];
+             k < start_[static_cast<std::size_t>(r) + 1]; ++k) {
+            const Edge& e = edges_[ids_[k]];
+            if (crossing(e, y, x)) fn(e, x);
+        }
+    }
+
+  private:
+    int row(double y) const {
+        const double r = std::floor((y - y0_) / h_);
+        return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
+    }
+
+    std::vector<Edge> edges_;
+    std::vector<std::uint32_t> start_, ids_;
+    double y0_ = 0.0, h_ = 1.0;
+    int rows_ = 0;
+};
+
+// A point strictly inside the closed path i and outside everything nested in
+// it: on the line through the middle of one of its edges, halfway to the next
+// crossing of any edge on the inner side. Edges that another path crosses at
+// the same point (outlines sharing an edge) are passed over while others are
+// left to try.
+// The crossings of a line by the containers' edges: x and path.
+using Crossings = std::vector<std::pair<double, int>>;
+
+void row_crossings(const EdgeRows& rows, double y, Crossings& out) {
+    out.clear();
+    rows.crossings(y, [&](const Edge& e, double x) { out.emplace_back(x, e.path); });
+}
+
+// (On return, `line` holds the crossings of the line through q.)
+bool inner_point(std::span<const MmPoint> pts, int i, double area, const EdgeRows& rows, MmPoint& q,
+                 Crossings& line, double& line_y) {
+    const std::size_t n = pts.size();
+    const std::size_t stride = std::max<std::size_t>(1, n / 16);
+    bool found = false;
+    for (std::size_t k = 0; k < n; k += stride) {
+        const MmPoint& a = pts[k];
+        const MmPoint& b = pts[(k + 1) % n];
+        if (a.y == b.y) {
+            if (stride > 1) k -= stride - 1;  // the next edge instead
+            continue;
+        }
+        // The inside lies left of the edge's direction when the area is positive.
+        const double side = ((area > 0.0) == (b.y > a.y)) ? -1.0 : 1.0;
+        const double eps = 1e-12 * std::max({1.0, std::abs(a.x), std::abs(b.x)});
+        // Along the edge: its middle first, then nearer its ends (an edge shared only in part).
+        for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875}) {
+            const double y = a.y + (b.y - a.y) * t;
+            const double xe = a.x + (b.x - a.x) * t;
+            double next = kInf;
+            bool shared = false;
+            double x = 0.0;
+            for (std::size_t u = 0, v = n - 1; u < n; v = u++) {
+                if (v == k) continue;
+                if (crossing(Edge{pts[v], pts[u], i}, y, x) && side * (x - xe) > 0.0)
+                    next = std::min(next, side * (x - xe));
+            }
+            row_crossings(rows, y, line);
+            line_y = y;
+            for (const auto& [cx, path] : line) {
+                if (path == i) continue;
+                if (std::abs(cx - xe) <= eps)
+                    shared = true;
+                else if (side * (cx - xe) > 0.0)
+                    next = std::min(next, side * (cx - xe));
+            }
+            if (next == kInf) continue;
+            if (!found || !shared) q = {xe + side * next / 2.0, y};
+            found = true;
+            if (!shared) return true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+Hierarchy contour_hierarchy(std::span<const PlanPath> paths) {
+    const std::size_t n = paths.size();
+    Hierarchy h;
+    h.parent.assign(n, -1);
+    h.depth.assign(n, 0);
+    std::vector<double> area(n, 0.0);
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto pts = paths[i].pts;
+        if (!paths[i].closed || pts.size() < 3) continue;
+        area[i] = signed_area(pts);
+        if (area[i] == 0.0 || !std::isfinite(area[i])) continue;
+        for (std::size_t a = 0, b = pts.size() - 1; a < pts.size(); b = a++)
+            if (pts[a].y != pts[b].y) edges.push_back({pts[b], pts[a], static_cast<int>(i)});
+    }
+    const EdgeRows rows(std::move(edges));
+
+    std::vector<std::uint32_t> count(n, 0);
+    std::vector<int> touched;
+    Crossings line;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto pts = paths[i].pts;
+        if (pts.empty()) continue;
+        MmPoint q = pts[0];
+        line.clear();
+        double line_y = 0.0;
+        const bool inside =
+            area[i] != 0.0 && inner_point(pts, static_cast<int>(i), area[i], rows, q, line, line_y);
+        if (!inside && pts.size() >= 2)
+            q = {(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
+        if (line.empty() || line_y != q.y) row_crossings(rows, q.y, line);
+        // Even-odd: a path contains q when a ray from q crosses it an odd number of times.
+        touched.clear();
+        for (const auto& [x, path] : line) {
+            if (x >= q.x || path == static_cast<int>(i)) continue;
+            if (count[static_cast<std::size_t>(path)]++ == 0) touched.push_back(path);
+        }
+        int parent = -1, depth = 0;
+        for (int j : touched) {
+            if (count[static_cast<std::size_t>(j)] % 2 == 1) {
+                ++depth;
+                if (parent < 0 || std::abs(area[static_cast<std::size_t>(j)]) <
+                                      std::abs(area[static_cast<std::size_t>(parent)]))
+                    parent = j;
+            }
+            count[static_cast<std::size_t>(j)] = 0;
+        }
+        h.parent[i] = parent;
+        h.depth[i] = depth;
+    }
+    return h;
+}
+
+std::vector<CutStep> traced_order(std::size_t count) {
+    std::vector<CutStep> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i].index = static_cast<int>(i);
+    return order;
+}
+
+namespace {
+
+double dist2(const MmPoint& a, const MmPoint& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// Nearest-neighbour picking among the paths of one container: a few vertices
+// of each path (the ends of an open one) in a grid, searched ring by ring.
+class Picker {
+  public:
+    Picker(std::span<const PlanPath> paths, const std::vector<int>& ids, std::vector<char>& used)
+        : used_(used) {
+        for (int id : ids) {
+            const auto pts = paths[static_cast<std::size_t>(id)].pts;
+            if (pts.empty()) continue;
+            if (!paths[static_cast<std::size_t>(id)].closed) {
+                cands_.push_back({pts.front(), id});
+                cands_.push_back({pts.back(), id});
+                continue;
+            }
+            const std::size_t step = std::max<std::size_t>(1, pts.size() / 16);
+            for (std::size_t k = 0; k < pts.size(); k += step) cands_.push_back({pts[k], id});
+        }
+        build();
+    }
+
+    // The nearest unused path to head, marked used; -1 when none is left.
+    int pick(const MmPoint& head) {
+        int best = -1;
+        if (cells_.empty()) {
+            double bd = kInf;
+            for (const Cand& c : cands_)
+                if (!used_[static_cast<std::size_t>(c.path)] && dist2(c.p, head) < bd) {
+                    bd = dist2(c.p, head);
+                    best = c.path;
+                }
+        } else {
+            best = grid_pick(head);
+        }
+        if (best >= 0) {
+            used_[static_cast<std::size_t>(best)] = 1;
+            ++used_count_;
+            if (!cells_.empty() && used_count_ * 4 > alive_at_build_ * 3) {
+                std::erase_if(cands_, [&](const Cand& c) {
+                    return used_[static_cast<std::size_t>(c.path)] != 0;
+                });
+                build();
+            }
+        }
+        return best;
+    }
+
+  private:
+    struct Cand {
+        MmPoint p;
+        int path;
+    };
+
+    void build() {
+        cells_.clear();
+        used_count_ = 0;
+        alive_at_build_ = 0;
+        std::vector<int> paths;
+        for (const Cand& c : cands_) paths.push_back(c.path);
+        std::sort(paths.begin(), paths.end());
+        alive_at_build_ =
+            static_cast<std::size_t>(std::unique(paths.begin(), paths.end()) - paths.begin());
+        if (cands_.size() <= 256) return;
+        x0_ = y0_ = kInf;
+        double x1 = -kInf, y1 = -kInf;
+        for (const Cand& c : cands_) {
+            x0_ = std::min(x0_, c.p.x);
+            y0_ = std::min(y0_, c.p.y);
+            x1 = std::max(x1, c.p.x);
+            y1 = std::max(y1, c.p.y);
+        }
+        const double w = std::max(x1 - x0_, 1e-9), h = std::max(y1 - y0_, 1e-9);
+        cs_ = std::sqrt(w * h / (static_cast<double>(cands_.size()) / 2.0));
+        if (!(cs_ > 0.0) || !std::isfinite(cs_)) cs_ = std::max(w, h);
+        gw_ = std::clamp(static_cast<int>(w / cs_) + 1, 1, 4096);
+        gh_ = std::clamp(static_cast<int>(h / cs_) + 1, 1, 4096);
+        cs_ = std::max(w / gw_, h / gh_) * (1.0 + 1e-9);
+        cells_.assign(static_cast<std::size_t>(gw_) * static_cast<std::size_t>(gh_), {});
+        for (const Cand& c : cands_) cells_[cell(c.p)].push_back(c);
+    }
+
+    int col(double x) const {
+        return std::clamp(static_cast<int>(std::floor((x - x0_) / cs_)), 0, gw_ - 1);
+    }
+    int rowi(double y) const {
+        return std::clamp(static_cast<int>(std::floor((y - y0_) / cs_)), 0, gh_ - 1);
+    }
+    std::size_t cell(const MmPoint& p) const {
+        return static_cast<std::size_t>(rowi(p.y)) * static_cast<std::size_t>(gw_) +
+               static_cast<std::size_t>(col(p.x));
+    }
+
+    int grid_pick(const MmPoint& head) {
+        const int cx = col(head.x), cy = rowi(head.y);
+        double bd = kInf;
+        int best = -1;
+        const auto visit = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= gw_ || y >= gh_) return;
+            auto& v = cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw_) +
+                             static_cast<std::size_t>(x)];
+            for (std::size_t k = 0; k < v.size();) {
+                if (used_[static_cast<std::size_t>(v[k].path)]) {
+                    v[k] = v.back();
+                    v.pop_back();
+                    continue;
+                }
+                const double d = dist2(v[k].p, head);
+                if (d < bd || (d == bd && v[k].path < best)) {
+                    bd = d;
+                    best = v[k].path;
+                }
+                ++k;
+            }
+        };
+        const int rmax = std::max(gw_, gh_);
+        for (int r = 0; r <= rmax; ++r) {
+            if (r == 0) {
+                visit(cx, cy);
+            } else {
+                for (int x = cx - r; x <= cx + r; ++x) {
+                    visit(x, cy - r);
+                    visit(x, cy + r);
+                }
+                for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+                    visit(cx - r, y);
+                    visit(cx + r, y);
+                }
+            }
+            const double reach = r * cs_;
+            if (best >= 0 && bd <= reach * reach) break;
+        }
+        return best;
+    }
+
+    std::vector<char>& used_;
+    std::vector<Cand> cands_;
+    std::vector<std::vector<Cand>> cells_;
+    std::size_t used_count_ = 0, alive_at_build_ = 0;
+    double x0_ = 0.0, y0_ = 0.0, cs_ = 1.0;
+    int gw_ = 0, gh_ = 0;
+};
+
+}  // namespace
+
+std::vector<CutStep> inside_first_order(std::span<const PlanPath> paths, const Hierarchy& h,
+                                        MmPoint head, bool climb) {
+    const std::size_t n = paths.size();
+    std::vector<std::vector<int>> children(n);
+    std::vector<int> roots;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int p = h.parent[i];
+        (p >= 0 ? children[static_cast<std::size_t>(p)] : roots).push_back(static_cast<int>(i));
+    }
+    std::vector<char> used(n, 0);
+    std::vector<CutStep> order;
+    order.reserve(n);
+
+    const auto emit = [&](int id) {
+        const PlanPath& path = paths[static_cast<std::size_t>(id)];
+        const auto pts = path.pts;
+        CutStep step;
+        step.index = id;
+        if (pts.empty()) {
+            order.push_back(step);
+            return;
+        }
+        if (!path.closed) {
+            step.reverse = dist2(pts.back(), head) < dist2(pts.front(), head);
+            step.start = step.reverse ? static_cast<int>(pts.size() - 1) : 0;
+        } else {
+            std::size_t best = 0;
+            double bd = kInf;
+            for (std::size_t k = 0; k < pts.size(); ++k) {
+                const double d = dist2(pts[k], head);
+                if (d < bd) {
+                    bd = d;
+                    best = k;
+                }
+            }
+            step.start = static_cast<int>(best);
+            const bool ccw = signed_area(pts) > 0.0;
+            const bool want_ccw = (h.depth[static_cast<std::size_t>(id)] % 2 == 0) != climb;
+            step.reverse = pts.size() >= 3 && ccw != want_ccw;
+        }
+        head = step_end(pts, path.closed, step);
+        order.push_back(step);
+    };
+
+    struct Frame {
+        Picker picker;
+        int after;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({Picker(paths, roots, used), -1});
+    while (!stack.empty()) {
+        const int c = stack.back().picker.pick(head);
+        if (c < 0) {
+            const int after = stack.back().after;
+            stack.pop_back();
+            if (after >= 0) emit(after);
+            continue;
+        }
+        const auto& kids = children[static_cast<std::size_t>(c)];
+        if (kids.empty())
+            emit(c);
+        else
+            stack.push_back({Picker(paths, kids, used), c});
+    }
+    // Paths no picker held (no points) keep their place at the end.
+    for (std::size_t i = 0; i < n; ++i)
+        if (!used[i] && paths[i].pts.empty()) order.push_back({static_cast<int>(i), 0, false});
+    return order;
+}
+
+double path_length(std::span<const MmPoint> pts, bool closed) {
+    double len = 0.0;
+    for (std::size_t i = 1; i < pts.size(); ++i) len += std::sqrt(dist2(pts[i - 1], pts[i]));
+    if (closed && pts.size() > 2) len += std::sqrt(dist2(pts.back(), pts.front()));
+    return len;
+}
+
+MmPoint step_end(std::span<const MmPoint> pts, bool closed, const CutStep& step) {
+    if (pts.empty()) return {};
+    const std::size_t n = pts.size();
+    const std::size_t s = static_cast<std::size_t>(step.start) % n;
+    if (closed) return pts[s];
+    return step.reverse ? pts[(s + 1) % n] : pts[(s + n - 1) % n];
+}
+
+double travel_length(std::span<const PlanPath> paths, std::span<const CutStep> order,
+                     MmPoint head) {
+    double len = 0.0;
+    for (const CutStep& s : order) {
+        const PlanPath& p = paths[static_cast<std::size_t>(s.index)];
+        if (p.pts.empty()) continue;
+        len += std::sqrt(dist2(head, p.pts[static_cast<std::size_t>(s.start) % p.pts.size()]));
+        head = step_end(p.pts, p.closed, s);
+    }
+    return len;
+}
+
+}  // namespace qv

@@ -1,0 +1,285 @@
+#include "export/shop_output.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "export/kerf.h"
+#include "platform/error.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<const char*, 4> kProfileNames{"spec", "laser-dxf", "print-laser-svg",
+                                                   "plotter"};
+constexpr std::array<const char*, 4> kSvgColors{"#000000", "#000000", "#FF0000", "#0000FF"};
+
+// The table's origin choices (1..5) as origin indices.
+constexpr std::array<int, 5> kOriginOfChoice{
+    static_cast<int>(ExportOrigin::BottomLeft), static_cast<int>(ExportOrigin::TopLeft),
+    static_cast<int>(ExportOrigin::BottomRight), static_cast<int>(ExportOrigin::Centre),
+    kOriginArtwork};
+
+struct Box {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    bool empty() const { return !(x0 <= x1); }
+    void add(double x, double y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+std::string number(double v, int decimals) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+bool OutputSettings::plain() const {
+    return !origin && fit_w_mm <= 0.0 && fit_h_mm <= 0.0 && !keep_scale &&
+           dxf_version == DxfVersion::R2000 && !role_layers && svg_stroke_mm <= 0.0 &&
+           svg_color == "#000000" && pen == 1 && overcut_mm <= 0.0 && !inside_first && !climb &&
+           kerf_mm <= 0.0 && !json_roles;
+}
+
+OutputSettings output_settings(const VectorizeParams& p) {
+    OutputSettings s;
+    switch (static_cast<OutputProfile>(p.out_profile)) {
+        case OutputProfile::LaserDxf:
+            s.dxf_version = DxfVersion::R12;
+            s.origin = kOriginArtwork;
+            s.role_layers = true;
+            break;
+        case OutputProfile::PrintLaserSvg:
+            s.svg_stroke_mm = kHairlineMm;
+            s.svg_color = "#FF0000";
+            break;
+        case OutputProfile::Plotter:
+            s.origin = kOriginArtwork;
+            break;
+        case OutputProfile::Spec:
+            break;
+    }
+    if (p.out_origin >= 1 && p.out_origin <= static_cast<int>(kOriginOfChoice.size()))
+        s.origin = kOriginOfChoice[static_cast<std::size_t>(p.out_origin - 1)];
+    s.fit_w_mm = p.fit_w_mm;
+    s.fit_h_mm = p.fit_h_mm;
+    s.keep_scale = p.keep_scale;
+    if (p.dxf_version == 1) s.dxf_version = DxfVersion::R2000;
+    if (p.dxf_version == 2) s.dxf_version = DxfVersion::R12;
+    if (p.dxf_layers == 1) s.role_layers = false;
+    if (p.dxf_layers == 2) s.role_layers = true;
+    if (p.svg_stroke_mm > 0.0) s.svg_stroke_mm = p.svg_stroke_mm;
+    if (p.svg_color >= 1 && p.svg_color < static_cast<int>(kSvgColors.size()))
+        s.svg_color = kSvgColors[static_cast<std::size_t>(p.svg_color)];
+    if (p.plt_pen > 0) s.pen = p.plt_pen;
+    s.overcut_mm = p.overcut_mm;
+    s.inside_first = p.cut_order == 1;
+    s.climb = p.climb;
+    s.kerf_mm = p.kerf_mm;
+    s.json_roles = p.json_roles;
+    return s;
+}
+
+std::vector<std::string> output_profile_names() {
+    return {kProfileNames.begin(), kProfileNames.end()};
+}
+
+double CutReport::seconds() const {
+    if (!(speed_mm_s > 0.0) || !(travel_speed_mm_s > 0.0)) return 0.0;
+    return cut_mm / speed_mm_s + travel_mm / travel_speed_mm_s;
+}
+
+std::string cut_report_text(const CutReport& r) {
+    const double s = r.seconds();
+    std::string t;
+    t += "contours: " + std::to_string(r.outer + r.holes + r.open) + " (" +
+         std::to_string(r.outer) + " outer, " + std::to_string(r.holes) + " holes";
+    if (r.open) t += ", " + std::to_string(r.open) + " open";
+    t += ")\n";
+    t += "nodes: " + std::to_string(r.nodes) + "\n";
+    t += "cut length: " + number(r.cut_mm, 1) + " mm\n";
+    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_spec_mm, 1) +
+         " mm)\n";
+    t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
+    if (r.holes_dropped || r.outlines_merged)
+        t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +
+             std::to_string(r.outlines_merged) + " outlines merged\n";
+    if (s > 0.0) {
+        const long long whole = std::llround(s);
+        t += "time: " + std::to_string(whole / 60) + " min " + std::to_string(whole % 60) +
+             " s (cut " + number(r.speed_mm_s, 1) + " mm/s, travel " +
+             number(r.travel_speed_mm_s, 1) + " mm/s)\n";
+    }
+    return t;
+}
+
+std::string cut_report_json(const CutReport& r) {
+    return "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
+           ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
+           ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
+           ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
+           ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
+           ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
+           ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
+           ",\"speed_mm_s\":" + number(r.speed_mm_s, 3) +
+           ",\"travel_speed_mm_s\":" + number(r.travel_speed_mm_s, 3) +
+           ",\"seconds\":" + number(r.seconds(), 1) + "}";
+}
+
+ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
+                         double total_width_mm, int origin_index, const OutputSettings& s) {
+    if (img_w <= 0 || img_h <= 0) {
+        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
+                    std::to_string(img_h) + " px");
+    }
+    Box box;
+    for (const Contour& c : contours) {
+        if (c.size() < 2) continue;
+        for (const cv::Point2d& p : c) box.add(p.x, p.y);
+    }
+    ShopMapping m;
+    const double width_px = s.keep_scale && ref_w > 0 ? ref_w : img_w;
+    m.scale = total_width_mm / width_px;
+    if (!box.empty() && (s.fit_w_mm > 0.0 || s.fit_h_mm > 0.0)) {
+        const double bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+        double fit = std::numeric_limits<double>::infinity();
+        if (s.fit_w_mm > 0.0 && bw > 0.0) fit = s.fit_w_mm / bw;
+        if (s.fit_h_mm > 0.0 && bh > 0.0) fit = std::min(fit, s.fit_h_mm / bh);
+        if (std::isfinite(fit)) m.scale = fit;
+    }
+    if (!std::isfinite(m.scale) || !(m.scale > 0.0))
+        throw Error("Nieprawidłowa szerokość w milimetrach");
+    if (origin_index == kOriginArtwork)
+        m.origin = box.empty() ? cv::Point2d(0.0, img_h) : cv::Point2d(box.x0, box.y1);
+    else
+        m.origin = export_origin(img_w, img_h, origin_index);
+    return m;
+}
+
+ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref_w,
+                         double total_width_mm, int origin_index, const OutputSettings& s,
+                         double speed_mm_s, double travel_speed_mm_s) {
+    const ShopMapping m =
+        shop_mapping(contours, img_w, img_h, ref_w, total_width_mm, origin_index, s);
+    MmContours mm;
+    mm.reserve(contours.size());
+    for (const Contour& c : contours) {
+        if (c.size() < 2) continue;
+        MmContour out;
+        out.reserve(c.size());
+        for (const cv::Point2d& p : c) {
+            // As the plain mapping: difference, negation, product.
+            const double dy = -(p.y - m.origin.y);
+            out.push_back({(p.x - m.origin.x) * m.scale, dy * m.scale});
+        }
+        mm.push_back(std::move(out));
+    }
+
+    const auto plan_paths = [](const MmContours& c) {
+        std::vector<PlanPath> paths;
+        paths.reserve(c.size());
+        for (const MmContour& p : c) paths.push_back({p, true});
+        return paths;
+    };
+
+    ShopDrawing d;
+    CutReport& r = d.report;
+    if (s.kerf_mm > 0.0) {
+        const Hierarchy before = contour_hierarchy(plan_paths(mm));
+        int outer_before = 0, holes_before = 0;
+        for (std::size_t i = 0; i < mm.size(); ++i) {
+            if (mm[i].size() < 3) continue;
+            (before.depth[i] % 2 ? holes_before : outer_before)++;
+        }
+        mm = kerf_offset(mm, s.kerf_mm);
+        const Hierarchy after = contour_hierarchy(plan_paths(mm));
+        int outer_after = 0, holes_after = 0;
+        for (int depth : after.depth) (depth % 2 ? holes_after : outer_after)++;
+        r.holes_dropped = std::max(0, holes_before - holes_after);
+        r.outlines_merged = std::max(0, outer_before - outer_after);
+        if (origin_index == kOriginArtwork) {
+            // The grown outlines stay at 0 or more.
+            Box box;
+            for (const MmContour& c : mm)
+                for (const MmPoint& p : c) box.add(p.x, p.y);
+            if (!box.empty())
+                for (MmContour& c : mm)
+                    for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
+        }
+    }
+
+    const std::vector<PlanPath> paths = plan_paths(mm);
+    const Hierarchy h = contour_hierarchy(paths);
+    const MmPoint home{0.0, 0.0};
+    const std::vector<CutStep> spec = traced_order(paths.size());
+    const std::vector<CutStep> order =
+        s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : spec;
+    if (s.climb && !s.inside_first) {
+        // Directions only: the traced order, each path from its first vertex.
+        std::vector<CutStep> keep = spec;
+        for (const CutStep& step : order)
+            keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
+        d.paths.reserve(mm.size());
+        for (const CutStep& step : keep) {
+            CutStep st = step;
+            st.start = 0;
+            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(st.index)], st));
+            d.depth.push_back(h.depth[static_cast<std::size_t>(st.index)]);
+        }
+        r.travel_mm = travel_length(paths, keep, home);
+    } else {
+        d.paths.reserve(mm.size());
+        for (const CutStep& step : order) {
+            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(step.index)], step));
+            d.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
+        }
+        r.travel_mm = travel_length(paths, order, home);
+    }
+    r.travel_spec_mm = travel_length(paths, spec, home);
+
+    Box box;
+    for (std::size_t i = 0; i < mm.size(); ++i) {
+        (h.depth[i] % 2 ? r.holes : r.outer)++;
+        r.nodes += static_cast<long long>(mm[i].size());
+        r.cut_mm += path_length(mm[i], true);
+        for (const MmPoint& p : mm[i]) box.add(p.x, p.y);
+    }
+    if (!box.empty()) {
+        r.width_mm = box.x1 - box.x0;
+        r.height_mm = box.y1 - box.y0;
+    }
+    r.speed_mm_s = speed_mm_s;
+    r.travel_speed_mm_s = travel_speed_mm_s;
+    return d;
+}
+
+PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s) {
+    // Pixels with y flipped up, so that directions read as in the drawing.
+    MmContours up;
+    up.reserve(contours.size());
+    for (const Contour& c : contours) {
+        MmContour u;
+        u.reserve(c.size());
+        for (const cv::Point2d& p : c) u.push_back({p.x, -p.y});
+        up.push_back(std::move(u));
+    }
+    std::vector<PlanPath> paths;
+    paths.reserve(up.size());
+    for (const MmContour& u : up) paths.push_back({u, true});
+    PixelPlan plan;
+    plan.hierarchy = contour_hierarchy(paths);
+    plan.order = s.inside_first ? inside_first_order(paths, plan.hierarchy, {0.0, 0.0}, s.climb)
+                                : traced_order(paths.size());
+    return plan;
+}
+
+}  // namespace qv

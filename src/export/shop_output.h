@@ -1,0 +1,109 @@
+#pragma once
+// Output for the shop: the settings of a named output profile with the user's
+// own values over them, and the drawing they give (placement and size in mm,
+// kerf, holes, cut order) with its cut report. With the settings of the plain
+// profile and no user values, the writers' plain output is used unchanged.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/contour.h"
+#include "engine/params.h"
+#include "export/cut_plan.h"
+#include "export/mm_mapping.h"
+
+namespace qv {
+
+enum class OutputProfile { Spec = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
+enum class DxfVersion { R2000, R12 };
+
+// The origin index past ExportOrigin's: the bottom-left corner of the
+// contours' bounding box, so that every coordinate is 0 or more.
+inline constexpr int kOriginArtwork = 5;
+
+// The hairline stroke of print-driver lasers, in mm.
+inline constexpr double kHairlineMm = 0.0254;
+
+struct OutputSettings {
+    std::optional<int> origin;  // origin index (0..4, kOriginArtwork); none: the caller's
+    double fit_w_mm = 0.0;      // 0: the image width sets the scale
+    double fit_h_mm = 0.0;      // 0: no height limit
+    bool keep_scale = false;
+    DxfVersion dxf_version = DxfVersion::R2000;
+    bool role_layers = false;    // DXF: outer outlines on "CUT", holes on "HOLES"
+    double svg_stroke_mm = 0.0;  // 0: 0.2 % of the larger side
+    std::string svg_color = "#000000";
+    int pen = 1;
+    double overcut_mm = 0.0;
+    bool inside_first = false;
+    bool climb = false;
+    double kerf_mm = 0.0;
+    bool json_roles = false;
+
+    // Everything as the plain export writes it.
+    bool plain() const;
+};
+
+// The profile's settings with the parameters' own values over them.
+OutputSettings output_settings(const VectorizeParams& p);
+
+// The names of the profiles ("spec", "laser-dxf", ...), in index order.
+std::vector<std::string> output_profile_names();
+
+// DXF layer names and colours of the role layers.
+inline constexpr const char* kCutLayer = "CUT";
+inline constexpr const char* kHoleLayer = "HOLES";
+inline constexpr int kCutLayerColor = 1;   // red
+inline constexpr int kHoleLayerColor = 5;  // blue
+
+struct CutReport {
+    int outer = 0, holes = 0, open = 0;
+    long long nodes = 0;
+    double cut_mm = 0.0;
+    double travel_mm = 0.0;       // in the order written
+    double travel_spec_mm = 0.0;  // as traced
+    double width_mm = 0.0, height_mm = 0.0;
+    int holes_dropped = 0;    // closed up by the kerf
+    int outlines_merged = 0;  // outer outlines fewer after the kerf
+    double speed_mm_s = 0.0, travel_speed_mm_s = 0.0;
+    // Seconds: cut length / speed + travel / travel speed (0 when a speed is not positive).
+    double seconds() const;
+};
+
+// Text lines for people, and one JSON object for scripts.
+std::string cut_report_text(const CutReport& r);
+std::string cut_report_json(const CutReport& r);
+
+// What the writers get: the paths in mm in the order cut, each starting where
+// it is cut and running in its direction, with its depth (even: outer).
+struct ShopDrawing {
+    MmContours paths;
+    std::vector<int> depth;
+    CutReport report;
+};
+
+struct ShopMapping {
+    double scale = 1.0;  // mm per pixel
+    cv::Point2d origin;  // pixels
+};
+
+// Scale and origin of the mapping to mm for the settings. ref_w: the width in
+// pixels that total_width_mm spans when the scale is kept (0: img_w). Throws
+// qv::Error for a non-positive image size or width.
+ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
+                         double total_width_mm, int origin_index, const OutputSettings& s);
+
+// The whole drawing. Contours of fewer than 2 points are left out.
+ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref_w,
+                         double total_width_mm, int origin_index, const OutputSettings& s,
+                         double speed_mm_s = 0.0, double travel_speed_mm_s = 0.0);
+
+// The hierarchy and, when asked, the order of pixel contours (for the JSON
+// output); the steps index the contours.
+struct PixelPlan {
+    Hierarchy hierarchy;
+    std::vector<CutStep> order;
+};
+PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s);
+
+}  // namespace qv

@@ -1,0 +1,137 @@
+// The minimal R12 drawing of polylines.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+
+namespace qv::dxf {
+
+namespace {
+
+class R12Out {
+  public:
+    void pair(int code, std::string_view value) {
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, code);
+        const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+        text_.append(len < 3 ? 3 - len : 0, ' ');
+        text_.append(buf, r.ptr);
+        text_ += '\n';
+        text_ += value;
+        text_ += '\n';
+    }
+    void num(int code, double v) {
+        if (!std::isfinite(v)) throw Error("DXF: współrzędna nie jest liczbą skończoną");
+        if (v == 0.0) v = 0.0;  // no "-0"
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string s(buf, r.ptr);
+        if (s.find_first_of(".e") == std::string::npos) s += ".0";
+        pair(code, s);
+    }
+    void integer(int code, int v) { pair(code, std::to_string(v)); }
+    void point(double x, double y) {
+        num(10, x);
+        num(20, y);
+        num(30, 0.0);
+    }
+    std::string take() { return std::move(text_); }
+
+  private:
+    std::string text_;
+};
+
+}  // namespace
+
+std::string r12_polyline_text(const std::vector<R12Layer>& layers,
+                              const std::vector<R12Polyline>& polylines) {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const R12Polyline& p : polylines) {
+        if (p.pts.size() < 2) continue;
+        if (p.layer >= layers.size()) throw Error("DXF: nieznana warstwa polilinii");
+        for (const auto& [x, y] : p.pts) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0.0;
+
+    R12Out o;
+    o.pair(0, "SECTION");
+    o.pair(2, "HEADER");
+    o.pair(9, "$ACADVER");
+    o.pair(1, "AC1009");
+    o.pair(9, "$INSBASE");
+    o.point(0.0, 0.0);
+    o.pair(9, "$EXTMIN");
+    o.point(x0, y0);
+    o.pair(9, "$EXTMAX");
+    o.point(x1, y1);
+    o.pair(9, "$LIMMIN");
+    o.num(10, x0);
+    o.num(20, y0);
+    o.pair(9, "$LIMMAX");
+    o.num(10, x1);
+    o.num(20, y1);
+    o.pair(0, "ENDSEC");
+
+    o.pair(0, "SECTION");
+    o.pair(2, "TABLES");
+    o.pair(0, "TABLE");
+    o.pair(2, "LTYPE");
+    o.integer(70, 1);
+    o.pair(0, "LTYPE");
+    o.pair(2, "CONTINUOUS");
+    o.integer(70, 0);
+    o.pair(3, "Solid line");
+    o.integer(72, 65);
+    o.integer(73, 0);
+    o.num(40, 0.0);
+    o.pair(0, "ENDTAB");
+    o.pair(0, "TABLE");
+    o.pair(2, "LAYER");
+    o.integer(70, static_cast<int>(layers.size()));
+    for (const R12Layer& l : layers) {
+        o.pair(0, "LAYER");
+        o.pair(2, l.name);
+        o.integer(70, 0);
+        o.integer(62, l.color);
+        o.pair(6, "CONTINUOUS");
+    }
+    o.pair(0, "ENDTAB");
+    o.pair(0, "ENDSEC");
+
+    o.pair(0, "SECTION");
+    o.pair(2, "BLOCKS");
+    o.pair(0, "ENDSEC");
+
+    o.pair(0, "SECTION");
+    o.pair(2, "ENTITIES");
+    for (const R12Polyline& p : polylines) {
+        if (p.pts.size() < 2) continue;
+        const R12Layer& layer = layers[p.layer];
+        o.pair(0, "POLYLINE");
+        o.pair(8, layer.name);
+        o.integer(62, layer.color);
+        o.integer(66, 1);
+        o.point(0.0, 0.0);
+        o.integer(70, p.closed ? 1 : 0);
+        for (const auto& [x, y] : p.pts) {
+            o.pair(0, "VERTEX");
+            o.pair(8, layer.name);
+            o.point(x, y);
+        }
+        o.pair(0, "SEQEND");
+        o.pair(8, layer.name);
+    }
+    o.pair(0, "ENDSEC");
+    o.pair(0, "EOF");
+    return o.take();
+}
+
+}  // namespace qv::dxf

@@ -1,0 +1,119 @@
+// The window's "Output" section: rows of the table's output section under the
+// export buttons, no tracing on their changes, the cut report, remembered
+// values, and exports that follow them.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include "app/control_panel.h"
+#include "testutil.h"
+#include "window_test_util.h"
+
+namespace {
+
+using qvtest::JobWindow;
+using qvtest::ScriptedDialogs;
+
+QWidget* control_of(const qv::ControlPanel& p, const qv::ParamRow& row) {
+    if (QWidget* w = p.slider(row.name)) return w;
+    if (QWidget* w = p.check(row.name)) return w;
+    if (QWidget* w = p.combo(row.name)) return w;
+    return p.spin(row.name);
+}
+
+TEST(WindowOutput, SectionHoldsTheOutputRowsAndOpensOnItsHeader) {
+    JobWindow w;
+    w.window.show();
+    qv::ControlPanel& p = *w.panel;
+    EXPECT_FALSE(p.output_section()->isVisible());
+    p.output_toggle()->click();
+    EXPECT_TRUE(p.output_section()->isVisible());
+    int rows = 0;
+    for (const qv::ParamRow& row : qv::param_table()) {
+        SCOPED_TRACE(row.name);
+        QWidget* c = control_of(p, row);
+        ASSERT_NE(c, nullptr);
+        const bool output = row.section == qv::ParamSection::Output;
+        EXPECT_EQ(p.output_section()->isAncestorOf(c), output);
+        if (output) {
+            EXPECT_TRUE(c->isVisible());
+            // Below the export buttons.
+            EXPECT_GT(c->mapTo(&p, QPoint(0, 0)).y(), w.btn_export->mapTo(&p, QPoint(0, 0)).y());
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 10);
+    p.output_toggle()->click();
+    EXPECT_FALSE(p.output_section()->isVisible());
+}
+
+TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
+    QTemporaryDir dir;
+    std::deque<QString> answers;
+    std::vector<ScriptedDialogs::Call> calls;
+    JobWindow w;
+    w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
+    w._trace_options.potrace_program = QStringLiteral("potrace");
+    answers.push_back(qvtest::sample("lineart_skull_grey_alpha.png"));
+    w.load_asset();
+    if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started == 1 && w.idle(), 60000);
+    ASSERT_FALSE(w.processed_contours.empty());
+    const QString before = w.panel->report_label()->text();
+    EXPECT_TRUE(before.contains(QStringLiteral("holes"))) << before.toStdString();
+
+    const int started = w.started;
+    w.panel->combo("out_profile")->setCurrentIndex(1);  // laser DXF
+    w.panel->spin("kerf_mm")->setValue(0.2);
+    w.panel->combo("cut_order")->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w.started, started);
+    EXPECT_NE(w.panel->report_label()->text(), before);
+    const QSettings stored(QStringLiteral("Tamsel"), QStringLiteral("ORVA"));
+    EXPECT_EQ(stored.value("output/out_profile").toInt(), 1);
+    EXPECT_DOUBLE_EQ(stored.value("output/kerf_mm").toDouble(), 0.2);
+
+    // The export writes what the section says: DXF R12 with the role layers.
+    const QString out = dir.filePath("a.dxf");
+    answers.push_back(out);
+    w.export_dxf();
+    const QByteArray dxf = qvtest::read_all(out);
+    EXPECT_TRUE(dxf.contains("AC1009"));
+    EXPECT_TRUE(dxf.contains("\nHOLES\n"));
+    EXPECT_TRUE(dxf.contains("\nPOLYLINE\n"));
+}
+
+TEST(WindowOutput, PanelsRestoreStoredValuesAndSkipBadOnes) {
+    QTemporaryDir dir;
+    QSettings s(dir.filePath("o.ini"), QSettings::IniFormat);
+    const qv::TextTable txt = qv::get_strings();
+    {
+        qv::ControlPanel a(txt);
+        a.combo("out_origin")->setCurrentIndex(5);
+        a.spin("fit_w_mm")->setValue(120.0);
+        a.check("climb")->setChecked(true);
+        a.slider("plt_pen")->setValue(3);
+        a.output_toggle()->setChecked(true);
+        a.save_output(s);
+    }
+    s.setValue("output/kerf_mm", 999.0);  // beyond the range: left at its default
+    s.setValue("output/svg_color", "red");
+    qv::ControlPanel b(txt);
+    b.restore_output(s);
+    const qv::VectorizeParams p = b.params();
+    EXPECT_EQ(p.out_origin, 5);
+    EXPECT_EQ(p.fit_w_mm, 120.0);
+    EXPECT_TRUE(p.climb);
+    EXPECT_EQ(p.plt_pen, 3);
+    EXPECT_EQ(p.kerf_mm, 0.0);
+    EXPECT_EQ(p.svg_color, 0);
+    EXPECT_TRUE(b.output_toggle()->isChecked());
+    EXPECT_TRUE(b.label("plt_pen")->text().endsWith(": 3"));
+}
+
+}  // namespace

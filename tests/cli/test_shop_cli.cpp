@@ -1,0 +1,212 @@
+// quorvane-cli's output for the shop, read back by third-party programs:
+// shapely for holes, order and kerf, ezdxf for DXF R12, rsvg-convert for the
+// hairline SVG, hp2xx for the plotter profile.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+
+#include "engine/param_table.h"
+#include "testutil.h"
+
+namespace {
+
+qvtest::ProcResult run_cli(const QStringList& args) {
+    return qvtest::run(QStringLiteral(QV_BIN_DIR "/quorvane-cli"), args, 600000);
+}
+
+QJsonObject oracle_json(const QStringList& args, int* exit_code) {
+    const auto r = qvtest::python_oracle("shop_output_check.py", args, 600000);
+    *exit_code = r.exit_code;
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+QJsonObject read_json(const QString& path) {
+    return QJsonDocument::fromJson(qvtest::read_all(path)).object();
+}
+
+// Every sample, traced by potrace and by the fallback: the roles agree with
+// shapely's containment, and inside-first cuts every contour after those it holds.
+TEST(ShopCli, HolesAndInsideFirstOrderOverAllSamples) {
+    const QStringList inputs = qvtest::dir_entries(QStringLiteral(QV_SAMPLES_DIR));
+    ASSERT_FALSE(inputs.isEmpty());
+    QStringList paths;
+    for (const QString& name : inputs) paths << qvtest::sample(name);
+    for (const bool fallback : {false, true}) {
+        SCOPED_TRACE(fallback ? "fallback" : "potrace");
+        QTemporaryDir dir;
+        QStringList args = QStringList{"trace"} + paths +
+                           QStringList{"-o",           dir.path(), "--format",     "json",
+                                       "--json-roles", "--order",  "inside-first", "-q"};
+        if (fallback) args << "--no-potrace";
+        const auto r = run_cli(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        int checked = 0;
+        for (const QString& name : qvtest::dir_entries(dir.path())) {
+            SCOPED_TRACE(name.toStdString());
+            const QString json = dir.filePath(name);
+            int code = -1;
+            const QJsonObject roles = oracle_json({"roles", json}, &code);
+            EXPECT_EQ(code, 0) << QJsonDocument(roles).toJson().toStdString();
+            const QJsonObject order = oracle_json({"order", json}, &code);
+            EXPECT_EQ(code, 0) << QJsonDocument(order).toJson().toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, inputs.size());
+    }
+}
+
+TEST(ShopCli, LaserDxfProfileIsR12WithLayersAtTheRequestedSize) {
+    QTemporaryDir dir;
+    // A logo on a transparent canvas: the outlines, not the canvas, are 120 mm wide.
+    const QString in = qvtest::sample("alpha_tulips_partial_transparency.png");
+    const QString out = dir.filePath("t.dxf");
+    const QString report = dir.filePath("r.json");
+    const auto r = run_cli({"trace", in, "-o", out, "--profile", "laser-dxf", "--fit", "120",
+                            "--report-json", report});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    int code = -1;
+    const QJsonObject o = oracle_json({"r12", out}, &code);
+    ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+    EXPECT_EQ(o["acadver"].toString(), "AC1009");
+    const QJsonObject layers = o["layers"].toObject();
+    const QJsonObject rep = read_json(report);
+    EXPECT_EQ(layers["CUT"].toInt(), rep["outer"].toInt());
+    EXPECT_EQ(layers["HOLES"].toInt(), rep["holes"].toInt());
+    EXPECT_GT(rep["holes"].toInt(), 0);
+    EXPECT_EQ(o["layer_colors"].toObject()["CUT"].toInt(), 1);
+    EXPECT_EQ(o["layer_colors"].toObject()["HOLES"].toInt(), 5);
+    // Artwork origin: the box starts at 0, 0 and is 120 mm wide.
+    EXPECT_EQ(o["extmin"].toArray()[0].toDouble(), 0.0);
+    EXPECT_EQ(o["extmin"].toArray()[1].toDouble(), 0.0);
+    EXPECT_NEAR(rep["width_mm"].toDouble(), 120.0, 1e-9);
+}
+
+TEST(ShopCli, KerfAgainstShapelyBuffer) {
+    for (const char* name : {"lineart_monogram_logo.png", "bilevel_1bit.bmp"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString in = qvtest::sample(name);
+        const QStringList common{"--dxf-version", "r12",        "--origin",
+                                 "bottom-left",   "--width-mm", "200"};
+        ASSERT_EQ(run_cli(QStringList{"trace", in, "-o", dir.filePath("p.dxf")} + common).exit_code,
+                  0);
+        const auto r = run_cli(QStringList{"trace", in, "-o", dir.filePath("k.dxf"), "--kerf",
+                                           "0.3", "--report-json", dir.filePath("r.json")} +
+                               common);
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        int code = -1;
+        const QJsonObject o =
+            oracle_json({"kerf", dir.filePath("p.dxf"), dir.filePath("k.dxf"), "0.3"}, &code);
+        EXPECT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+    }
+}
+
+TEST(ShopCli, HairlineSvgRendersRed) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("h.svg");
+    ASSERT_EQ(run_cli({"trace", qvtest::sample("lineart_monogram_logo.png"), "-o", out, "--profile",
+                       "print-laser-svg", "--width-mm", "100"})
+                  .exit_code,
+              0);
+    const QByteArray svg = qvtest::read_all(out);
+    EXPECT_TRUE(svg.contains(R"(fill="none" stroke="#FF0000" stroke-width="0.0254")"));
+    const QString png = dir.filePath("h.png");
+    const auto r = qvtest::run("rsvg-convert", {"-z", "20", "-o", png, out});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const cv::Mat img = cv::imread(png.toStdString(), cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(img.empty());
+    int red = 0, other = 0;
+    for (int y = 0; y < img.rows; ++y)
+        for (int x = 0; x < img.cols; ++x) {
+            const cv::Vec4b p = img.at<cv::Vec4b>(y, x);  // B, G, R, A
+            if (p[3] == 0) continue;
+            (p[2] > 0 && p[0] == 0 && p[1] == 0 ? red : other)++;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+}
+
+TEST(ShopCli, PlotterProfileStaysInThePositiveQuadrant) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("p.plt");
+    ASSERT_EQ(run_cli({"trace", qvtest::sample("lineart_skull_grey_alpha.png"), "-o", out,
+                       "--profile", "plotter", "--pen", "2", "--overcut", "1", "--kerf", "0.2"})
+                  .exit_code,
+              0);
+    const QByteArray text = qvtest::read_all(out);
+    EXPECT_TRUE(text.startsWith("IN;\nSP2;\n") || text.startsWith("IN;\r\nSP2;\r\n"));
+    const auto r = qvtest::run("hp2xx", {"-q", "-t", "-m", "hpgl", "-f", "-", out});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    static const QRegularExpression cmd(R"((PU|PD)([-0-9.]+),([-0-9.]+);)");
+    int moves = 0;
+    for (auto it = cmd.globalMatch(QString::fromLatin1(r.out)); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_GE(m.captured(2).toDouble(), 0.0) << m.captured(0).toStdString();
+        EXPECT_GE(m.captured(3).toDouble(), 0.0) << m.captured(0).toStdString();
+        ++moves;
+    }
+    EXPECT_GT(moves, 100);
+}
+
+TEST(ShopCli, ReportTextJsonAndTravel) {
+    QTemporaryDir dir;
+    const QString in = qvtest::sample("a4_300dpi_rgba_clipart_2480x3508.png");
+    const auto r = run_cli({"trace", in, "-o", dir.filePath("a.svg"), "--order", "inside-first",
+                            "--report", "--report-json", dir.filePath("r.json"), "--speed", "10",
+                            "--travel-speed", "100"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    for (const char* line :
+         {"contours: ", "nodes: ", "cut length: ", "travel: ", "artwork: ", "time: "})
+        EXPECT_TRUE(r.out.contains(line)) << line << r.out.toStdString();
+    const QJsonObject rep = read_json(dir.filePath("r.json"));
+    EXPECT_GT(rep["outer"].toInt(), 0);
+    EXPECT_GT(rep["holes"].toInt(), 0);
+    EXPECT_LT(rep["travel_mm"].toDouble(), rep["travel_spec_mm"].toDouble() / 2);
+    EXPECT_NEAR(rep["seconds"].toDouble(),
+                rep["cut_mm"].toDouble() / 10 + rep["travel_mm"].toDouble() / 100, 0.1);
+    // The report of plain output comes with the plain file.
+    const auto plain = run_cli({"trace", in, "-o", dir.filePath("b.svg"), "--report"});
+    ASSERT_EQ(plain.exit_code, 0);
+    EXPECT_TRUE(plain.out.contains("cut length: "));
+}
+
+TEST(ShopCli, UsageOfTheOutputOptions) {
+    const struct {
+        QStringList args;
+        const char* expect;
+    } bad[] = {
+        {{"--fit", "0"}, "--fit takes W or WxH"},
+        {{"--fit", "10x"}, "--fit takes W or WxH"},
+        {{"--fit", "10x20x30"}, "--fit takes W or WxH"},
+        {{"--profile", "laser"},
+         "--profile takes a whole number from 0 to 3 (got \"laser\"); or a name: spec, "
+         "laser-dxf, print-laser-svg, plotter"},
+        {{"--origin", "6"}, "--origin takes a whole number from 0 to 5"},
+        {{"--kerf", "-1"}, "--kerf takes a number from 0.00 to 20.00"},
+        {{"--report-json"}, "--report-json needs a value"},
+    };
+    for (const auto& c : bad) {
+        const auto r = run_cli(QStringList{"trace", "a.png", "-o", "a.dxf"} + c.args);
+        EXPECT_EQ(r.exit_code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.expect)) << r.err.toStdString();
+    }
+    const auto help = run_cli({"--help-output"});
+    EXPECT_EQ(help.exit_code, 0);
+    for (const qv::ParamRow& row : qv::param_table()) {
+        if (row.section != qv::ParamSection::Output) continue;
+        EXPECT_TRUE(help.out.contains(QByteArray(row.flag) + ' ')) << row.flag;
+        for (const auto& choice : row.choices) EXPECT_TRUE(help.out.contains(choice.cli_name));
+    }
+    // The tracing help stays as it was: no output option in it.
+    const auto plain = run_cli({"--help"});
+    EXPECT_FALSE(plain.out.contains("--kerf"));
+}
+
+}  // namespace
