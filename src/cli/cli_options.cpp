@@ -94,8 +94,21 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
         case ParamKind::Bool:
             set_param_value(o.params, row, 1.0);
             break;
+        case ParamKind::Choice: {
+            // A choice by its name ("arcs") or by its number.
+            const QString v = value_of();
+            for (std::size_t k = 0; k < row.choices.size(); ++k) {
+                if (v == QLatin1String(row.choices[k].cli_name)) {
+                    set_param_value(o.params, row, static_cast<double>(k));
+                    return;
+                }
+            }
+            set_param_value(
+                o.params, row,
+                parse_int(flag, v, static_cast<int>(row.min), static_cast<int>(row.max)));
+            break;
+        }
         case ParamKind::Int:
-        case ParamKind::Choice:
             set_param_value(
                 o.params, row,
                 parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <array>
 
+#include "export/curve_export.h"
 #include "export/dxf_writer.h"
 #include "export/json_writer.h"
 #include "export/plt_writer.h"
@@ -17,11 +18,13 @@ MmContours to_mm(const ExportInput& in) {
 }
 
 bool write_dxf(const ExportInput& in, const QString& path) {
+    if (in.curves) return write_dxf_curves(in, path);
     write_dxf_contours(to_mm(in), path);
     return true;
 }
 
 bool write_svg(const ExportInput& in, const QString& path) {
+    if (in.curves) return write_svg_curves(in, path);
     const MmContours mm = to_mm(in);
     if (mm.empty()) return false;  // no contour of 2 or more points
     write_svg_file(mm, path);
@@ -29,11 +32,13 @@ bool write_svg(const ExportInput& in, const QString& path) {
 }
 
 bool write_plt(const ExportInput& in, const QString& path) {
+    if (in.curves && in.curves->plt_arcs) return write_plt_curves(in, path);
     write_plt_file(to_mm(in), path);
     return true;
 }
 
 bool write_json(const ExportInput& in, const QString& path) {
+    if (in.curves) return write_json_curves(in, path);
     write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
     return true;
 }

@@ -9,11 +9,24 @@
 #include <span>
 
 #include "engine/contour.h"
+#include "engine/curves.h"
+#include "engine/params.h"
 #include "export/mm_mapping.h"
 
 namespace qv {
 
 enum class ExportKind { Dxf, Svg, Plt, Json };
+
+// Curves instead of chords: arcs (circular arcs within arc_tol_mm of the
+// curves) or the tracer's Béziers where the format has them.
+struct CurveExport {
+    CurveMode mode = CurveMode::Arcs;
+    // The tracer's curves of each contour (same index); null or of another
+    // size: the contours' own points are the curves.
+    const Curves* curves = nullptr;
+    double arc_tol_mm = 0.01;
+    bool plt_arcs = false;  // HP-GL: arcs as AA; otherwise the contours' chords
+};
 
 // What every writer gets: the contours in working-image pixels and how to
 // map them to millimetres.
@@ -24,6 +37,7 @@ struct ExportInput {
     double total_width_mm = 500.0;
     ExportOrigin origin = ExportOrigin::BottomRight;
     bool fallback = false;  // the contours come from the fallback tracer (JSON records it)
+    const CurveExport* curves = nullptr;  // null: chords, as the contours are
 };
 
 // Writes the file; false, writing nothing, when the format refuses an empty
