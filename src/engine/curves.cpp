@@ -258,6 +258,32 @@ void fit_smooth_run(const Curve& curve, std::size_t first, std::size_t last, dou
     }
 }
 
+// The distance from p to a cubic near its sample i of n: a golden-section
+// search between the samples either side.
+double refine_distance(const CurveSegment& s, cv::Point2d p, int i, int n) {
+    double lo = std::max(0.0, (i - 1.0) / n);
+    double hi = std::min(1.0, (i + 1.0) / n);
+    constexpr double kGolden = 0.6180339887498949;
+    double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    double f1 = norm(p - cubic_point(s, x1)), f2 = norm(p - cubic_point(s, x2));
+    for (int it = 0; it < 40; ++it) {
+        if (f1 < f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGolden * (hi - lo);
+            f1 = norm(p - cubic_point(s, x1));
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGolden * (hi - lo);
+            f2 = norm(p - cubic_point(s, x2));
+        }
+    }
+    return std::min({norm(p - cubic_point(s, static_cast<double>(i) / n)), f1, f2});
+}
+
 // The arc through a, m and b (m between them on it); nullopt when the three
 // points are (nearly) on one line.
 std::optional<CurveSegment> arc_through(cv::Point2d a, cv::Point2d m, cv::Point2d b) {
@@ -349,13 +375,16 @@ double distance_to_segment(const CurveSegment& s, cv::Point2d p) {
         case CurveSegment::Kind::Line:
             return point_segment_distance(p, s.a, s.b);
         case CurveSegment::Kind::Cubic: {
+            // Samples, then a golden-section search around each sample
+            // nearer than its neighbours (a curve may pass near p twice).
             constexpr int kSamples = 64;
+            double d[kSamples + 1];
+            for (int i = 0; i <= kSamples; ++i)
+                d[i] = norm(p - cubic_point(s, static_cast<double>(i) / kSamples));
             double best = INFINITY;
-            cv::Point2d prev = s.a;
-            for (int i = 1; i <= kSamples; ++i) {
-                const cv::Point2d q = cubic_point(s, static_cast<double>(i) / kSamples);
-                best = std::min(best, point_segment_distance(p, prev, q));
-                prev = q;
+            for (int i = 0; i <= kSamples; ++i) {
+                if ((i > 0 && d[i - 1] < d[i]) || (i < kSamples && d[i + 1] < d[i])) continue;
+                best = std::min(best, refine_distance(s, p, i, kSamples));
             }
             return best;
         }
