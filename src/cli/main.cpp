@@ -115,6 +115,7 @@ cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
 struct Traced {
     qv::Contours contours;
     bool fallback = false;
+    qv::Curves curves;  // the tracer's curves, when asked for
 };
 
 Traced trace_image(const cv::Mat& img, const Options& o) {
@@ -125,7 +126,7 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
         qv::VectorizeResult r = qv::vectorize(img, p, opt);
-        return Traced{std::move(r.contours), r.fallback};
+        return Traced{std::move(r.contours), r.fallback, std::move(r.curves)};
     } catch (const std::exception& e) {
         throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
     }
@@ -146,6 +147,14 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
     in.report = report;
     in.speed_mm_s = o.params.speed_mm_s;
     in.travel_speed_mm_s = o.params.travel_speed_mm_s;
+    qv::CurveExport curves;
+    if (o.params.curves != qv::CurveMode::Chords) {
+        curves.mode = o.params.curves;
+        curves.curves = &t.curves;
+        curves.arc_tol_mm = o.params.arc_tol;
+        curves.plt_arcs = o.params.plt_arcs;
+        in.curves = &curves;
+    }
     bool written = false;
     try {
         written = f.write(in, out);

@@ -58,6 +58,12 @@ constexpr std::array<ParamChoice, 2> kOrders{{
     {"inside-first", "Inside first"},
 }};
 
+constexpr std::array<ParamChoice, 3> kCurveModes{{
+    {"chords", "Cięciwy (odcinki)"},
+    {"arcs", "Łuki"},
+    {"beziers", "Krzywe Béziera"},
+}};
+
 // What every row states: its name, kind, flag, help and label.
 ParamRow base_row(const char* name, ParamKind kind, const char* flag, const char* help,
                   const char* label_key, const char* label) {
@@ -253,6 +259,37 @@ const std::vector<ParamRow>& rows() {
         travel.help = "travel speed in mm/s, for the time estimate";
         travel.label = "Travel speed";
         add_out(travel);
+        // Curves in the exported files.
+        group = 5;
+        ParamRow curves;
+        curves.name = "curves";
+        curves.kind = ParamKind::Choice;
+        curves.field = &P::curves;
+        curves.max = static_cast<double>(kCurveModes.size() - 1);
+        curves.flag = "--curves";
+        curves.help = "curves in the exported files";
+        curves.label = "Krzywe";
+        curves.tooltip =
+            "Cięciwy — odcinki jak dotąd; Łuki — łuki w tolerancji;\n"
+            "Béziera — krzywe Béziera programu potrace (SVG).";
+        curves.choices = kCurveModes;
+        add_out(curves);
+        ParamRow tol;
+        tol.name = "arc_tol";
+        tol.kind = ParamKind::Double;
+        tol.field = &P::arc_tol;
+        tol.min = 0.001;
+        tol.max = 10.0;
+        tol.step = 0.005;
+        tol.decimals = 3;
+        tol.flag = "--arc-tol";
+        tol.help = "largest distance of the arcs from the traced curves in mm";
+        tol.label = "Tolerancja łuków";
+        tol.suffix = " mm";
+        add_out(tol);
+        add_out(bool_row("plt_arcs", &P::plt_arcs, "--plt-arcs",
+                     "HP-GL: write arcs as AA instead of chords", nullptr, "Łuki w PLT (AA)",
+                     "Zapisuje łuki w PLT rozkazem AA; wiele ploterów zna tylko PU/PD."));
         return t;
     }();
     return table;

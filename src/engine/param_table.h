@@ -27,7 +27,8 @@ struct ParamChoice {
 };
 
 using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
-                                bool VectorizeParams::*, BwMethod VectorizeParams::*>;
+                                bool VectorizeParams::*, BwMethod VectorizeParams::*,
+                                CurveMode VectorizeParams::*>;
 
 struct ParamRow {
     const char* name = "";  // the field's name

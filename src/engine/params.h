@@ -14,6 +14,14 @@ enum class BwMethod {
     Blue = 4,
 };
 
+// How curves leave in the exported files: as today's chords, as circular
+// arcs fitted within arc_tol, or as the tracer's own cubic Béziers.
+enum class CurveMode {
+    Chords = 0,
+    Arcs = 1,
+    Beziers = 2,
+};
+
 struct VectorizeParams {
     bool invert = false;
     int brightness = 0;    // -100..100
@@ -56,6 +64,9 @@ struct VectorizeParams {
     bool json_roles = false;           // JSON: "role" and "depth" of each contour
     double speed_mm_s = 20.0;          // cutting speed, for the time estimate
     double travel_speed_mm_s = 200.0;  // travel speed, for the time estimate
+    CurveMode curves = CurveMode::Chords;
+    double arc_tol = 0.01;  // mm, 0.001..10
+    bool plt_arcs = false;  // HP-GL: arcs as AA instead of chords
 };
 
 }  // namespace qv

@@ -235,14 +235,15 @@ void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol
 class Sampler final : public svg::SegmentSink {
   public:
     Sampler(int height, const VectorizeParams& p, const SampleLimits& limits,
-            const std::atomic<bool>* cancel)
+            const std::atomic<bool>* cancel, CurveCollector* curves = nullptr)
         : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
           rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
           h_(static_cast<double>(height)),
           length_left_(limits.max_length),
           segments_left_(limits.max_segments),
           cancel_(cancel),
-          current_(h_, limits.max_held_samples) {}
+          current_(h_, limits.max_held_samples),
+          curves_(curves) {}
 
     void begin_path() {
         current_.clear();
@@ -268,7 +269,7 @@ class Sampler final : public svg::SegmentSink {
 
     void end_path() {
         if (is_set(cancel_)) throw Cancelled();
-        if (!failure_) finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
+        if (!failure_) finish();
     }
 
     Contours take() {
@@ -282,7 +283,7 @@ class Sampler final : public svg::SegmentSink {
             const svg::Point b = seg.start();
             const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
             if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
-                finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
+                finish();
                 current_.clear();
             }
         }
@@ -302,6 +303,14 @@ class Sampler final : public svg::SegmentSink {
         budget_ -= n;
         if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
         current_.append(seg, n, cancel_);
+        if (curves_) curves_->add(seg);
+    }
+
+    // Finishes the contour so far; its curves are kept when it is.
+    void finish() {
+        const std::size_t before = out_.size();
+        finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
+        if (curves_) curves_->end_contour(out_.size() > before);
     }
 
     double min_area_, rdp_tol_, h_;
@@ -312,6 +321,7 @@ class Sampler final : public svg::SegmentSink {
     svg::Point prev_end_;
     SampledContour current_;
     Contours out_;
+    CurveCollector* curves_;
     std::optional<std::string> failure_;
 };
 
@@ -319,14 +329,18 @@ class Sampler final : public svg::SegmentSink {
 
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits,
-                          const std::atomic<bool>* cancel) {
-    Sampler s(height, p, limits, cancel);
+                          const std::atomic<bool>* cancel, Curves* curves) {
+    std::optional<CurveCollector> collector;
+    if (curves) collector.emplace(static_cast<double>(height));
+    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
     for (const QByteArray& d : path_data) {
         s.begin_path();
         svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
         s.end_path();
     }
-    return s.take();
+    Contours out = s.take();
+    if (curves) *curves = collector->take();
+    return out;
 }
 
 namespace {
@@ -354,7 +368,7 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     if (mask.empty() || mask.type() != CV_8UC1) {
         throw Error("Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego");
     }
-    auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true}; };
+    auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true, {}}; };
 
     if (use_potrace_library(opt)) {
         PotraceLibOutcome r = potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
@@ -382,6 +396,7 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
 
     std::vector<QByteArray> paths;
     Contours contours;
+    Curves curves;
     {
         QTemporaryDir dir(trace_temp_template());
         if (!dir.isValid()) {
@@ -418,17 +433,21 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     // Malformed path data is unreadable output (fallback); a failure of the
     // sampling itself fails the run.
     try {
-        contours =
-            sample_path_data(paths, mask.rows, p, sample_limits(mask.cols, mask.rows), opt.cancel);
+        contours = sample_path_data(paths, mask.rows, p, sample_limits(mask.cols, mask.rows),
+                                    opt.cancel, p.curves != CurveMode::Chords ? &curves : nullptr);
     } catch (const svg::PathDataError&) {
         return fallback();
     }
-    return TraceResult{std::move(contours), false};
+    return TraceResult{std::move(contours), false, std::move(curves)};
 }
 
 namespace {
 
 TraceResult keep_long_contours(TraceResult r) {
+    if (r.curves.size() == r.contours.size() && !r.curves.empty()) {
+        keep_with_curves(r.contours, r.curves, kMinContourPoints);
+        return r;
+    }
     std::erase_if(r.contours, [](const Contour& c) { return c.size() < kMinContourPoints; });
     return r;
 }
@@ -440,7 +459,7 @@ TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOpti
 }
 
 TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p) {
-    return keep_long_contours(TraceResult{findcontours_fallback(mask, p), true});
+    return keep_long_contours(TraceResult{findcontours_fallback(mask, p), true, {}});
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include "engine/contour.h"
+#include "engine/curves.h"
 #include "engine/params.h"
 #include "engine/preprocess.h"
 #include "platform/error.h"
@@ -55,6 +56,9 @@ struct TraceOptions {
 struct TraceResult {
     Contours contours;
     bool fallback = false;  // the contours come from findcontours_fallback
+    // The tracer's curves of each contour (same index), when asked for by the
+    // curves parameter and the contours are potrace's; empty otherwise.
+    Curves curves;
 };
 
 // potrace's command line after the program: input, SVG backend, output, one
@@ -94,9 +98,11 @@ SampleLimits sample_limits(int width, int height);
 // soon as `cancel` is seen set. Malformed path data anywhere throws
 // svg::PathDataError, even after a sampling failure, which is thrown as
 // qv::Error once all data is parsed.
+// With `curves`, it also receives the segments of each contour kept, in
+// pixels (see CurveCollector).
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits = {},
-                          const std::atomic<bool>* cancel = nullptr);
+                          const std::atomic<bool>* cancel = nullptr, Curves* curves = nullptr);
 
 // Runs potrace on the mask, in this process through its library (see
 // TraceOptions::external_potrace) or as the program in a private temporary

@@ -42,6 +42,7 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
 
     result.contours = std::move(traced.contours);
     result.fallback = traced.fallback;
+    result.curves = std::move(traced.curves);
     result.size = g.gray.size();
     if (!params.hide_bg) result.gray = std::move(g.gray);
     progress(1.0);

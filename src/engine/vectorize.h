@@ -40,6 +40,9 @@ struct VectorizeResult {
     bool fallback = false;        // the contours come from the fallback tracer
     cv::Size size;                // the working image's width and height
     bool cancelled = false;       // stopped at a checkpoint: nothing else is set
+    // The tracer's curves of each contour (same index) when params.curves is
+    // not Chords and the contours are potrace's; empty otherwise.
+    Curves curves;
 };
 
 // Throws qv::Error (bad image, potrace time-out, unwritable bitmap), OpenCV's

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <array>
 
+#include "export/curve_export.h"
 #include "export/dxf_writer.h"
 #include "export/json_writer.h"
 #include "export/plt_writer.h"
@@ -28,7 +29,17 @@ ShopDrawing shop_drawing_of(const ExportInput& in) {
     return d;
 }
 
+// Curves are written with the plain output settings; placing, ordering and
+// compensating the contours for the shop works on their chords. The report,
+// when asked for, is made either way.
+bool curves_apply(const ExportInput& in) {
+    if (!in.curves || !in.output.plain()) return false;
+    if (in.report) *in.report = export_drawing(in).report;
+    return true;
+}
+
 bool write_dxf(const ExportInput& in, const QString& path) {
+    if (curves_apply(in)) return write_dxf_curves(in, path);
     if (!shop(in)) {
         write_dxf_contours(to_mm(in), path);
         return true;
@@ -50,6 +61,7 @@ bool write_dxf(const ExportInput& in, const QString& path) {
 }
 
 bool write_svg(const ExportInput& in, const QString& path) {
+    if (curves_apply(in)) return write_svg_curves(in, path);
     if (!shop(in)) {
         const MmContours mm = to_mm(in);
         if (mm.empty()) return false;  // no contour of 2 or more points
@@ -64,6 +76,7 @@ bool write_svg(const ExportInput& in, const QString& path) {
 }
 
 bool write_plt(const ExportInput& in, const QString& path) {
+    if (curves_apply(in) && in.curves->plt_arcs) return write_plt_curves(in, path);
     if (!shop(in)) {
         write_plt_file(to_mm(in), path);
         return true;
@@ -75,6 +88,7 @@ bool write_plt(const ExportInput& in, const QString& path) {
 }
 
 bool write_json(const ExportInput& in, const QString& path) {
+    if (curves_apply(in)) return write_json_curves(in, path);
     if (in.report) *in.report = export_drawing(in).report;
     if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {
         write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);

@@ -9,12 +9,25 @@
 #include <span>
 
 #include "engine/contour.h"
+#include "engine/curves.h"
+#include "engine/params.h"
 #include "export/mm_mapping.h"
 #include "export/shop_output.h"
 
 namespace qv {
 
 enum class ExportKind { Dxf, Svg, Plt, Json };
+
+// Curves instead of chords: arcs (circular arcs within arc_tol_mm of the
+// curves) or the tracer's Béziers where the format has them.
+struct CurveExport {
+    CurveMode mode = CurveMode::Arcs;
+    // The tracer's curves of each contour (same index); null or of another
+    // size: the contours' own points are the curves.
+    const Curves* curves = nullptr;
+    double arc_tol_mm = 0.01;
+    bool plt_arcs = false;  // HP-GL: arcs as AA; otherwise the contours' chords
+};
 
 // What every writer gets: the contours in working-image pixels and how to
 // map them to millimetres.
@@ -33,6 +46,7 @@ struct ExportInput {
     CutReport* report = nullptr;
     double speed_mm_s = 0.0;         // for the report's time estimate
     double travel_speed_mm_s = 0.0;  // for the report's time estimate
+    const CurveExport* curves = nullptr;  // null: chords, as the contours are
 };
 
 // The drawing the settings of `in` give, as the writers write it.

@@ -91,6 +91,32 @@ std::string svg_text(const MmContours& contours, const SvgStyle& style) {
     return join_lines(lines);
 }
 
+std::string svg_text_with_paths(
+    const MmContours& extent,
+    const std::function<std::vector<std::string>(double min_x, double max_y)>& paths) {
+    const Bounds b = bounds_of(extent);
+    const SvgSize size = size_of(b);
+    const std::string w = shortest_decimal_text(size.width);
+    const std::string h = shortest_decimal_text(size.height);
+    const std::string s = shortest_decimal_text(size.stroke);
+    const std::vector<std::string> data = paths(b.min_x, b.max_y);
+
+    std::vector<std::string> lines;
+    lines.reserve(data.size() + 5);
+    lines.emplace_back(R"(<?xml version="1.0" encoding="utf-8"?>)");
+    lines.push_back(std::string(R"(<svg xmlns=")") + kSvgNamespace + R"(" width=")" + w +
+                    R"(mm" height=")" + h + R"(mm" viewBox="0 0 )" + w + " " + h +
+                    R"(" xmlns:inkscape=")" + kInkscapeNamespace + R"(">)");
+    lines.emplace_back(R"(  <g inkscape:label="laser" inkscape:groupmode="layer" id="layer1">)");
+    for (const std::string& d : data) {
+        lines.push_back(R"(    <path d=")" + d +
+                        R"(" fill="none" stroke="#000000" stroke-width=")" + s + R"("/>)");
+    }
+    lines.emplace_back("  </g>");
+    lines.emplace_back("</svg>");
+    return join_lines(lines);
+}
+
 void write_svg_file(const MmContours& contours, const QString& path) {
     write_file_atomic(path, svg_text(contours));
 }

@@ -2,7 +2,9 @@
 // SVG drawing of mapped contours, sized in millimetres: one unfilled black path
 // per contour in a single Inkscape layer named "laser"; the canvas is the
 // bounding box of all points.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -38,6 +40,12 @@ struct SvgStyle {
 };
 // svg_text with the given stroke; the default style gives svg_text's bytes.
 std::string svg_text(const MmContours& contours, const SvgStyle& style);
+// The same file around path data of the caller's: the canvas is the box of
+// `extent` (as of the contours in svg_text), and `paths(min_x, max_y)` gives
+// the "d" text of each path in the canvas frame (x - min_x, max_y - y).
+std::string svg_text_with_paths(
+    const MmContours& extent,
+    const std::function<std::vector<std::string>(double min_x, double max_y)>& paths);
 
 // svg_text written to path with write_file_atomic. Throws qv::Error.
 void write_svg_file(const MmContours& contours, const QString& path);

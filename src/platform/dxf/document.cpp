@@ -638,6 +638,16 @@ std::string Document::decode(std::string_view raw) const {
 
 EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>& pts, bool closed,
                                    std::optional<int> color, std::string_view layer) {
+    return add_lwpolyline(pts, std::vector<double>(), closed, color, layer);
+}
+
+EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
+                                   const std::vector<double>& bulges, bool closed,
+                                   std::optional<int> color, std::string_view layer) {
+    if (!bulges.empty() && bulges.size() != pts.size())
+        throw Error("DXF: a polyline needs one bulge per point");
+    for (double b : bulges)
+        if (!std::isfinite(b)) throw Error("DXF: a polyline bulge is not a finite number");
     for (const auto& [x, y] : pts)
         if (!std::isfinite(x) || !std::isfinite(y))
             throw Error("DXF: a polyline point is not a finite number");
@@ -674,9 +684,10 @@ EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>&
     add(100, "AcDbPolyline");
     add(90, std::to_string(pts.size()));
     add(70, closed ? "1" : "0");
-    for (const auto& [x, y] : pts) {
-        add(10, detail::format_double(x));
-        add(20, detail::format_double(y));
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        add(10, detail::format_double(pts[i].first));
+        add(20, detail::format_double(pts[i].second));
+        if (!bulges.empty() && bulges[i] != 0.0) add(42, detail::format_double(bulges[i]));
     }
     s.records.push_back({begin, static_cast<std::uint32_t>(s.tags.size()), false});
     return {static_cast<std::uint32_t>(es), static_cast<std::uint32_t>(s.records.size() - 1)};

@@ -333,6 +333,13 @@ class Document {
     // `layer` is UTF-8.
     EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts, bool closed,
                              std::optional<int> color = std::nullopt, std::string_view layer = "0");
+    // The same with bulges: one per point, for the segment that starts there (tan of a
+    // quarter of its signed sweep, counter-clockwise positive; 0 straight), written as
+    // group 42 after the point where not 0. Throws for a count other than the points'
+    // or a bulge that is not finite.
+    EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
+                             const std::vector<double>& bulges, bool closed,
+                             std::optional<int> color = std::nullopt, std::string_view layer = "0");
     // Removes an entity (with its vertices or attributes).
     void remove(EntityRef e);
 

@@ -1,0 +1,47 @@
+#pragma once
+// Exports with curves instead of chords (ExportInput::curves set): circular
+// arcs fitted within the tolerance, or the tracer's cubic Béziers where the
+// format has them.
+//  - DXF: one closed LWPOLYLINE per contour with bulges (Béziers are written
+//    as arcs too: the polyline has no other curve).
+//  - SVG: "A" commands (arcs) or "C" commands (Béziers), in millimetres.
+//  - HP-GL: AA for arcs when plt_arcs is set (Béziers as arcs too);
+//    otherwise the contours' chords as without curves.
+//  - JSON: the usual fields and "curves": per contour its segments with
+//    their kind and parameters, in working-image pixels.
+#include <QString>
+#include <string>
+
+#include "engine/curves.h"
+#include "export/export_formats.h"
+#include "platform/dxf/dxf.h"
+
+namespace qv {
+
+// The curves to write, in working-image pixels, one per contour (same index):
+// with Arcs mode, or when beziers is false, every cubic is fitted with arcs
+// and contours without the tracer's curves with arcs through their points;
+// otherwise the tracer's curves as they are, or the contours' polygons.
+// The tolerance in pixels is arc_tol_mm at the export's scale.
+Curves export_curves(const ExportInput& in, bool beziers);
+
+// The curves in millimetres (as map_to_mm maps points; y up, so bulges
+// change sign). Throws like map_to_mm.
+Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_width_mm,
+                    int origin_index);
+
+// Writers of curves in millimetres (Lines and Arcs; SVG Cubics too).
+dxf::Document dxf_drawing_curves(const Curves& mm);
+std::string svg_text_curves(const Curves& mm);  // throws qv::Error when there is no curve
+std::string plt_text_curves(const Curves& mm);
+// JSON of contours in pixels with the curves in pixels.
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback);
+
+// The export formats' writers when ExportInput::curves is set.
+bool write_dxf_curves(const ExportInput& in, const QString& path);
+bool write_svg_curves(const ExportInput& in, const QString& path);
+bool write_plt_curves(const ExportInput& in, const QString& path);
+bool write_json_curves(const ExportInput& in, const QString& path);
+
+}  // namespace qv

@@ -1,0 +1,202 @@
+// Exports with curves, checked against potrace's own drawing of the same mask
+// (sampled densely by the oracle): DXF bulges read by ezdxf, SVG arcs and
+// Béziers, JSON curves; SVG rendered by rsvg-convert, HP-GL arcs by hp2xx.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "engine/preprocess.h"
+#include "engine/vectorize.h"
+#include "export/curve_export.h"
+#include "export/export_formats.h"
+#include "testutil.h"
+
+namespace {
+
+constexpr double kWidthMm = 100.0;
+
+cv::Mat artwork() {
+    cv::Mat img(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::circle(img, {120, 150}, 80, cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::ellipse(img, {300, 150}, {70, 110}, 30, 0, 360, cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::rectangle(img, {270, 120}, {320, 170}, cv::Scalar(255, 255, 255), cv::FILLED);
+    cv::circle(img, {120, 150}, 25, cv::Scalar(255, 255, 255), cv::FILLED);
+    return img;
+}
+
+qv::VectorizeParams params() {
+    qv::VectorizeParams p;
+    p.hide_bg = true;
+    p.epsilon = 75;  // potrace's curves, not polygons
+    p.mm_width = kWidthMm;
+    return p;
+}
+
+struct Written {
+    QString dxf, svg, json, plt;
+};
+
+Written write_all(const QTemporaryDir& dir, const qv::VectorizeResult& r, qv::CurveExport* curves,
+                  const QString& tag) {
+    qv::ExportInput in;
+    in.contours = &r.contours;
+    in.img_w = r.size.width;
+    in.img_h = r.size.height;
+    in.total_width_mm = kWidthMm;
+    in.fallback = r.fallback;
+    in.curves = curves;
+    Written w{dir.filePath(tag + ".dxf"), dir.filePath(tag + ".svg"), dir.filePath(tag + ".json"),
+              dir.filePath(tag + ".plt")};
+    EXPECT_TRUE(qv::export_format(qv::ExportKind::Dxf).write(in, w.dxf));
+    EXPECT_TRUE(qv::export_format(qv::ExportKind::Svg).write(in, w.svg));
+    EXPECT_TRUE(qv::export_format(qv::ExportKind::Json).write(in, w.json));
+    EXPECT_TRUE(qv::export_format(qv::ExportKind::Plt).write(in, w.plt));
+    return w;
+}
+
+QJsonObject deviation(const QString& mask, const Written& w) {
+    const auto r = qvtest::python_oracle(
+        "curves_deviation.py", {mask, w.dxf, "--svg", w.svg, "--json", w.json, "--width-mm",
+                                QString::number(kWidthMm), "--epsilon", "75"});
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+class CurveExports : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        mask_ = dir_.filePath("mask.png");
+        ASSERT_TRUE(cv::imwrite(mask_.toStdString(), qv::make_mask(artwork(), params())));
+    }
+    QTemporaryDir dir_;
+    QString mask_;
+};
+
+TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
+    for (const double tol : {0.01, 0.002, 0.1}) {
+        SCOPED_TRACE("tolerance " + std::to_string(tol));
+        qv::VectorizeParams p = params();
+        p.curves = qv::CurveMode::Arcs;
+        const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+        ASSERT_FALSE(r.fallback) << "potrace is needed";
+        qv::CurveExport ce;
+        ce.mode = qv::CurveMode::Arcs;
+        ce.curves = &r.curves;
+        ce.arc_tol_mm = tol;
+        const Written w = write_all(dir_, r, &ce, QString::number(tol));
+        const QJsonObject rep = deviation(mask_, w);
+        EXPECT_EQ(rep["dxf_polylines"].toInt(), static_cast<int>(r.contours.size()));
+        EXPECT_EQ(rep["kept_subpaths"].toInt(), static_cast<int>(r.contours.size()));
+        EXPECT_GT(rep["dxf_arcs"].toInt(), 0);
+        for (const char* key : {"dxf_to_exact", "exact_to_dxf", "json_to_exact", "exact_to_json"})
+            EXPECT_LE(rep[key].toDouble(), tol) << key;
+        // The SVG's numbers have 4 decimals.
+        for (const char* key : {"svg_to_exact", "exact_to_svg"})
+            EXPECT_LE(rep[key].toDouble(), tol + 1e-4) << key;
+    }
+}
+
+TEST_F(CurveExports, BeziersAreThoseOfPotraceAndChordsStayAsBefore) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Beziers;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+    qv::CurveExport ce;
+    ce.mode = qv::CurveMode::Beziers;
+    ce.curves = &r.curves;
+    const Written w = write_all(dir_, r, &ce, "bez");
+    const QJsonObject rep = deviation(mask_, w);
+    EXPECT_LE(rep["json_to_exact"].toDouble(), 1e-5);
+    EXPECT_LE(rep["exact_to_json"].toDouble(), 1e-5);
+    // The SVG: one command per segment of the tracer, cubics as C.
+    const QByteArray svg = qvtest::read_all(w.svg);
+    int cubics = 0, segments = 0;
+    for (const qv::Curve& c : r.curves) {
+        segments += static_cast<int>(c.size());
+        for (const qv::CurveSegment& s : c) cubics += s.kind == qv::CurveSegment::Kind::Cubic;
+    }
+    EXPECT_GT(cubics, 0);
+    EXPECT_EQ(svg.count(" C "), cubics);
+    EXPECT_EQ(rep["svg_segments"].toInt(), segments);
+    EXPECT_FALSE(svg.contains(" A "));
+    // The DXF has no Béziers: arcs within the tolerance.
+    EXPECT_LE(rep["dxf_to_exact"].toDouble(), 0.01);
+
+    // HP-GL without --plt-arcs: the chords, byte for byte those of no curves.
+    const Written plain = write_all(dir_, r, nullptr, "plain");
+    EXPECT_EQ(qvtest::read_all(w.plt), qvtest::read_all(plain.plt));
+    EXPECT_FALSE(qvtest::read_all(plain.json).contains("curves"));
+}
+
+TEST_F(CurveExports, ThirdPartyReadersTakeTheFiles) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Arcs;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+    qv::CurveExport ce;
+    ce.curves = &r.curves;
+    ce.plt_arcs = true;
+    const Written w = write_all(dir_, r, &ce, "arcs");
+    const QByteArray plt = qvtest::read_all(w.plt);
+    EXPECT_TRUE(plt.contains("AA"));
+
+    const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
+    if (rsvg.isEmpty()) GTEST_SKIP() << "rsvg-convert is not installed";
+    const QString png = dir_.filePath("arcs.png");
+    const auto rendered = qvtest::run(rsvg, {w.svg, "-o", png});
+    EXPECT_EQ(rendered.exit_code, 0) << rendered.err.toStdString();
+    const cv::Mat img = cv::imread(png.toStdString(), cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(img.empty());
+    std::vector<cv::Mat> ch;
+    cv::split(img, ch);
+    EXPECT_GT(cv::countNonZero(ch.back()), 500) << "the outlines are drawn";
+
+    const QString hp2xx = QStandardPaths::findExecutable("hp2xx");
+    if (hp2xx.isEmpty()) GTEST_SKIP() << "hp2xx is not installed";
+    const auto plotted =
+        qvtest::run(hp2xx, {"-q", "-m", "png", "-f", dir_.filePath("plot.png"), w.plt});
+    EXPECT_EQ(plotted.exit_code, 0) << plotted.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir_.filePath("plot.png")));
+}
+
+TEST_F(CurveExports, FallbackContoursKeepTheirPointsWithinTheTolerance) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Arcs;
+    qv::VectorizeOptions opt;
+    opt.use_potrace = false;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p, opt);
+    ASSERT_TRUE(r.fallback);
+    qv::CurveExport ce;
+    ce.arc_tol_mm = 0.3;  // a little over a pixel's diagonal: the staircase rounds
+    qv::ExportInput in;
+    in.contours = &r.contours;
+    in.img_w = r.size.width;
+    in.img_h = r.size.height;
+    in.total_width_mm = kWidthMm;
+    in.curves = &ce;
+    const qv::Curves px = qv::export_curves(in, true);
+    ASSERT_EQ(px.size(), r.contours.size());
+    std::size_t points = 0;
+    const double tol_px = 0.3 * r.size.width / kWidthMm;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        points += r.contours[i].size();
+        for (const cv::Point2d& q : r.contours[i]) {
+            double best = INFINITY;
+            for (const qv::CurveSegment& s : px[i])
+                best = std::min(best, qv::distance_to_segment(s, q));
+            EXPECT_LE(best, tol_px);
+        }
+    }
+    std::size_t segments = 0;
+    for (const auto& c : px) segments += c.size();
+    EXPECT_LE(segments, points);
+    EXPECT_GT(segments, 0u);
+}
+
+}  // namespace
