@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/preprocess.h"
 #include "engine/trace.h"
+#include "engine/vectorize.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/process/run_process.h"
 #include "platform/svgpath/svg_path.h"
@@ -97,6 +100,41 @@ void run(const char* name, const cv::Mat& bgr) {
                 t_pre + t_trace, (t_pre + t_trace) / (t_pre + t_potrace));
 }
 
+// The window's run after a slider release: process CPU time (all threads)
+// of vectorize() for a change of a late parameter, with the stage cache the
+// window keeps and without it.
+void retrace(const char* name, const cv::Mat& bgr) {
+    const auto cpu_ms = [](std::clock_t t0) {
+        return 1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
+    };
+    struct Change {
+        const char* what;
+        void (*apply)(qv::VectorizeParams&);
+    };
+    const Change changes[] = {
+        {"edge accuracy 0 -> 40", [](qv::VectorizeParams& p) { p.epsilon = 40; }},
+        {"small-detail filter -> 200", [](qv::VectorizeParams& p) { p.min_area = 200; }},
+        {"path smoothing 3 -> 10", [](qv::VectorizeParams& p) { p.smooth = 10; }},
+        {"threshold 86 -> 120", [](qv::VectorizeParams& p) { p.thresh = 120; }},
+    };
+    std::printf("%s: one run after a slider release, process CPU\n", name);
+    for (const Change& c : changes) {
+        qv::VectorizeParams p;
+        qv::VectorizeOptions cached;
+        cached.cache = std::make_shared<qv::StageCache>();
+        qv::vectorize(bgr, p, cached);
+        c.apply(p);
+        std::clock_t t0 = std::clock();
+        qv::vectorize(bgr, p, cached);
+        const double with_cache = cpu_ms(t0);
+        t0 = std::clock();
+        qv::vectorize(bgr, p, {});
+        const double without = cpu_ms(t0);
+        std::printf("  %-28s %7.1f ms with the stage cache, %7.1f ms without\n", c.what, with_cache,
+                    without);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,5 +149,6 @@ int main(int argc, char** argv) {
     if (big.channels() == 4) cv::cvtColor(big, big, cv::COLOR_BGRA2BGR);
     if (big.channels() == 1) cv::cvtColor(big, big, cv::COLOR_GRAY2BGR);
     run("a4_300dpi_rgba_clipart", big);
+    retrace("a4_300dpi_rgba_clipart", big);
     return 0;
 }

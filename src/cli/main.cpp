@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <opencv2/imgcodecs.hpp>
 #include <optional>
 #include <vector>
 
@@ -166,17 +166,35 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
             QStringLiteral("no contours: no %1 written").arg(QString::fromLatin1(f.key).toUpper())};
 }
 
+// OpenCV's encoders, loaded on first use from the module beside the
+// executable (image_encoder_module.cpp).
+using EncodeImage = int (*)(const char*, const cv::Mat*, std::vector<unsigned char>*);
+
+EncodeImage image_encoder() {
+    static const EncodeImage fn = [] {
+        static QLibrary lib(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/qv_image_encoder"));
+        return reinterpret_cast<EncodeImage>(lib.resolve("qv_encode_image"));
+    }();
+    if (fn == nullptr) {
+        throw FileError{QStringLiteral("cannot load the image encoder (qv_image_encoder beside %1)")
+                            .arg(QCoreApplication::applicationFilePath())};
+    }
+    return fn;
+}
+
 void write_image(const cv::Mat& img, const QString& out) {
     std::vector<uchar> buf;
     std::string ext = QFileInfo(out).suffix().toLower().toStdString();
     if (ext.empty()) ext = "png";
-    try {
-        if (!cv::imencode("." + ext, img, buf))
-            throw qv::Error("cannot encode the image as ." + ext);
-        qv::write_file_atomic(out, std::string(buf.begin(), buf.end()));
-    } catch (const cv::Exception&) {
+    const int encoded = image_encoder()(("." + ext).c_str(), &img, &buf);
+    if (encoded < 0) {
         throw FileError{
             QStringLiteral("unsupported output format .%1").arg(QString::fromStdString(ext))};
+    }
+    try {
+        if (encoded == 0) throw qv::Error("cannot encode the image as ." + ext);
+        qv::write_file_atomic(out, std::string(buf.begin(), buf.end()));
     } catch (const std::exception& e) {
         throw FileError{QString::fromUtf8(e.what())};
     }

@@ -30,6 +30,9 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
     if (options.cache && reused < StageCache::Stage::Mask) {
         options.cache->store(image, params, {g.gray, g.gray_f, mask});
     }
+    result.size = g.gray.size();
+    if (!params.hide_bg) result.gray = g.gray;
+    g = GrayImages{};  // not needed while tracing
     progress(0.4);
     if (cancelled()) return stopped();
 
@@ -43,8 +46,6 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
     result.contours = std::move(traced.contours);
     result.fallback = traced.fallback;
     result.curves = std::move(traced.curves);
-    result.size = g.gray.size();
-    if (!params.hide_bg) result.gray = std::move(g.gray);
     progress(1.0);
     return result;
 }

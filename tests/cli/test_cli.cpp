@@ -377,6 +377,26 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
     EXPECT_TRUE(p.err.contains(" dpi")) << p.err.toStdString();
 }
 
+// Without the encoder module beside it, the commands that write pictures fail
+// with a message and the others run as ever.
+TEST(CliEncoderModule, MissingModuleFailsOnlyThePictureCommands) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lone = dir.filePath("quorvane-cli");
+    ASSERT_TRUE(QFile::copy(cli(), lone));
+    write_disc_png(dir.filePath("disc.png"));
+    for (const char* command : {"mask", "import"}) {
+        const auto r = qvtest::run_in(dir.path(), lone, {command, "disc.png", "-o", "out.png"});
+        EXPECT_EQ(r.exit_code, 1) << command;
+        EXPECT_TRUE(r.err.contains("cannot load the image encoder")) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.png"))) << command;
+    }
+    const auto t = qvtest::run_in(dir.path(), lone, {"trace", "disc.png", "-o", "d.json"});
+    EXPECT_EQ(t.exit_code, 0) << t.err.toStdString();
+    const auto with = qvtest::run_in(dir.path(), cli(), {"mask", "disc.png", "-o", "m.png"});
+    EXPECT_EQ(with.exit_code, 0) << with.err.toStdString();
+}
+
 // Library chatter is recognised from the start of a line, piece by piece as
 // the libraries print it.
 TEST(CliDiagnostics, LibraryChatterLines) {
