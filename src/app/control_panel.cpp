@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,8 +169,8 @@ void ControlPanel::add_header() {
 }
 
 void ControlPanel::add_param_row(const ParamRow& row) {
-    const QString name =
-        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : QString::fromUtf8(row.label);
+    const QString name = row.label_key ? txt_[QString::fromUtf8(row.label_key)]
+                                       : QCoreApplication::translate("ParamTable", row.label);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -181,6 +182,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             spin->setValue(def);
             spin->setSuffix(QString::fromUtf8(row.suffix));
             spin->setStyleSheet(kSpinStyle);
+            if (*row.tooltip) spin->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
             layout_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
@@ -203,7 +205,10 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             QLabel* label = side_label(name);
             layout_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices) combo->addItem(QString::fromUtf8(c.label));
+            for (const ParamChoice& c : row.choices)
+                combo->addItem(QCoreApplication::translate("ParamTable", c.label));
+            if (*row.tooltip)
+                combo->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,

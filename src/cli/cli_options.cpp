@@ -94,8 +94,23 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
         case ParamKind::Bool:
             set_param_value(o.params, row, 1.0);
             break;
+        case ParamKind::Choice: {
+            // A choice by its name ("--mode centerline") or by its number.
+            const QString text = value_of();
+            bool named = false;
+            for (std::size_t i = 0; i < row.choices.size() && !named; ++i) {
+                if (text == QLatin1String(row.choices[i].cli_name)) {
+                    set_param_value(o.params, row, static_cast<double>(i));
+                    named = true;
+                }
+            }
+            if (!named)
+                set_param_value(o.params, row,
+                                parse_int(flag, text, static_cast<int>(row.min),
+                                          static_cast<int>(row.max)));
+            break;
+        }
         case ParamKind::Int:
-        case ParamKind::Choice:
             set_param_value(
                 o.params, row,
                 parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));

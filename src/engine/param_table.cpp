@@ -1,5 +1,6 @@
 #include "engine/param_table.h"
 
+#include <QtGlobal>
 #include <array>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,12 @@ constexpr std::array<ParamChoice, 5> kBwMethods{{
     {"red", "Kanał R (czerwony)"},
     {"green", "Kanał G (zielony)"},
     {"blue", "Kanał B (niebieski)"},
+}};
+
+constexpr std::array<ParamChoice, 3> kTraceModes{{
+    {"outline", QT_TRANSLATE_NOOP("ParamTable", "Outlines")},
+    {"centerline", QT_TRANSLATE_NOOP("ParamTable", "Centre lines")},
+    {"auto", QT_TRANSLATE_NOOP("ParamTable", "Auto (thin strokes as lines)")},
 }};
 
 // What every row states: its name, kind, flag, help and label.
@@ -130,6 +137,41 @@ const std::vector<ParamRow>& rows() {
         add(int_row("brightness", &P::brightness, -100, 100, "--brightness", "", "brightness"));
         add(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
         add(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
+
+        group = 4;
+        ParamRow mode;
+        mode.name = "mode";
+        mode.kind = ParamKind::Choice;
+        mode.field = &P::mode;
+        mode.max = static_cast<double>(kTraceModes.size() - 1);
+        mode.flag = "--mode";
+        mode.help = "what is traced (a name or its number)";
+        mode.label = QT_TRANSLATE_NOOP("ParamTable", "Tracing mode");
+        mode.tooltip = QT_TRANSLATE_NOOP(
+            "ParamTable",
+            "Outlines: closed paths around the ink.\n"
+            "Centre lines: one open path down the middle of each stroke (engraving, pen "
+            "plotters).\n"
+            "Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.");
+        mode.choices = kTraceModes;
+        add(mode);
+        ParamRow stroke;
+        stroke.name = "max_stroke_mm";
+        stroke.kind = ParamKind::Double;
+        stroke.field = &P::max_stroke_mm;
+        stroke.min = 0.01;
+        stroke.max = 1000.0;
+        stroke.step = 0.1;
+        stroke.decimals = 2;
+        stroke.flag = "--max-stroke";
+        stroke.help = "widest stroke traced as a centre line in --mode auto, in mm";
+        stroke.label = QT_TRANSLATE_NOOP("ParamTable", "Stroke limit");
+        stroke.tooltip = QT_TRANSLATE_NOOP(
+            "ParamTable", "Regions no wider than this become centre lines, wider ones outlines.");
+        stroke.suffix = " mm";
+        stroke.shown_by = "mode";
+        stroke.shown_when = static_cast<int>(TraceMode::Auto);
+        add(stroke);
         return t;
     }();
     return table;

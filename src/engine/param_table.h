@@ -24,8 +24,9 @@ struct ParamChoice {
     const char* label;     // in the window: "Luminancja (naturalny)"
 };
 
-using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
-                                bool VectorizeParams::*, BwMethod VectorizeParams::*>;
+using ParamField =
+    std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
+                 BwMethod VectorizeParams::*, TraceMode VectorizeParams::*>;
 
 struct ParamRow {
     const char* name = "";  // the field's name

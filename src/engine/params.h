@@ -14,6 +14,15 @@ enum class BwMethod {
     Blue = 4,
 };
 
+// What the tracer makes of the ink: closed outlines around it, open centre
+// lines down its strokes, or both (centre lines for regions thinner than
+// max_stroke_mm, outlines for the others).
+enum class TraceMode {
+    Outline = 0,
+    Centerline = 1,
+    Auto = 2,
+};
+
 struct VectorizeParams {
     bool invert = false;
     int brightness = 0;    // -100..100
@@ -34,6 +43,8 @@ struct VectorizeParams {
     BwMethod bw_method = BwMethod::Luminance;
     int bw_thresh = 128;   // 0..255
     bool fit = false;
+    TraceMode mode = TraceMode::Outline;
+    double max_stroke_mm = 1.0;  // 0.01..1000.0, the widest stroke of mode Auto
 };
 
 }  // namespace qv
