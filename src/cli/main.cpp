@@ -112,6 +112,7 @@ cv::Mat working_image(const QString& input, const Options& o, const Warn& warn) 
 struct Traced {
     qv::Contours contours;
     bool fallback = false;
+    qv::Contours open_paths;
 };
 
 Traced trace_image(const cv::Mat& img, const Options& o) {
@@ -121,7 +122,7 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
         qv::VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
         qv::VectorizeResult r = qv::vectorize(img, p, opt);
-        return Traced{std::move(r.contours), r.fallback};
+        return Traced{std::move(r.contours), r.fallback, std::move(r.open_paths)};
     } catch (const std::exception& e) {
         throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
     }
@@ -137,6 +138,7 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
     in.img_h = img.rows;
     in.total_width_mm = o.params.mm_width;
     in.fallback = t.fallback;
+    in.open_paths = &t.open_paths;
     bool written = false;
     try {
         written = f.write(in, out);

@@ -29,14 +29,14 @@ struct VectorizeOptions {
 };
 
 struct VectorizeResult {
-    Contours contours;  // each with kMinContourPoints points or more
-    // Open polylines (mode Centerline or Auto): 2 or more points each, the
-    // first and the last are the stroke's ends (equal for a ring).
-    Contours open_paths;
+    Contours contours;            // each with kMinContourPoints points or more
     std::optional<cv::Mat> gray;  // CV_8UC1 grey image for the background; absent when hide_bg
     bool fallback = false;        // the contours come from the fallback tracer
     cv::Size size;                // the working image's width and height
     bool cancelled = false;       // stopped at a checkpoint: nothing else is set
+    // Open polylines (mode Centerline or Auto): 2 or more points each, the
+    // first and the last are the stroke's ends (equal for a ring).
+    Contours open_paths;
 };
 
 // Throws qv::Error (bad image, potrace time-out, unwritable bitmap), OpenCV's

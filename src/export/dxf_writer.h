@@ -22,4 +22,8 @@ dxf::Document dxf_drawing(const MmContours& contours);
 // save leaves an existing file as it was). Throws qv::Error.
 void write_dxf_contours(const MmContours& contours, const QString& path);
 
+// The drawing of the contours followed by one open LWPOLYLINE (closed flag
+// off) per open path of 2 or more points; the extents and limits hold both.
+dxf::Document dxf_drawing(const MmContours& contours, const MmContours& open_paths);
+
 }  // namespace qv

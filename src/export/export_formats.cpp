@@ -7,6 +7,7 @@
 #include "export/json_writer.h"
 #include "export/plt_writer.h"
 #include "export/svg_writer.h"
+#include "export/text_file.h"
 
 namespace qv {
 namespace {
@@ -16,24 +17,53 @@ MmContours to_mm(const ExportInput& in) {
                      static_cast<int>(in.origin));
 }
 
+bool has_open_paths(const ExportInput& in) {
+    return in.open_paths && !in.open_paths->empty();
+}
+
+MmContours open_to_mm(const ExportInput& in) {
+    if (!has_open_paths(in)) return {};
+    return map_to_mm(*in.open_paths, in.img_w, in.img_h, in.total_width_mm,
+                     static_cast<int>(in.origin));
+}
+
 bool write_dxf(const ExportInput& in, const QString& path) {
+    if (has_open_paths(in)) {
+        dxf_drawing(to_mm(in), open_to_mm(in)).save(path);
+        return true;
+    }
     write_dxf_contours(to_mm(in), path);
     return true;
 }
 
 bool write_svg(const ExportInput& in, const QString& path) {
     const MmContours mm = to_mm(in);
+    if (has_open_paths(in)) {
+        const MmContours open = open_to_mm(in);
+        if (mm.empty() && open.empty()) return false;
+        write_file_atomic(path, svg_text(mm, open));
+        return true;
+    }
     if (mm.empty()) return false;  // no contour of 2 or more points
     write_svg_file(mm, path);
     return true;
 }
 
 bool write_plt(const ExportInput& in, const QString& path) {
+    if (has_open_paths(in)) {
+        write_file_atomic(path, plt_text(to_mm(in), open_to_mm(in)));
+        return true;
+    }
     write_plt_file(to_mm(in), path);
     return true;
 }
 
 bool write_json(const ExportInput& in, const QString& path) {
+    if (has_open_paths(in)) {
+        write_file_atomic(path,
+                          json_text(*in.contours, in.img_w, in.img_h, in.fallback, *in.open_paths));
+        return true;
+    }
     write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
     return true;
 }

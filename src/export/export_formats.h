@@ -24,6 +24,9 @@ struct ExportInput {
     double total_width_mm = 500.0;
     ExportOrigin origin = ExportOrigin::BottomRight;
     bool fallback = false;  // the contours come from the fallback tracer (JSON records it)
+    // Open polylines (centre lines), written after the closed contours; null
+    // or empty: none.
+    const Contours* open_paths = nullptr;
 };
 
 // Writes the file; false, writing nothing, when the format refuses an empty

@@ -11,6 +11,12 @@ namespace qv {
 
 std::string json_text(const Contours& contours, int width, int height, bool fallback);
 
+// With open paths: the same object with, after "contours",
+// "open_paths":[{"open":true,"points":[[x,y],...]},...] (left out when there
+// are none).
+std::string json_text(const Contours& contours, int width, int height, bool fallback,
+                      const Contours& open_paths);
+
 // json_text written to path with write_file_atomic. Throws qv::Error.
 void write_json_file(const Contours& contours, int width, int height, bool fallback,
                      const QString& path);
