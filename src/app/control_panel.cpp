@@ -206,7 +206,7 @@ void ControlPanel::restore_output(const QSettings& settings) {
         if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
         if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
         if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(QCoreApplication::translate("qv::ControlPanel", row.label) +
+            r.label->setText(QCoreApplication::translate("ParamTable", row.label) +
                              QStringLiteral(": ") + QString::number(s->value()));
     }
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
@@ -242,8 +242,7 @@ void ControlPanel::add_header() {
 void ControlPanel::add_param_row(const ParamRow& row) {
     const bool output = row.section == ParamSection::Output;
     const QString name = row.label_key ? txt_[QString::fromUtf8(row.label_key)]
-                         : output      ? QCoreApplication::translate("qv::ControlPanel", row.label)
-                                       : QString::fromUtf8(row.label);
+                                       : QCoreApplication::translate("ParamTable", row.label);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -259,6 +258,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             if (output)
                 connect(spin, &QDoubleSpinBox::valueChanged, this,
                         [this] { emit output_edited(); });
+            if (*row.tooltip) spin->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
             target_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
@@ -282,8 +282,9 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             target_->addWidget(label);
             auto* combo = new QComboBox();
             for (const ParamChoice& c : row.choices)
-                combo->addItem(output ? QCoreApplication::translate("qv::ControlPanel", c.label)
-                                      : QString::fromUtf8(c.label));
+                combo->addItem(QCoreApplication::translate("ParamTable", c.label));
+            if (*row.tooltip)
+                combo->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,

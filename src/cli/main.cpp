@@ -116,6 +116,7 @@ struct Traced {
     qv::Contours contours;
     bool fallback = false;
     qv::Curves curves;  // the tracer's curves, when asked for
+    qv::Contours open_paths;
 };
 
 Traced trace_image(const cv::Mat& img, const Options& o) {
@@ -126,7 +127,8 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
         qv::VectorizeResult r = qv::vectorize(img, p, opt);
-        return Traced{std::move(r.contours), r.fallback, std::move(r.curves)};
+        return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
+                      std::move(r.open_paths)};
     } catch (const std::exception& e) {
         throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
     }
@@ -155,6 +157,7 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
         curves.plt_arcs = o.params.plt_arcs;
         in.curves = &curves;
     }
+    in.open_paths = &t.open_paths;
     bool written = false;
     try {
         written = f.write(in, out);

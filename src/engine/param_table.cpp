@@ -1,5 +1,6 @@
 #include "engine/param_table.h"
 
+#include <QtGlobal>
 #include <array>
 #include <type_traits>
 #include <vector>
@@ -59,9 +60,13 @@ constexpr std::array<ParamChoice, 2> kOrders{{
 }};
 
 constexpr std::array<ParamChoice, 3> kCurveModes{{
-    {"chords", "Cięciwy (odcinki)"},
-    {"arcs", "Łuki"},
-    {"beziers", "Krzywe Béziera"},
+    {"chords", QT_TRANSLATE_NOOP("ParamTable", "Chords (segments)")},
+    {"arcs", QT_TRANSLATE_NOOP("ParamTable", "Arcs")},
+    {"beziers", QT_TRANSLATE_NOOP("ParamTable", "Béziers")},
+constexpr std::array<ParamChoice, 3> kTraceModes{{
+    {"outline", QT_TRANSLATE_NOOP("ParamTable", "Outlines")},
+    {"centerline", QT_TRANSLATE_NOOP("ParamTable", "Centre lines")},
+    {"auto", QT_TRANSLATE_NOOP("ParamTable", "Auto (thin strokes as lines)")},
 }};
 
 // What every row states: its name, kind, flag, help and label.
@@ -177,8 +182,42 @@ const std::vector<ParamRow>& rows() {
         add(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
         add(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
 
-        // Output for the shop; the window shows these under the export buttons.
         group = 4;
+        ParamRow mode;
+        mode.name = "mode";
+        mode.kind = ParamKind::Choice;
+        mode.field = &P::mode;
+        mode.max = static_cast<double>(kTraceModes.size() - 1);
+        mode.flag = "--mode";
+        mode.help = "what is traced (a name or its number)";
+        mode.label = QT_TRANSLATE_NOOP("ParamTable", "Tracing mode");
+        mode.tooltip = QT_TRANSLATE_NOOP(
+            "ParamTable",
+            "Outlines: closed paths around the ink.\n"
+            "Centre lines: one open path down the middle of each stroke (engraving, pen "
+            "plotters).\n"
+            "Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.");
+        mode.choices = kTraceModes;
+        add(mode);
+        ParamRow stroke;
+        stroke.name = "max_stroke_mm";
+        stroke.kind = ParamKind::Double;
+        stroke.field = &P::max_stroke_mm;
+        stroke.min = 0.01;
+        stroke.max = 1000.0;
+        stroke.step = 0.1;
+        stroke.decimals = 2;
+        stroke.flag = "--max-stroke";
+        stroke.help = "widest stroke traced as a centre line in --mode auto, in mm";
+        stroke.label = QT_TRANSLATE_NOOP("ParamTable", "Stroke limit");
+        stroke.tooltip = QT_TRANSLATE_NOOP(
+            "ParamTable", "Regions no wider than this become centre lines, wider ones outlines.");
+        stroke.suffix = " mm";
+        stroke.shown_by = "mode";
+        stroke.shown_when = static_cast<int>(TraceMode::Auto);
+        add(stroke);
+        // Output for the shop; the window shows these under the export buttons.
+        group = 5;
         const auto add_out = [&](ParamRow r) {
             r.section = ParamSection::Output;
             add(r);
@@ -260,7 +299,7 @@ const std::vector<ParamRow>& rows() {
         travel.label = "Travel speed";
         add_out(travel);
         // Curves in the exported files.
-        group = 5;
+        group = 6;
         ParamRow curves;
         curves.name = "curves";
         curves.kind = ParamKind::Choice;
@@ -268,10 +307,11 @@ const std::vector<ParamRow>& rows() {
         curves.max = static_cast<double>(kCurveModes.size() - 1);
         curves.flag = "--curves";
         curves.help = "curves in the exported files";
-        curves.label = "Krzywe";
-        curves.tooltip =
-            "Cięciwy — odcinki jak dotąd; Łuki — łuki w tolerancji;\n"
-            "Béziera — krzywe Béziera programu potrace (SVG).";
+        curves.label = QT_TRANSLATE_NOOP("ParamTable", "Curves");
+        curves.tooltip = QT_TRANSLATE_NOOP("ParamTable",
+                                           "Chords: line segments, as before; Arcs: circular arcs "
+                                           "within the tolerance;\nBéziers: the tracer's own "
+                                           "cubic Béziers (SVG).");
         curves.choices = kCurveModes;
         add_out(curves);
         ParamRow tol;
@@ -284,12 +324,14 @@ const std::vector<ParamRow>& rows() {
         tol.decimals = 3;
         tol.flag = "--arc-tol";
         tol.help = "largest distance of the arcs from the traced curves in mm";
-        tol.label = "Tolerancja łuków";
+        tol.label = QT_TRANSLATE_NOOP("ParamTable", "Arc tolerance");
         tol.suffix = " mm";
         add_out(tol);
         add_out(bool_row("plt_arcs", &P::plt_arcs, "--plt-arcs",
-                     "HP-GL: write arcs as AA instead of chords", nullptr, "Łuki w PLT (AA)",
-                     "Zapisuje łuki w PLT rozkazem AA; wiele ploterów zna tylko PU/PD."));
+                     "HP-GL: write arcs as AA instead of chords", nullptr,
+                         QT_TRANSLATE_NOOP("ParamTable", "Arcs in PLT (AA)"),
+                         QT_TRANSLATE_NOOP("ParamTable", "Writes arcs in PLT as AA; many plotters "
+                                                         "know only PU/PD.")));
         return t;
     }();
     return table;

@@ -26,9 +26,10 @@ struct ParamChoice {
     const char* label;     // in the window: "Luminancja (naturalny)"
 };
 
-using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
-                                bool VectorizeParams::*, BwMethod VectorizeParams::*,
-                                CurveMode VectorizeParams::*>;
+using ParamField =
+    std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
+                 BwMethod VectorizeParams::*, CurveMode VectorizeParams::*,
+                 TraceMode VectorizeParams::*>;
 
 struct ParamRow {
     const char* name = "";  // the field's name

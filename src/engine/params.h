@@ -22,6 +22,15 @@ enum class CurveMode {
     Beziers = 2,
 };
 
+// What the tracer makes of the ink: closed outlines around it, open centre
+// lines down its strokes, or both (centre lines for regions thinner than
+// max_stroke_mm, outlines for the others).
+enum class TraceMode {
+    Outline = 0,
+    Centerline = 1,
+    Auto = 2,
+};
+
 struct VectorizeParams {
     bool invert = false;
     int brightness = 0;    // -100..100
@@ -67,6 +76,8 @@ struct VectorizeParams {
     CurveMode curves = CurveMode::Chords;
     double arc_tol = 0.01;  // mm, 0.001..10
     bool plt_arcs = false;  // HP-GL: arcs as AA instead of chords
+    TraceMode mode = TraceMode::Outline;
+    double max_stroke_mm = 1.0;  // 0.01..1000.0, the widest stroke of mode Auto
 };
 
 }  // namespace qv

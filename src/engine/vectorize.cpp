@@ -1,6 +1,11 @@
 #include "engine/vectorize.h"
 
+#include <algorithm>
+#include <opencv2/core.hpp>
+
+#include "engine/centerline.h"
 #include "engine/preprocess.h"
+#include "platform/error.h"
 
 namespace qv {
 
@@ -38,8 +43,34 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
 
     TraceOptions trace_options = options.trace;
     trace_options.cancel = options.cancel;
-    TraceResult traced =
-        options.use_potrace ? trace(mask, params, trace_options) : trace_fallback(mask, params);
+    const auto trace_outlines = [&](const cv::Mat& m) {
+        return options.use_potrace ? trace(m, params, trace_options) : trace_fallback(m, params);
+    };
+    TraceResult traced;
+    if (params.mode == TraceMode::Outline) {
+        traced = trace_outlines(mask);
+    } else {
+        // The ink is what the outline tracer outlines: the mask's 0 pixels.
+        const cv::Mat ink = mask == 0;
+        cv::Mat thin = ink;
+        if (params.mode == TraceMode::Auto) {
+            const double mm_per_px = params.mm_width / std::max(1, mask.cols);
+            cv::Mat thick;
+            split_by_stroke_width(ink, params.max_stroke_mm / mm_per_px, thin, thick);
+            if (cancelled()) return stopped();
+            if (cv::countNonZero(thick) > 0) traced = trace_outlines(mask | thin);
+            if (cancelled()) return stopped();
+        }
+        CenterlineOptions co;
+        co.rdp_tol = RDP_TOL_BASE + (params.epsilon / 100.0) * RDP_TOL_RANGE;
+        co.min_area = params.min_area;
+        co.cancel = options.cancel;
+        try {
+            result.open_paths = trace_centerlines(thin, co);
+        } catch (const Cancelled&) {
+            return stopped();
+        }
+    }
     progress(0.9);
     if (cancelled()) return stopped();
 

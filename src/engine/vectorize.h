@@ -43,6 +43,9 @@ struct VectorizeResult {
     // The tracer's curves of each contour (same index) when params.curves is
     // not Chords and the contours are potrace's; empty otherwise.
     Curves curves;
+    // Open polylines (mode Centerline or Auto): 2 or more points each, the
+    // first and the last are the stroke's ends (equal for a ring).
+    Contours open_paths;
 };
 
 // Throws qv::Error (bad image, potrace time-out, unwritable bitmap), OpenCV's

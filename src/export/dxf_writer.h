@@ -40,4 +40,8 @@ struct DxfStyle {
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
                       const DxfStyle& style, const QString& path);
 
+// The drawing of the contours followed by one open LWPOLYLINE (closed flag
+// off) per open path of 2 or more points; the extents and limits hold both.
+dxf::Document dxf_drawing(const MmContours& contours, const MmContours& open_paths);
+
 }  // namespace qv

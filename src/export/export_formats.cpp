@@ -38,7 +38,31 @@ bool curves_apply(const ExportInput& in) {
     return true;
 }
 
+bool has_open_paths(const ExportInput& in) {
+    return in.open_paths && !in.open_paths->empty();
+}
+
+// Drawings with open paths are written plain; the report, when asked for, is
+// made either way.
+bool open_apply(const ExportInput& in) {
+    if (!has_open_paths(in)) return false;
+    if (in.report) *in.report = export_drawing(in).report;
+    return true;
+}
+
+MmContours open_to_mm(const ExportInput& in) {
+    if (!has_open_paths(in)) return {};
+    return map_to_mm(*in.open_paths, in.img_w, in.img_h, in.total_width_mm,
+                     static_cast<int>(in.origin));
+}
+
 bool write_dxf(const ExportInput& in, const QString& path) {
+    // Open paths are written with the plain settings: placing, ordering and
+    // curves apply to drawings of closed contours only.
+    if (open_apply(in)) {
+        dxf_drawing(to_mm(in), open_to_mm(in)).save(path);
+        return true;
+    }
     if (curves_apply(in)) return write_dxf_curves(in, path);
     if (!shop(in)) {
         write_dxf_contours(to_mm(in), path);
@@ -61,6 +85,13 @@ bool write_dxf(const ExportInput& in, const QString& path) {
 }
 
 bool write_svg(const ExportInput& in, const QString& path) {
+    if (open_apply(in)) {
+        const MmContours mm = to_mm(in);
+        const MmContours open = open_to_mm(in);
+        if (mm.empty() && open.empty()) return false;
+        write_file_atomic(path, svg_text(mm, open));
+        return true;
+    }
     if (curves_apply(in)) return write_svg_curves(in, path);
     if (!shop(in)) {
         const MmContours mm = to_mm(in);
@@ -76,6 +107,10 @@ bool write_svg(const ExportInput& in, const QString& path) {
 }
 
 bool write_plt(const ExportInput& in, const QString& path) {
+    if (open_apply(in)) {
+        write_file_atomic(path, plt_text(to_mm(in), open_to_mm(in)));
+        return true;
+    }
     if (curves_apply(in) && in.curves->plt_arcs) return write_plt_curves(in, path);
     if (!shop(in)) {
         write_plt_file(to_mm(in), path);
@@ -88,6 +123,11 @@ bool write_plt(const ExportInput& in, const QString& path) {
 }
 
 bool write_json(const ExportInput& in, const QString& path) {
+    if (open_apply(in)) {
+        write_file_atomic(path,
+                          json_text(*in.contours, in.img_w, in.img_h, in.fallback, *in.open_paths));
+        return true;
+    }
     if (curves_apply(in)) return write_json_curves(in, path);
     if (in.report) *in.report = export_drawing(in).report;
     if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {

@@ -47,6 +47,9 @@ struct ExportInput {
     double speed_mm_s = 0.0;         // for the report's time estimate
     double travel_speed_mm_s = 0.0;  // for the report's time estimate
     const CurveExport* curves = nullptr;  // null: chords, as the contours are
+    // Open polylines (centre lines), written after the closed contours; null
+    // or empty: none.
+    const Contours* open_paths = nullptr;
 };
 
 // The drawing the settings of `in` give, as the writers write it.

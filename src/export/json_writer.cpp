@@ -54,6 +54,26 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
     return s;
 }
 
+std::string json_text(const Contours& contours, int width, int height, bool fallback,
+                      const Contours& open_paths) {
+    std::string s = json_text(contours, width, height, fallback);
+    if (open_paths.empty()) return s;
+    s.pop_back();  // the closing brace
+    s += ",\"open_paths\":[";
+    for (std::size_t i = 0; i < open_paths.size(); ++i) {
+        if (i) s += ',';
+        s += "{\"open\":true,\"points\":[";
+        const auto& c = open_paths[i];
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if (j) s += ',';
+            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
+        }
+        s += "]}";
+    }
+    s += "]}";
+    return s;
+}
+
 void write_json_file(const Contours& contours, int width, int height, bool fallback,
                      const QString& path) {
     write_file_atomic(path, json_text(contours, width, height, fallback));

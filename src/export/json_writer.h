@@ -21,6 +21,12 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
 std::string json_text(const Contours& contours, int width, int height, bool fallback,
                       const std::vector<CutStep>& order, const std::vector<int>* depth);
 
+// With open paths: the same object with, after "contours",
+// "open_paths":[{"open":true,"points":[[x,y],...]},...] (left out when there
+// are none).
+std::string json_text(const Contours& contours, int width, int height, bool fallback,
+                      const Contours& open_paths);
+
 // json_text written to path with write_file_atomic. Throws qv::Error.
 void write_json_file(const Contours& contours, int width, int height, bool fallback,
                      const QString& path);

@@ -76,4 +76,26 @@ void write_plt_file(const MmContours& contours, const QString& path) {
     write_file_atomic(path, plt_text(contours));
 }
 
+std::string plt_text(const MmContours& contours, const MmContours& open_paths) {
+    std::string text = plt_text(contours);
+    const std::string tail = std::string(kLineEnd) + "PU;" + std::string(kLineEnd) + "SP0;";
+    if (open_paths.empty() || text.size() < tail.size() ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return text;
+    text.resize(text.size() - tail.size());
+    for (const MmContour& path : open_paths) {
+        if (path.size() < 2) continue;
+        text += kLineEnd;
+        text += "PU" + plotter_pair(path.front()) + ";";
+        text += kLineEnd;
+        std::string down = "PD";
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            if (i != 1) down += ',';
+            down += plotter_pair(path[i]);
+        }
+        text += down + ";";
+    }
+    return text + tail;
+}
+
 }  // namespace qv

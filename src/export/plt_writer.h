@@ -30,4 +30,9 @@ std::string plt_text(const MmContours& contours, const PltStyle& style);
 // plt_text written to path with write_file_atomic. Throws qv::Error.
 void write_plt_file(const MmContours& contours, const QString& path);
 
+// The text of the contours with, before the closing "PU;" and "SP0;", two
+// lines per open path of 2 or more points: pen up to its first point, pen
+// down through the others (not back to the first).
+std::string plt_text(const MmContours& contours, const MmContours& open_paths);
+
 }  // namespace qv

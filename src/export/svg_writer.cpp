@@ -121,4 +121,35 @@ void write_svg_file(const MmContours& contours, const QString& path) {
     write_file_atomic(path, svg_text(contours));
 }
 
+std::string svg_text(const MmContours& contours, const MmContours& open_paths) {
+    if (open_paths.empty()) return svg_text(contours);
+    // Drawn as contours first (same canvas, same path lines), then the path
+    // lines of the open ones lose their "Z".
+    MmContours all = contours;
+    all.insert(all.end(), open_paths.begin(), open_paths.end());
+    const std::string text = svg_text(all);
+    std::size_t closed = 0;
+    for (const MmContour& c : contours) closed += c.size() >= 2 ? 1 : 0;
+    const std::string path_start = R"(    <path d="M )";
+    const std::string closing = R"( Z" fill="none")";
+    const std::string open = R"(" fill="none" stroke-linecap="round" stroke-linejoin="round")";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t paths = 0, from = 0;
+    while (from <= text.size()) {
+        std::size_t to = text.find(kLineEnd, from);
+        if (to == std::string::npos) to = text.size();
+        std::string line = text.substr(from, to - from);
+        if (line.compare(0, path_start.size(), path_start) == 0 && paths++ >= closed) {
+            const std::size_t z = line.rfind(closing);
+            if (z != std::string::npos) line.replace(z, closing.size(), open);
+        }
+        out += line;
+        if (to == text.size()) break;
+        out += kLineEnd;
+        from = to + kLineEnd.size();
+    }
+    return out;
+}
+
 }  // namespace qv

@@ -50,4 +50,9 @@ std::string svg_text_with_paths(
 // svg_text written to path with write_file_atomic. Throws qv::Error.
 void write_svg_file(const MmContours& contours, const QString& path);
 
+// The text of the contours and, after them, one path per open path of 2 or
+// more points: no closing "Z", stroke only, round caps. The canvas holds both.
+// Throws qv::Error when neither has a path of 2 or more points.
+std::string svg_text(const MmContours& contours, const MmContours& open_paths);
+
 }  // namespace qv
