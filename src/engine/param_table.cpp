@@ -63,6 +63,8 @@ constexpr std::array<ParamChoice, 3> kCurveModes{{
     {"chords", QT_TRANSLATE_NOOP("ParamTable", "Chords (segments)")},
     {"arcs", QT_TRANSLATE_NOOP("ParamTable", "Arcs")},
     {"beziers", QT_TRANSLATE_NOOP("ParamTable", "Béziers")},
+}};
+
 constexpr std::array<ParamChoice, 3> kTraceModes{{
     {"outline", QT_TRANSLATE_NOOP("ParamTable", "Outlines")},
     {"centerline", QT_TRANSLATE_NOOP("ParamTable", "Centre lines")},
@@ -260,12 +262,12 @@ const std::vector<ParamRow>& rows() {
                            "DXF version", kDxfVersions));
         add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers", "DXF layers", "DXF layers",
                            kDxfLayers));
-        ParamRow stroke =
+        ParamRow svg_stroke =
             mm_row("svg_stroke_mm", &P::svg_stroke_mm, 100.0, "--svg-stroke",
                    "SVG stroke width (hairline: 0.0254)", "SVG stroke", ", 0 = the profile's");
-        stroke.decimals = 4;
-        stroke.step = 0.01;
-        add_out(stroke);
+        svg_stroke.decimals = 4;
+        svg_stroke.step = 0.01;
+        add_out(svg_stroke);
         add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
                            "SVG colour", kSvgColours));
         ParamRow pen =
