@@ -31,6 +31,10 @@ struct Options {
     int jobs = 0;  // 0: one per core
     bool quiet = false;
     bool help = false;
+    // convert-splines
+    double spline_tolerance = 0.1;  // drawing units
+    bool spline_arcs = false;
+    bool spline_close = false;
 };
 
 // Throws UsageError with a message naming the option and its range.
