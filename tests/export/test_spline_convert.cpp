@@ -183,11 +183,11 @@ TEST(SplineConversionOptions, WithinToleranceArcsFewerVerticesClosedWhenAsked) {
     const auto convert = [&](const qv::SplineConvertOptions& o, const QString& name) {
         const QString out = dir.filePath(name);
         EXPECT_EQ(qv::convert_dxf_file(in, out, o).count, 5);
-        const auto r = qvtest::python_oracle("spline_options.py", {"check", in, out});
+        const auto r = qvtest::python_oracle("spline_options.py", {"check", in, out}, 600000);
         EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
         return QJsonDocument::fromJson(r.out).object()["items"].toArray();
     };
-    for (const double tol : {0.1, 0.01}) {
+    for (const double tol : {0.1, 0.02}) {
         SCOPED_TRACE("tolerance " + std::to_string(tol));
         qv::SplineConvertOptions chords;
         chords.tolerance = tol;

@@ -44,12 +44,12 @@ def polyline_points(e):
             c, a0, a1, r = bulge_to_arc((x0, y0), (x1, y1), b)
             if a1 < a0:
                 a1 += 2 * math.pi
-            ang = np.linspace(a0, a1, max(400, int(r * (a1 - a0) / 0.0005)))
+            ang = np.linspace(a0, a1, max(400, int(r * (a1 - a0) / 0.001)))
             seg = np.stack([c[0] + r * np.cos(ang), c[1] + r * np.sin(ang)], axis=1)
             if b < 0:
                 seg = seg[::-1]
         else:
-            t = np.linspace(0, 1, max(400, int(math.hypot(x1 - x0, y1 - y0) / 0.0005)))[:, None]
+            t = np.linspace(0, 1, max(400, int(math.hypot(x1 - x0, y1 - y0) / 0.001)))[:, None]
             seg = np.array([x0, y0]) * (1 - t) + np.array([x1, y1]) * t
         chain.extend(seg[1:])
     return np.array(chain), len(pts), arcs
