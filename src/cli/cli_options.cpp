@@ -43,6 +43,8 @@ const std::vector<FlagOption>& flag_options() {
         {"--external-potrace", [](Options& o) { o.external_potrace = true; }},
         {"--quiet", [](Options& o) { o.quiet = true; }},
         {"-q", [](Options& o) { o.quiet = true; }},
+        {"--arcs", [](Options& o) { o.spline_arcs = true; }},
+        {"--close", [](Options& o) { o.spline_close = true; }},
     };
     return table;
 }
@@ -270,6 +272,8 @@ Options parse_arguments(const QStringList& args) {
             o.report = true;
         } else if (a == QLatin1String("--report-json")) {
             o.report_json = value_of(a);
+        } else if (a == QLatin1String("--tolerance")) {
+            o.spline_tolerance = parse_double(a, value_of(a), 0.000001, 1000000.0, 6);
         } else if (a == QLatin1String("--crop")) {
             o.crop = parse_crop(value_of(a));
         } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
@@ -316,6 +320,15 @@ QString usage_text() {
                            export_format_names() + QStringLiteral(", for several inputs (") +
                                QLatin1String(export_formats().front().key) + QLatin1Char(')'));
     options += int_option_help(int_option("--jobs"));
+    options += option_line(
+        QStringLiteral("--tolerance T"),
+        QStringLiteral("convert-splines: largest distance from the splines in drawing units (0.1)"));
+    options += option_line(QStringLiteral("--arcs"),
+                           QStringLiteral("convert-splines: lines and arcs (bulges) instead of "
+                                          "chords, far fewer vertices"));
+    options += option_line(QStringLiteral("--close"),
+                           QStringLiteral("convert-splines: closed splines, or splines whose ends "
+                                          "meet, become closed polylines"));
     options += option_line(QStringLiteral("--quiet, -q"),
                            QStringLiteral("no progress bar and no summary"));
     options += option_line(QStringLiteral("--help, -h"), QStringLiteral("this text"));

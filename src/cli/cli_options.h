@@ -35,6 +35,10 @@ struct Options {
     bool help_output = false;  // --help-output: the output options
     bool report = false;       // print the cut report of each output
     QString report_json;       // write the cut report(s) there as JSON
+    // convert-splines
+    double spline_tolerance = 0.1;  // drawing units
+    bool spline_arcs = false;
+    bool spline_close = false;
 };
 
 // Throws UsageError with a message naming the option and its range.

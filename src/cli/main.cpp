@@ -462,7 +462,11 @@ int run_single(const Options& o) {
         } else {  // convert-splines
             try {
                 check_regular_input(input);
-                const qv::ConversionResult r = qv::convert_dxf_file(input, output);
+                qv::SplineConvertOptions so;
+                so.tolerance = o.spline_tolerance;
+                so.arcs = o.spline_arcs;
+                so.close = o.spline_close;
+                const qv::ConversionResult r = qv::convert_dxf_file(input, output, so);
                 if (!o.quiet) print_out(r.message + '\n');
             } catch (const std::exception& e) {
                 throw FileError{QStringLiteral("Błąd konwersji DXF: ") +

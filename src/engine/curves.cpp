@@ -431,10 +431,15 @@ Curve curve_of_points(const Contour& pts) {
 }
 
 Curve fit_arcs_to_points(const Contour& pts, double tol) {
-    // The closed polygon as a chain that returns to its first point.
+    return fit_arcs_to_chain(pts, tol, true);
+}
+
+Curve fit_arcs_to_chain(const Contour& pts, double tol, bool closed) {
     std::vector<cv::Point2d> q(pts.begin(), pts.end());
-    if (q.size() < 3) return curve_of_points(pts);
-    q.push_back(q.front());
+    if (closed && q.size() < 3) return curve_of_points(pts);
+    if (!closed && q.size() < 2) return {};
+    // A closed polygon as a chain that returns to its first point.
+    if (closed) q.push_back(q.front());
     // Longest run tried for one arc: bounds the work on long straight or
     // round stretches.
     constexpr std::size_t kMaxRun = 512;

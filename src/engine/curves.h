@@ -63,6 +63,9 @@ Curve fit_biarcs(const Curve& curve, double tol);
 // circle (and of the polygon's sides between them) become one arc each, runs
 // within tol of a straight line one line, the rest stays as its sides.
 Curve fit_arcs_to_points(const Contour& pts, double tol);
+// The same for a chain of points, open (from the first point to the last) or
+// closed (the last joins the first, which is not repeated).
+Curve fit_arcs_to_chain(const Contour& pts, double tol, bool closed);
 
 // The polygon's sides as lines.
 Curve curve_of_points(const Contour& pts);

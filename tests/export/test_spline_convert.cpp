@@ -170,3 +170,59 @@ TEST(SplineConversionFile, NotADxfWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Splines made by ezdxf (clamped, periodic, rational, fit-point, fit-point
+// with meeting ends), converted with a tolerance, arcs and closing.
+TEST(SplineConversionOptions, WithinToleranceArcsFewerVerticesClosedWhenAsked) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("splines.dxf");
+    const auto made = qvtest::python_oracle("spline_options.py", {"make", in});
+    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+    const auto convert = [&](const qv::SplineConvertOptions& o, const QString& name) {
+        const QString out = dir.filePath(name);
+        EXPECT_EQ(qv::convert_dxf_file(in, out, o).count, 5);
+        const auto r = qvtest::python_oracle("spline_options.py", {"check", in, out}, 600000);
+        EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object()["items"].toArray();
+    };
+    for (const double tol : {0.1, 0.02}) {
+        SCOPED_TRACE("tolerance " + std::to_string(tol));
+        qv::SplineConvertOptions chords;
+        chords.tolerance = tol;
+        qv::SplineConvertOptions arcs = chords;
+        arcs.arcs = true;
+        arcs.close = true;
+        const QJsonArray c = convert(chords, "chords.dxf");
+        const QJsonArray a = convert(arcs, "arcs.dxf");
+        ASSERT_EQ(c.size(), 5);
+        ASSERT_EQ(a.size(), 5);
+        int vc = 0, va = 0;
+        for (int i = 0; i < 5; ++i) {
+            const QJsonObject ci = c[i].toObject(), ai = a[i].toObject();
+            for (const char* key : {"to_spline", "to_polyline"}) {
+                EXPECT_LE(ci[key].toDouble(), tol) << i << key;
+                EXPECT_LE(ai[key].toDouble(), tol) << i << key;
+            }
+            EXPECT_FALSE(ci["closed"].toBool()) << i;
+            // The periodic spline and the one whose ends meet are closed.
+            EXPECT_EQ(ai["closed"].toBool(), i == 1 || i == 4) << i;
+            EXPECT_GT(ai["arcs"].toInt(), 0) << i;
+            vc += ci["vertices"].toInt();
+            va += ai["vertices"].toInt();
+        }
+        EXPECT_LT(va * 3, vc) << "arcs: " << va << " vertices, chords: " << vc;
+    }
+    // The defaults are the conversion without options, byte for byte.
+    const QString plain = dir.filePath("plain.dxf"), with = dir.filePath("with.dxf");
+    qv::convert_dxf_file(in, plain);
+    qv::convert_dxf_file(in, with, qv::SplineConvertOptions{});
+    EXPECT_EQ(qvtest::read_all(plain), qvtest::read_all(with));
+    qv::SplineConvertOptions bad;
+    bad.tolerance = 0;
+    qv::dxf::Document doc = qv::dxf::Document::read_file(in);
+    EXPECT_THROW(qv::convert_splines(doc, bad), qv::Error);
+}
+
+}  // namespace
