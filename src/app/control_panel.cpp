@@ -86,7 +86,7 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     btn_load = make_button(txt_[QStringLiteral("import")], kLight);
     connect(btn_load, &QPushButton::clicked, this, &ControlPanel::load_clicked);
     layout_->addWidget(btn_load);
-    btn_clear = make_button(QStringLiteral("\U0001F5D1  USUŃ PODGLĄD"), kLight);
+    btn_clear = make_button(tr("🗑  HIDE PREVIEW"), kLight);
     connect(btn_clear, &QPushButton::clicked, this, &ControlPanel::clear_clicked);
     layout_->addWidget(btn_clear);
     lbl_dims = new QLabel(QString());
@@ -126,15 +126,14 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
         if (f.button_text.isEmpty()) continue;
         QPushButton* btn = make_button(f.button_text, kDark);
         btn->setFixedHeight(52);
-        btn->setToolTip(f.tooltip);
+        btn->setToolTip(localized(f.tooltip));
         const ExportKind kind = f.kind;
         connect(btn, &QPushButton::clicked, this, [this, kind] { emit export_clicked(kind); });
         export_row->addWidget(btn);
         export_buttons_.emplace_back(kind, btn);
     }
     layout_->addLayout(export_row);
-    btn_convert_dxf =
-        make_button(QStringLiteral("\U0001F504  KONWERTUJ DXF (spline→polilinia)"), kLight);
+    btn_convert_dxf = make_button(tr("🔄  CONVERT DXF (spline→polyline)"), kLight);
     connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
     layout_->addWidget(btn_convert_dxf);
     layout_->addWidget(divider());
@@ -169,7 +168,7 @@ void ControlPanel::add_header() {
 
 void ControlPanel::add_param_row(const ParamRow& row) {
     const QString name =
-        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : QString::fromUtf8(row.label);
+        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : localized(row.label);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -192,7 +191,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             auto* box = new QCheckBox(name);
             box->setStyleSheet(kCheckStyle);
             box->setChecked(def != 0.0);
-            if (*row.tooltip) box->setToolTip(QString::fromUtf8(row.tooltip));
+            if (*row.tooltip) box->setToolTip(localized(row.tooltip));
             connect(box, &QCheckBox::stateChanged, this,
                     [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
             layout_->addWidget(box);
@@ -203,7 +202,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             QLabel* label = side_label(name);
             layout_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices) combo->addItem(QString::fromUtf8(c.label));
+            for (const ParamChoice& c : row.choices) combo->addItem(localized(c.label));
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,
@@ -276,8 +275,7 @@ void ControlPanel::set_dims_text(const QString& text) {
 }
 
 void ControlPanel::set_background_hidden(bool hidden) {
-    btn_clear->setText(hidden ? QStringLiteral("🖼  POKAŻ PODGLĄD")
-                              : QStringLiteral("🗑  USUŃ PODGLĄD"));
+    btn_clear->setText(hidden ? tr("🖼  SHOW PREVIEW") : tr("🗑  HIDE PREVIEW"));
 }
 
 const ControlPanel::Row* ControlPanel::find_row(const char* param) const {

@@ -26,7 +26,7 @@ void QuorvanePro::_do_process() {
     const bool fit = _jobs->pending_fit();
     _jobs->replace_current(JobScheduler::kReplaceWaitMs);
 
-    spinner->start(QStringLiteral("Trwa wektoryzacja..."));  // lets pending events run
+    spinner->start(tr("Vectorizing..."));  // lets pending events run
     _set_controls_enabled(false);
     VectorizeParams params = _collect_params();
     params.fit = fit;
@@ -55,7 +55,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
 void QuorvanePro::_on_vectorization_error(const QString& msg) {
     spinner->stop();
     _set_controls_enabled(true);
-    statusBar()->showMessage(QStringLiteral("Błąd wektoryzacji: ") + msg, 7000);
+    statusBar()->showMessage(tr("Vectorization error: ") + localized(msg), 7000);
     _cleanup_worker();
 }
 

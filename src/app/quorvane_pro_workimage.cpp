@@ -13,25 +13,21 @@
 
 namespace qv {
 
-namespace {
-
-const QString kImportFilters = QStringLiteral(
-    "Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif);;"
-    "PDF (*.pdf);;"
-    "DXF (*.dxf);;"
-    "JPEG (*.jpg *.jpeg);;"
-    "PNG (*.png);;"
-    "BMP (*.bmp);;"
-    "TIFF (*.tiff *.tif);;"
-    "WebP / AVIF (*.webp *.avif);;"
-    "Wszystkie pliki (*.*)");
-
-}  // namespace
-
 void QuorvanePro::load_asset() {
     const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
-    const QString path =
-        _dialogs->open_file(this, QStringLiteral("Otwórz plik"), dir, kImportFilters);
+    const QString filters =
+        tr("All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)") +
+        QStringLiteral(
+            ";;"
+            "PDF (*.pdf);;"
+            "DXF (*.dxf);;"
+            "JPEG (*.jpg *.jpeg);;"
+            "PNG (*.png);;"
+            "BMP (*.bmp);;"
+            "TIFF (*.tiff *.tif);;"
+            "WebP / AVIF (*.webp *.avif);;") +
+        tr("All files (*.*)");
+    const QString path = _dialogs->open_file(this, tr("Open file"), dir, filters);
     if (path.isEmpty()) return;
 
     // The images are replaced only once the file has been decoded: a failed
@@ -41,10 +37,10 @@ void QuorvanePro::load_asset() {
         full_res_img = std::move(asset.image);
         reset_to_full();
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
-        if (!asset.note.isEmpty()) statusBar()->showMessage(asset.note, 7000);
+        if (!asset.note.isEmpty()) statusBar()->showMessage(localized(asset.note), 7000);
     } catch (const std::exception& e) {
-        statusBar()->showMessage(
-            txt["err_load"] + QStringLiteral(": ") + QString::fromUtf8(e.what()), 7000);
+        statusBar()->showMessage(txt["err_load"] + QStringLiteral(": ") + localized(e.what()),
+                                 7000);
     }
 }
 
@@ -71,7 +67,7 @@ void QuorvanePro::apply_denoise() {
     if (!current_view_img) return;
     current_view_img = denoise_image(*current_view_img);
     process_image(0, false);
-    statusBar()->showMessage(QStringLiteral("✔  Szum usunięty"), 3000);
+    statusBar()->showMessage(tr("✔  Noise removed"), 3000);
 }
 
 void QuorvanePro::clear_preview() {
@@ -79,8 +75,7 @@ void QuorvanePro::clear_preview() {
     panel->set_background_hidden(_hide_bg);
     if (_hide_bg) {
         preview->set_source_pixmap(QPixmap(), false);
-        statusBar()->showMessage(QStringLiteral("Tło grafiki ukryte — widoczne tylko kontury"),
-                                 3000);
+        statusBar()->showMessage(tr("Image background hidden — only the contours are shown"), 3000);
     } else {
         process_image(0, false);
     }
