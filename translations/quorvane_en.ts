@@ -623,6 +623,10 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
         <source>Image background hidden — only the contours are shown</source>
         <translation>Image background hidden — only the contours are shown</translation>
     </message>
+    <message>
+        <source>%1 files dropped: only the first was imported, %2</source>
+        <translation>%1 files dropped: only the first was imported, %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>

@@ -623,6 +623,10 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
         <source>Image background hidden — only the contours are shown</source>
         <translation>Tło grafiki ukryte — widoczne tylko kontury</translation>
     </message>
+    <message>
+        <source>%1 files dropped: only the first was imported, %2</source>
+        <translation>Upuszczono plików: %1 — wczytano tylko pierwszy, %2</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>

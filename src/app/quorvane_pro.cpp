@@ -33,6 +33,7 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     setMinimumSize(1250, 850);
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
+    setAcceptDrops(true);
 
     _jobs = new JobScheduler(this);
     connect(_jobs, &JobScheduler::due, this, [this] { _do_process(); });

@@ -16,6 +16,8 @@
 #include "export/export_formats.h"
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QHBoxLayout;
 class QImage;
@@ -40,6 +42,10 @@ class QuorvanePro : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A picture, PDF or DXF dropped on the window is imported as the import
+    // button imports it; of several files, the first.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     friend class QuorvaneProTestPeer;
@@ -49,6 +55,10 @@ class QuorvanePro : public QMainWindow {
 
     // ---- operations the panel and the preview ask for ----
     void load_asset();
+    // Imports a file into the source and working images; a failure shows in
+    // the status bar and changes nothing.
+    // Returns whether the file was imported.
+    bool import_file(const QString& path);
     void reset_to_full();
     void clear_preview();
     void apply_denoise();
@@ -78,6 +88,7 @@ class QuorvanePro : public QMainWindow {
     std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
     Contours processed_contours;
     bool _hide_bg = false;
+    QString _drop_note;  // shown with the next result: files of a drop left out
     JobScheduler* _jobs = nullptr;
     QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
     std::unique_ptr<FileDialogs> _dialogs;

@@ -46,7 +46,12 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
     preview->set_contours(contours);
     panel->set_dims_text(dims_text);
-    statusBar()->showMessage(count_text, 0);
+    if (_drop_note.isEmpty()) {
+        statusBar()->showMessage(count_text, 0);
+    } else {
+        statusBar()->showMessage(count_text + QStringLiteral("  |  ") + _drop_note, 0);
+        _drop_note.clear();
+    }
     spinner->stop();
     _set_controls_enabled(true);
     _cleanup_worker();

@@ -1,8 +1,14 @@
 // Import of files into the source and working images, and the edits of the
 // working image: crop, denoise and the background toggle.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "app/control_panel.h"
 #include "app/quorvane_pro.h"
@@ -29,7 +35,10 @@ void QuorvanePro::load_asset() {
         tr("All files (*.*)");
     const QString path = _dialogs->open_file(this, tr("Open file"), dir, filters);
     if (path.isEmpty()) return;
+    import_file(path);
+}
 
+bool QuorvanePro::import_file(const QString& path) {
     // The images are replaced only once the file has been decoded: a failed
     // import leaves everything as it was.
     try {
@@ -38,9 +47,52 @@ void QuorvanePro::load_asset() {
         reset_to_full();
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
         if (!asset.note.isEmpty()) statusBar()->showMessage(localized(asset.note), 7000);
+        return true;
     } catch (const std::exception& e) {
         statusBar()->showMessage(txt["err_load"] + QStringLiteral(": ") + localized(e.what()),
                                  7000);
+    }
+    return false;
+}
+
+namespace {
+
+// The local files of a drag, in their order.
+QStringList dropped_files(const QMimeData* mime) {
+    QStringList files;
+    if (mime == nullptr || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+}  // namespace
+
+void QuorvanePro::dragEnterEvent(QDragEnterEvent* event) {
+    // Accepted while the import button is: not during a run.
+    if (!dropped_files(event->mimeData()).isEmpty() &&
+        panel->button(ControlPanel::Button::Load)->isEnabled()) {
+        event->acceptProposedAction();
+    }
+}
+
+void QuorvanePro::dropEvent(QDropEvent* event) {
+    const QStringList files = dropped_files(event->mimeData());
+    if (files.isEmpty() || !panel->button(ControlPanel::Button::Load)->isEnabled()) return;
+    event->acceptProposedAction();
+    statusBar()->clearMessage();
+    _drop_note.clear();
+    const bool imported = import_file(files.front());
+    if (files.size() > 1) {
+        // The import's own message (a failure, a note) stays in front.
+        const QString note = tr("%1 files dropped: only the first was imported, %2")
+                                 .arg(files.size())
+                                 .arg(QFileInfo(files.front()).fileName());
+        const QString shown = statusBar()->currentMessage();
+        statusBar()->showMessage(shown.isEmpty() ? note : shown + QStringLiteral("  |  ") + note,
+                                 7000);
+        // The result of the import replaces the message: it repeats the note.
+        if (imported) _drop_note = note;
     }
 }
 
