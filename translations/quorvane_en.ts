@@ -627,6 +627,10 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
         <source>%1 files dropped: only the first was imported, %2</source>
         <translation>%1 files dropped: only the first was imported, %2</translation>
     </message>
+    <message>
+        <source>Fit to window: %1</source>
+        <translation>Fit to window: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>

@@ -627,6 +627,10 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
         <source>%1 files dropped: only the first was imported, %2</source>
         <translation>Upuszczono plików: %1 — wczytano tylko pierwszy, %2</translation>
     </message>
+    <message>
+        <source>Fit to window: %1</source>
+        <translation>Dopasuj do okna: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>

@@ -49,6 +49,7 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     init_ui();
 
     spinner = new SpinnerOverlay(preview);
+    init_actions();
 }
 
 QuorvanePro::~QuorvanePro() {

@@ -43,6 +43,7 @@ bool QuorvanePro::import_file(const QString& path) {
     // import leaves everything as it was.
     try {
         ImportedAsset asset = import_asset(path);
+        record_edit();
         full_res_img = std::move(asset.image);
         reset_to_full();
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
@@ -110,6 +111,7 @@ void QuorvanePro::_on_crop(int x1, int y1, int w, int h) {
     std::optional<cv::Mat> cropped =
         crop_working_image(*current_view_img, bg->width(), bg->height(), x1, y1, w, h);
     if (!cropped) return;
+    record_edit();
     current_view_img = std::move(*cropped);
     preview->set_fitted(false);
     process_image(0, true);
@@ -117,7 +119,9 @@ void QuorvanePro::_on_crop(int x1, int y1, int w, int h) {
 
 void QuorvanePro::apply_denoise() {
     if (!current_view_img) return;
-    current_view_img = denoise_image(*current_view_img);
+    cv::Mat denoised = denoise_image(*current_view_img);
+    record_edit();
+    current_view_img = std::move(denoised);
     process_image(0, false);
     statusBar()->showMessage(tr("✔  Noise removed"), 3000);
 }

@@ -137,7 +137,8 @@ TEST(Translations, EnglishWindowHasNoPolish) {
     EXPECT_TRUE(walk.widgets.contains(QStringLiteral("🗑  HIDE PREVIEW")));
     EXPECT_TRUE(walk.widgets.contains(QStringLiteral("Adaptive threshold (details)")));
     EXPECT_TRUE(walk.widgets.contains(QStringLiteral("Luminance (natural)")));
-    EXPECT_TRUE(walk.widgets.contains(QStringLiteral("Export as SVG (LightBurn, Inkscape, web)")));
+    EXPECT_TRUE(walk.widgets.contains(
+        QStringLiteral("Export as SVG (LightBurn, Inkscape, web) (Ctrl+Shift+E)")));
     EXPECT_TRUE(walk.dialogs.contains(QStringLiteral("Open file")));
     EXPECT_TRUE(walk.dialogs.contains(QStringLiteral("Save SVG")));
     EXPECT_TRUE(
@@ -182,9 +183,11 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
         QStringLiteral("Kontrast"),
         QStringLiteral("Odwróć kolory (Negatyw)"),
         QStringLiteral("🧹 USUŃ SZUM"),
-        QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC)"),
-        QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web)"),
-        QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki)"),
+        // The export buttons' tool tips name their keys.
+        QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC) (Ctrl+E)"),
+        QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web) (Ctrl+Shift+E)"),
+        QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki) (Ctrl+P)"),
+        QStringLiteral("Dopasuj do okna: Ctrl+0"),
         QStringLiteral("🔄  KONWERTUJ DXF (spline→polilinia)"),
         QStringLiteral("Lewy Dolny"),
         QStringLiteral("Środek detalu"),

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
 #include "preview/preview_widget.h"
@@ -107,6 +108,170 @@ TEST(WindowDrop, DragsWithoutLocalFilesOrDuringARunAreRefused) {
         &fx.w.window, files_mime({qvtest::sample(QStringLiteral("lineart_monogram_logo.png"))})));
     EXPECT_FALSE(fx.w.current_view_img);
     fx.w._set_controls_enabled(true);
+}
+
+// ---- shortcuts ----
+
+TEST(WindowShortcuts, StandardKeysExportsAndFitWithTheirTooltips) {
+    Fixture fx;
+    fx.w.window.resize(1250, 850);
+    fx.w.window.show();
+    QApplication::setActiveWindow(&fx.w.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fx.w.window));
+    QWidget* target = &fx.w.window;
+
+    // Open: the import dialog.
+    fx.answers.push_back(qvtest::sample(QStringLiteral("lineart_monogram_logo.png")));
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(fx.calls.size(), 1u);
+    EXPECT_EQ(fx.calls[0].caption, QStringLiteral("Otwórz plik"));
+    fx.settle();
+    ASSERT_FALSE(fx.w.processed_contours.empty());
+
+    // The exports, each to its own dialog.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* caption;
+    } exports[] = {{Qt::Key_E, Qt::ControlModifier, "Zapisz DXF"},
+                   {Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, "Zapisz SVG"},
+                   {Qt::Key_P, Qt::ControlModifier, "Zapisz PLT (HPGL)"}};
+    for (const auto& e : exports) {
+        fx.answers.push_back(QString());  // cancelled
+        QTest::keyClick(target, static_cast<Qt::Key>(e.key), e.mods);
+        EXPECT_EQ(fx.calls.back().caption, QString::fromUtf8(e.caption));
+    }
+    EXPECT_EQ(fx.calls.size(), 4u);
+
+    // Fit to window after a zoom.
+    fx.w.preview->set_view(7.0, QPointF(3, 4));
+    QTest::keyClick(target, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_LT(fx.w.preview->zoom(), 7.0);
+    EXPECT_TRUE(fx.w.preview->fitted());
+
+    // While a job runs the keys do nothing, as the buttons do nothing.
+    fx.w._set_controls_enabled(false);
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(fx.calls.size(), 4u);
+    fx.w._set_controls_enabled(true);
+
+    // The tool tips name the keys.
+    const QString open = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
+    EXPECT_TRUE(fx.w.btn_load->toolTip().contains(open)) << fx.w.btn_load->toolTip().toStdString();
+    EXPECT_EQ(fx.w.btn_export->toolTip(),
+              QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC) (Ctrl+E)"));
+    EXPECT_TRUE(fx.w.btn_export_svg->toolTip().endsWith(QStringLiteral("(Ctrl+Shift+E)")));
+    EXPECT_TRUE(fx.w.btn_export_plt->toolTip().endsWith(QStringLiteral("(Ctrl+P)")));
+    EXPECT_TRUE(fx.w.preview->toolTip().contains(QStringLiteral("Ctrl+0")));
+
+    // Quit closes the window.
+    QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(fx.w.window.isVisible());
+}
+
+// ---- undo and redo ----
+
+TEST(WindowUndo, ImportCropAndDenoiseStepBackAndForth) {
+    Fixture fx;
+    const QString logo = qvtest::sample(QStringLiteral("lineart_monogram_logo.png"));
+    fx.answers.push_back(logo);
+    fx.w.load_asset();
+    fx.settle();
+    ASSERT_TRUE(fx.w.current_view_img);
+    const cv::Mat imported = fx.w.current_view_img->clone();
+
+    // Crop, then denoise.
+    const QSize bg = fx.w.preview->source_pixmap()->size();
+    fx.w._on_crop(0, 0, bg.width() / 2, bg.height() / 2);
+    fx.settle();
+    const cv::Mat cropped = fx.w.current_view_img->clone();
+    ASSERT_LT(cropped.cols, imported.cols);
+    fx.w.apply_denoise();
+    fx.settle();
+    const cv::Mat denoised = fx.w.current_view_img->clone();
+    const auto same = [](const cv::Mat& a, const cv::Mat& b) {
+        return a.size() == b.size() && cv::norm(a, b, cv::NORM_INF) == 0;
+    };
+    ASSERT_FALSE(same(denoised, cropped));
+    EXPECT_EQ(fx.w.history().undo_steps(), 3u);
+
+    // Undo: denoise, crop, import; each step traces again.
+    fx.w.undo();
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, cropped));
+    fx.w.undo();
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, imported));
+    EXPECT_TRUE(fx.w.preview->fitted());
+    EXPECT_FALSE(fx.w.processed_contours.empty());
+    fx.w.undo();
+    EXPECT_FALSE(fx.w.current_view_img);
+    EXPECT_FALSE(fx.w.full_res_img);
+    EXPECT_TRUE(fx.w.processed_contours.empty());
+    fx.w.undo();  // nothing left: nothing happens
+    EXPECT_FALSE(fx.w.current_view_img);
+
+    // Redo all three.
+    fx.w.redo();
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, imported));
+    fx.w.redo();
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, cropped));
+    fx.w.redo();
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, denoised));
+    EXPECT_FALSE(fx.w.history().can_redo());
+
+    // A new edit after an undo drops the redo steps; a failed import records nothing.
+    fx.w.undo();
+    fx.settle();
+    fx.w.apply_denoise();
+    fx.settle();
+    EXPECT_FALSE(fx.w.history().can_redo());
+    const std::size_t steps = fx.w.history().undo_steps();
+    fx.answers.push_back(fx.dir.filePath(QStringLiteral("missing.png")));
+    fx.w.load_asset();
+    EXPECT_EQ(fx.w.history().undo_steps(), steps);
+
+    // The keys.
+    fx.w.window.show();
+    QApplication::setActiveWindow(&fx.w.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fx.w.window));
+    QTest::keySequence(&fx.w.window, QKeySequence::Undo);
+    fx.settle();
+    EXPECT_TRUE(same(*fx.w.current_view_img, cropped));
+    QTest::keySequence(&fx.w.window, QKeySequence::Redo);
+    fx.settle();
+    EXPECT_FALSE(same(*fx.w.current_view_img, cropped));
+}
+
+TEST(EditHistory, BoundedByStepsAndByMemory) {
+    const auto image = [](int v, int side = 100) {
+        return std::optional<cv::Mat>(cv::Mat(side, side, CV_8UC3, cv::Scalar::all(v)));
+    };
+    qv::EditHistory steps(10, std::size_t{1} << 30);
+    for (int i = 0; i < 15; ++i) steps.record({image(i), image(i)});
+    EXPECT_EQ(steps.undo_steps(), 10u);
+    // The oldest went: the first undo gives step 14, the tenth step 5.
+    std::optional<qv::WorkImages> s;
+    for (int i = 0; i < 10; ++i) s = steps.undo({image(99), image(99)});
+    ASSERT_TRUE(s && s->working);
+    EXPECT_EQ(s->working->at<cv::Vec3b>(0, 0)[0], 5);
+    EXPECT_FALSE(steps.undo({}));
+
+    // 30000 bytes a step; a cap of 100000 keeps three steps (a shared buffer counts once).
+    qv::EditHistory memory(10, 100000);
+    for (int i = 0; i < 6; ++i) {
+        const auto shared = image(i);
+        memory.record({shared, shared});
+        EXPECT_LE(memory.bytes(), 100000u);
+    }
+    EXPECT_EQ(memory.undo_steps(), 3u);
+    // A step larger than the cap alone is not kept.
+    memory.record({image(1, 1000), {}});
+    EXPECT_EQ(memory.undo_steps(), 0u);
 }
 
 }  // namespace

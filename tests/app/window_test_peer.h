@@ -108,6 +108,9 @@ class QuorvaneProTestPeer {
     void export_svg() { window.export_svg(); }
     void export_plt() { window.export_plt(); }
     void _convert_dxf_splines() { window._convert_dxf_splines(); }
+    void undo() { window.undo(); }
+    void redo() { window.redo(); }
+    const EditHistory& history() const { return window._history; }
     void process_image(int draw_overlay = 0, bool fit = false) {
         window.process_image(draw_overlay, fit);
     }
