@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 namespace qv {
@@ -260,6 +261,16 @@ VectorizeParams ControlPanel::params() const {
         set_param_value(p, *r.param, v);
     }
     return p;
+}
+
+void ControlPanel::set_params(const VectorizeParams& p) {
+    for (const Row& r : rows_) {
+        const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+    }
 }
 
 void ControlPanel::set_actions_enabled(bool enabled) {

@@ -6,9 +6,11 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <cmath>
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
+#include "engine/param_table.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -50,6 +52,7 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
 
     spinner = new SpinnerOverlay(preview);
     init_actions();
+    load_control_values();
 }
 
 QuorvanePro::~QuorvanePro() {
@@ -70,7 +73,10 @@ void QuorvanePro::init_ui() {
     main_layout->setSpacing(0);
 
     panel = new ControlPanel(txt);
-    connect(panel, &ControlPanel::edited, this, [this](bool fit) { process_image(0, fit); });
+    connect(panel, &ControlPanel::edited, this, [this](bool fit) {
+        save_control_values();
+        process_image(0, fit);
+    });
     connect(panel, &ControlPanel::load_clicked, this, [this] { load_asset(); });
     connect(panel, &ControlPanel::clear_clicked, this, [this] { clear_preview(); });
     connect(panel, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
@@ -96,6 +102,31 @@ void QuorvanePro::init_ui() {
 
     main_layout->addWidget(scroll);
     main_layout->addWidget(preview, 1);
+}
+
+void QuorvanePro::load_control_values() {
+    // A stored value that is not a number or lies outside its row's range is
+    // ignored: the control keeps its default.
+    VectorizeParams p = panel->params();
+    settings->beginGroup(QStringLiteral("controls"));
+    for (const ParamRow& row : param_table()) {
+        const QVariant stored = settings->value(QString::fromUtf8(row.name));
+        if (!stored.isValid()) continue;
+        bool ok = false;
+        const double v = stored.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
+        set_param_value(p, row, v);
+    }
+    settings->endGroup();
+    panel->set_params(p);
+}
+
+void QuorvanePro::save_control_values() {
+    const VectorizeParams p = panel->params();
+    settings->beginGroup(QStringLiteral("controls"));
+    for (const ParamRow& row : param_table())
+        settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
+    settings->endGroup();
 }
 
 void QuorvanePro::_set_controls_enabled(bool enabled) {

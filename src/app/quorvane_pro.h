@@ -69,6 +69,10 @@ class QuorvanePro : public QMainWindow {
     void restore_images(WorkImages images);
     void update_history_actions();
 
+    // ---- control values kept between runs (settings group "controls") ----
+    void load_control_values();
+    void save_control_values();
+
     // ---- operations the panel and the preview ask for ----
     void load_asset();
     // Imports a file into the source and working images; a failure shows in

@@ -70,6 +70,7 @@ void QuorvanePro::_cleanup_worker() {
 
 void QuorvanePro::closeEvent(QCloseEvent* event) {
     _jobs->abort_current(JobScheduler::kCloseWaitMs);
+    save_control_values();
     QMainWindow::closeEvent(event);
 }
 

@@ -275,3 +275,52 @@ TEST(EditHistory, BoundedByStepsAndByMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- control values kept between runs ----
+
+TEST(WindowSettings, ControlValuesAreKeptBetweenRuns) {
+    {
+        JobWindow first;
+        EXPECT_EQ(first.sld_thresh->value(), static_cast<int>(qv::VectorizeParams{}.thresh));
+        first.sld_thresh->setValue(100);
+        first.spin_val->setValue(123.4);
+        first.chk_canny->setChecked(true);
+        first.combo_bw_method->setCurrentIndex(1);
+        first.sld_bw_thresh->setValue(77);
+        first.window.close();
+    }
+    JobWindow second(/*keep_settings=*/true);
+    EXPECT_EQ(second.sld_thresh->value(), 100);
+    EXPECT_DOUBLE_EQ(second.spin_val->value(), 123.4);
+    EXPECT_TRUE(second.chk_canny->isChecked());
+    EXPECT_FALSE(second.chk_adaptive->isChecked());
+    EXPECT_FALSE(second.sld_canny_lo->isHidden());  // the rows follow their mode
+    EXPECT_EQ(second.combo_bw_method->currentIndex(), 1);
+    EXPECT_FALSE(second.sld_bw_thresh->isHidden());
+    EXPECT_EQ(second.sld_bw_thresh->value(), 77);
+    const qv::VectorizeParams p = second._collect_params();
+    EXPECT_EQ(p.thresh, 100);
+    EXPECT_TRUE(p.canny);
+}
+
+TEST(WindowSettings, DamagedStoredValuesFallBackToTheDefaults) {
+    {
+        JobWindow clear;  // clears the store
+    }
+    QSettings store(QStringLiteral("Tamsel"), QStringLiteral("ORVA"));
+    store.setValue(QStringLiteral("controls/thresh"), 999);  // out of range
+    store.setValue(QStringLiteral("controls/smooth"), QStringLiteral("abc"));
+    store.setValue(QStringLiteral("controls/mm_width"), QStringLiteral("nan"));
+    store.setValue(QStringLiteral("controls/blur"), 4);  // fine
+    store.sync();
+    JobWindow w(/*keep_settings=*/true);
+    const qv::VectorizeParams defaults;
+    EXPECT_EQ(w.sld_thresh->value(), defaults.thresh);
+    EXPECT_EQ(w.sld_smooth->value(), defaults.smooth);
+    EXPECT_DOUBLE_EQ(w.spin_val->value(), defaults.mm_width);
+    EXPECT_EQ(w.sld_blur->value(), 4);
+}
+
+}  // namespace
