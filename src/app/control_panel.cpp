@@ -68,7 +68,9 @@ QPushButton* make_button(const QString& text, const QString& color) {
     auto* btn = new QPushButton(text);
     btn->setStyleSheet(QStringLiteral("QPushButton { background-color: ") + color +
                        QStringLiteral("; color: #1A1814; padding: 10px; font-weight: bold; "
-                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"));
+                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"
+                                      "QPushButton:disabled { background-color: #ECE8E2; "
+                                      "color: #A8A29A; border: 1px solid #E2DDD6; }"));
     return btn;
 }
 
@@ -274,6 +276,10 @@ void ControlPanel::set_params(const VectorizeParams& p) {
 }
 
 void ControlPanel::set_actions_enabled(bool enabled) {
+    // A focused button that is disabled would hand the focus on to the next
+    // control, the width box, where typing would change the width: the panel
+    // takes it instead.
+    if (!enabled && qobject_cast<QPushButton*>(focusWidget()) != nullptr) setFocus();
     btn_load->setEnabled(enabled);
     for (const auto& [kind, btn] : export_buttons_) btn->setEnabled(enabled);
     btn_denoise->setEnabled(enabled);

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 #include "app/control_panel.h"
@@ -32,7 +34,10 @@ const QString kScrollStyle = QStringLiteral(
 QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     txt = get_strings();
     setWindowTitle(QStringLiteral("Quorvane PRO | ") + kSiteName);
-    setMinimumSize(1250, 850);
+    // 1250 x 850, or the screen's free area when that is smaller; the minimum
+    // is what the layout needs (the sidebar scrolls).
+    const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1250, 850);
+    resize(std::min(1250, free.width()), std::min(850, free.height()));
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
     setAcceptDrops(true);

@@ -324,3 +324,26 @@ TEST(WindowSettings, DamagedStoredValuesFallBackToTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- small screens, disabled looks, focus ----
+
+TEST(WindowFit, DisabledButtonsLookDisabledAndKeepTheFocusOutOfTheWidthBox) {
+    Fixture fx;
+    fx.w.window.show();
+    QApplication::setActiveWindow(&fx.w.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fx.w.window));
+    for (QPushButton* b : {fx.w.btn_load, fx.w.btn_denoise, fx.w.btn_export})
+        EXPECT_TRUE(b->styleSheet().contains(QStringLiteral(":disabled")))
+            << b->text().toStdString();
+    fx.w.btn_denoise->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), fx.w.btn_denoise);
+    fx.w._set_controls_enabled(false);  // what a starting job does
+    EXPECT_NE(QApplication::focusWidget(), fx.w.spin_val);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(fx.w.spin_val->value(), qv::VectorizeParams{}.mm_width);
+    fx.w._set_controls_enabled(true);
+}
+
+}  // namespace
