@@ -1,10 +1,13 @@
 #include "app/application.h"
 
 #include "app/crash_hook.h"
+#include "app/strings.h"
 
 namespace qv {
 
-CrashSafeApplication::CrashSafeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CrashSafeApplication::CrashSafeApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    install_translations(system_language());
+}
 
 bool CrashSafeApplication::notify(QObject* receiver, QEvent* event) {
     try {

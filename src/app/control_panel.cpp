@@ -11,11 +11,24 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+
+#include "app/strings.h"
 
 namespace qv {
 
 namespace {
+
+// A label, tooltip or choice of the parameter table in the interface
+// language. The later rows are written in English and translated through the
+// catalogue; the first rows are written in Polish and have their English in
+// the message catalogue.
+QString row_text(const char* text) {
+    const QString translated = QCoreApplication::translate("ParamTable", text);
+    if (translated != QString::fromUtf8(text)) return translated;
+    return localized(text);
+}
 
 const QString kCheckStyle = QStringLiteral(
     "QCheckBox { color: #1A1814; font-size: 11px; padding-left: 4px; spacing: 6px; }"
@@ -70,7 +83,9 @@ QPushButton* make_button(const QString& text, const QString& color) {
     auto* btn = new QPushButton(text);
     btn->setStyleSheet(QStringLiteral("QPushButton { background-color: ") + color +
                        QStringLiteral("; color: #1A1814; padding: 10px; font-weight: bold; "
-                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"));
+                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"
+                                      "QPushButton:disabled { background-color: #ECE8E2; "
+                                      "color: #A8A29A; border: 1px solid #E2DDD6; }"));
     return btn;
 }
 
@@ -90,7 +105,7 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     btn_load = make_button(txt_[QStringLiteral("import")], kLight);
     connect(btn_load, &QPushButton::clicked, this, &ControlPanel::load_clicked);
     layout_->addWidget(btn_load);
-    btn_clear = make_button(QStringLiteral("\U0001F5D1  USUŃ PODGLĄD"), kLight);
+    btn_clear = make_button(tr("🗑  HIDE PREVIEW"), kLight);
     connect(btn_clear, &QPushButton::clicked, this, &ControlPanel::clear_clicked);
     layout_->addWidget(btn_clear);
     lbl_dims = new QLabel(QString());
@@ -131,15 +146,14 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
         if (f.button_text.isEmpty()) continue;
         QPushButton* btn = make_button(f.button_text, kDark);
         btn->setFixedHeight(52);
-        btn->setToolTip(f.tooltip);
+        btn->setToolTip(localized(f.tooltip));
         const ExportKind kind = f.kind;
         connect(btn, &QPushButton::clicked, this, [this, kind] { emit export_clicked(kind); });
         export_row->addWidget(btn);
         export_buttons_.emplace_back(kind, btn);
     }
     layout_->addLayout(export_row);
-    btn_convert_dxf =
-        make_button(QStringLiteral("\U0001F504  KONWERTUJ DXF (spline→polilinia)"), kLight);
+    btn_convert_dxf = make_button(tr("🔄  CONVERT DXF (spline→polyline)"), kLight);
     connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
     layout_->addWidget(btn_convert_dxf);
     layout_->addWidget(divider());
@@ -206,7 +220,7 @@ void ControlPanel::restore_output(const QSettings& settings) {
         if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
         if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
         if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(QCoreApplication::translate("ParamTable", row.label) +
+            r.label->setText(row_text(row.label) +
                              QStringLiteral(": ") + QString::number(s->value()));
     }
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
@@ -241,8 +255,8 @@ void ControlPanel::add_header() {
 
 void ControlPanel::add_param_row(const ParamRow& row) {
     const bool output = row.section == ParamSection::Output;
-    const QString name = row.label_key ? txt_[QString::fromUtf8(row.label_key)]
-                                       : QCoreApplication::translate("ParamTable", row.label);
+    const QString name =
+        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : row_text(row.label);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -258,7 +272,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             if (output)
                 connect(spin, &QDoubleSpinBox::valueChanged, this,
                         [this] { emit output_edited(); });
-            if (*row.tooltip) spin->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
+            if (*row.tooltip) spin->setToolTip(row_text(row.tooltip));
             target_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
@@ -270,7 +284,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             auto* box = new QCheckBox(name);
             box->setStyleSheet(kCheckStyle);
             box->setChecked(def != 0.0);
-            if (*row.tooltip) box->setToolTip(QString::fromUtf8(row.tooltip));
+            if (*row.tooltip) box->setToolTip(row_text(row.tooltip));
             connect(box, &QCheckBox::stateChanged, this,
                     [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
             target_->addWidget(box);
@@ -281,10 +295,8 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             QLabel* label = side_label(name);
             target_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices)
-                combo->addItem(QCoreApplication::translate("ParamTable", c.label));
-            if (*row.tooltip)
-                combo->setToolTip(QCoreApplication::translate("ParamTable", row.tooltip));
+            for (const ParamChoice& c : row.choices) combo->addItem(row_text(c.label));
+            if (*row.tooltip) combo->setToolTip(row_text(row.tooltip));
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,
@@ -350,7 +362,21 @@ VectorizeParams ControlPanel::params() const {
     return p;
 }
 
+void ControlPanel::set_params(const VectorizeParams& p) {
+    for (const Row& r : rows_) {
+        const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+    }
+}
+
 void ControlPanel::set_actions_enabled(bool enabled) {
+    // A focused button that is disabled would hand the focus on to the next
+    // control, the width box, where typing would change the width: the panel
+    // takes it instead.
+    if (!enabled && qobject_cast<QPushButton*>(focusWidget()) != nullptr) setFocus();
     btn_load->setEnabled(enabled);
     for (const auto& [kind, btn] : export_buttons_) btn->setEnabled(enabled);
     btn_denoise->setEnabled(enabled);
@@ -363,8 +389,7 @@ void ControlPanel::set_dims_text(const QString& text) {
 }
 
 void ControlPanel::set_background_hidden(bool hidden) {
-    btn_clear->setText(hidden ? QStringLiteral("🖼  POKAŻ PODGLĄD")
-                              : QStringLiteral("🗑  USUŃ PODGLĄD"));
+    btn_clear->setText(hidden ? tr("🖼  SHOW PREVIEW") : tr("🗑  HIDE PREVIEW"));
 }
 
 const ControlPanel::Row* ControlPanel::find_row(const char* param) const {

@@ -34,6 +34,9 @@ class ControlPanel : public QFrame {
     // The values of the parameter rows (hidden rows too); the fields the panel
     // has no control for keep their defaults.
     VectorizeParams params() const;
+    // Sets the controls of the parameter rows from p (a value out of a row's
+    // range is held at its nearest end); rows follow their modes as if set by hand.
+    void set_params(const VectorizeParams& p);
 
     // The buttons a running job locks.
     void set_actions_enabled(bool enabled);

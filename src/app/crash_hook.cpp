@@ -158,11 +158,14 @@ QString text_tail(const QString& text, int n) {
 }
 
 QString crash_box_text(const QString& report, const QString& log_path, bool written) {
-    QString text = QStringLiteral("Program napotkał błąd:\n\n") + text_tail(report, kCrashBoxTail);
+    QString text = QCoreApplication::translate("qv::CrashHook", "The program ran into an error:") +
+                   QStringLiteral("\n\n") + text_tail(report, kCrashBoxTail);
     if (written) {
         text += QStringLiteral("\n\nLog: ") + log_path;
     } else {
-        text += QStringLiteral("\n\nLog: nie udało się zapisać pliku ") + log_path;
+        text += QStringLiteral("\n\nLog: ") +
+                QCoreApplication::translate("qv::CrashHook", "could not write the file ") +
+                log_path;
     }
     return text;
 }
@@ -182,7 +185,7 @@ void _exception_handler(const QString& kind, const QString& message, const QStri
         if (!written) print_stderr(entry);
         // A crash is never silent: when the log cannot be written the box says so.
         if (QCoreApplication::instance() != nullptr && hooks.show_box) {
-            hooks.show_box(QStringLiteral("Błąd krytyczny"),
+            hooks.show_box(QCoreApplication::translate("qv::CrashHook", "Fatal error"),
                            crash_box_text(report, log_path, written));
         }
     } catch (...) {

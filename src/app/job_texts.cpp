@@ -1,5 +1,7 @@
 #include "app/job_texts.h"
 
+#include <QCoreApplication>
+
 #include "engine/format.h"
 
 namespace qv {
@@ -13,7 +15,7 @@ QString dims_text(int width, int height, double mm_w, double mm_h) {
 
 QString count_text(std::size_t contours, double zoom_pct) {
     // Whole percent, exact halves to even (12.5 -> 12, 13.5 -> 14).
-    return QStringLiteral("Kontury: %1  |  Zoom: %2%")
+    return QCoreApplication::translate("qv::JobTexts", "Contours: %1  |  Zoom: %2%")
         .arg(static_cast<qulonglong>(contours))
         .arg(qfixed(zoom_pct, 0));
 }

@@ -3,13 +3,17 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
+#include "engine/param_table.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -31,9 +35,13 @@ const QString kScrollStyle = QStringLiteral(
 QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     txt = get_strings();
     setWindowTitle(QStringLiteral("Quorvane PRO | ") + kSiteName);
-    setMinimumSize(1250, 850);
+    // 1250 x 850, or the screen's free area when that is smaller; the minimum
+    // is what the layout needs (the sidebar scrolls).
+    const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1250, 850);
+    resize(std::min(1250, free.width()), std::min(850, free.height()));
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
+    setAcceptDrops(true);
 
     _jobs = new JobScheduler(this);
     connect(_jobs, &JobScheduler::due, this, [this] { _do_process(); });
@@ -49,6 +57,8 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     init_ui();
 
     spinner = new SpinnerOverlay(preview);
+    init_actions();
+    load_control_values();
 }
 
 QuorvanePro::~QuorvanePro() {
@@ -69,7 +79,10 @@ void QuorvanePro::init_ui() {
     main_layout->setSpacing(0);
 
     panel = new ControlPanel(txt);
-    connect(panel, &ControlPanel::edited, this, [this](bool fit) { process_image(0, fit); });
+    connect(panel, &ControlPanel::edited, this, [this](bool fit) {
+        save_control_values();
+        process_image(0, fit);
+    });
     connect(panel, &ControlPanel::load_clicked, this, [this] { load_asset(); });
     connect(panel, &ControlPanel::clear_clicked, this, [this] { clear_preview(); });
     connect(panel, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
@@ -102,6 +115,31 @@ void QuorvanePro::init_ui() {
 
     main_layout->addWidget(scroll);
     main_layout->addWidget(preview, 1);
+}
+
+void QuorvanePro::load_control_values() {
+    // A stored value that is not a number or lies outside its row's range is
+    // ignored: the control keeps its default.
+    VectorizeParams p = panel->params();
+    settings->beginGroup(QStringLiteral("controls"));
+    for (const ParamRow& row : param_table()) {
+        const QVariant stored = settings->value(QString::fromUtf8(row.name));
+        if (!stored.isValid()) continue;
+        bool ok = false;
+        const double v = stored.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
+        set_param_value(p, row, v);
+    }
+    settings->endGroup();
+    panel->set_params(p);
+}
+
+void QuorvanePro::save_control_values() {
+    const VectorizeParams p = panel->params();
+    settings->beginGroup(QStringLiteral("controls"));
+    for (const ParamRow& row : param_table())
+        settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
+    settings->endGroup();
 }
 
 void QuorvanePro::_set_controls_enabled(bool enabled) {

@@ -3,19 +3,25 @@
 // preview filling the rest, a status bar below. It owns the source and working
 // images, the processed contours, the job scheduler, the settings store and
 // the text table, and carries out what the panel asks for.
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <opencv2/core/mat.hpp>
 #include <optional>
 
+#include "app/edit_history.h"
 #include "app/file_dialogs.h"
 #include "app/strings.h"
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
 
+class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QHBoxLayout;
 class QImage;
@@ -40,15 +46,39 @@ class QuorvanePro : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A picture, PDF or DXF dropped on the window is imported as the import
+    // button imports it; of several files, the first.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     friend class QuorvaneProTestPeer;
 
     // ---- building ----
     void init_ui();
+    // The keyboard shortcuts (open, undo, redo, quit, exports, fit to window).
+    void init_actions();
+    // A window-wide shortcut that runs only while the import button is enabled.
+    QAction* add_shortcut(const QKeySequence& keys, const std::function<void()>& run);
+    void fit_to_window();
+
+    // ---- undo history of the images ----
+    void record_edit();  // before an import, crop or denoise replaces the images
+    void undo();
+    void redo();
+    void restore_images(WorkImages images);
+    void update_history_actions();
+
+    // ---- control values kept between runs (settings group "controls") ----
+    void load_control_values();
+    void save_control_values();
 
     // ---- operations the panel and the preview ask for ----
     void load_asset();
+    // Imports a file into the source and working images; a failure shows in
+    // the status bar and changes nothing.
+    // Returns whether the file was imported.
+    bool import_file(const QString& path);
     void reset_to_full();
     void clear_preview();
     void apply_denoise();
@@ -82,6 +112,10 @@ class QuorvanePro : public QMainWindow {
     std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
     Contours processed_contours;
     bool _hide_bg = false;
+    EditHistory _history;
+    QAction* act_undo = nullptr;
+    QAction* act_redo = nullptr;
+    QString _drop_note;  // shown with the next result: files of a drop left out
     JobScheduler* _jobs = nullptr;
     QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
     std::unique_ptr<FileDialogs> _dialogs;

@@ -27,7 +27,11 @@ void QuorvanePro::export_plt() {
 
 void QuorvanePro::_export(ExportKind kind) {
     if (processed_contours.empty() || !current_view_img) return;
-    const ExportFormat& format = export_format(kind);
+    // The format's texts in the interface language.
+    ExportFormat format = export_format(kind);
+    format.caption = localized(format.caption);
+    format.ok_text = localized(format.ok_text);
+    format.err_text = localized(format.err_text);
     const QString dir = settings->value(QStringLiteral("last_export_dir"), QString()).toString();
     const QString path =
         _dialogs->save_file(this, format.caption, export_start_path(format, dir), format.filter);
@@ -40,7 +44,7 @@ void QuorvanePro::_export(ExportKind kind) {
         settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
     } catch (const std::exception& e) {
-        const QString message = QString::fromUtf8(e.what());
+        const QString message = localized(e.what());
         statusBar()->showMessage(export_failure_message(format, message, text), kExportFailureMs);
         const QByteArray line = (message + QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
@@ -98,21 +102,20 @@ void QuorvanePro::_update_cut_report() {
 }
 
 void QuorvanePro::_convert_dxf_splines() {
-    const QString filter = QStringLiteral("DXF (*.dxf);;Wszystkie pliki (*.*)");
+    const QString filter = QStringLiteral("DXF (*.dxf);;") + tr("All files (*.*)");
     const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString input =
-        _dialogs->open_file(this, QStringLiteral("Wybierz plik DXF do konwersji"), dir, filter);
+        _dialogs->open_file(this, tr("Choose a DXF file to convert"), dir, filter);
     if (input.isEmpty()) return;
-    const QString output = _dialogs->save_file(this, QStringLiteral("Zapisz skonwertowany DXF"),
+    const QString output = _dialogs->save_file(this, tr("Save the converted DXF"),
                                                converted_name_proposal(input), filter);
     if (output.isEmpty()) return;
     try {
         const ConversionResult result = convert_dxf_file(input, output);
-        statusBar()->showMessage(result.message, 8000);
+        statusBar()->showMessage(localized(result.message), 8000);
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
     } catch (const std::exception& e) {
-        statusBar()->showMessage(
-            QStringLiteral("Błąd konwersji DXF: ") + QString::fromUtf8(e.what()), 8000);
+        statusBar()->showMessage(tr("DXF conversion error: ") + localized(e.what()), 8000);
     }
 }
 

@@ -26,7 +26,7 @@ void QuorvanePro::_do_process() {
     const bool fit = _jobs->pending_fit();
     _jobs->replace_current(JobScheduler::kReplaceWaitMs);
 
-    spinner->start(QStringLiteral("Trwa wektoryzacja..."));  // lets pending events run
+    spinner->start(tr("Vectorizing..."));  // lets pending events run
     _set_controls_enabled(false);
     VectorizeParams params = _collect_params();
     params.fit = fit;
@@ -47,7 +47,12 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     preview->set_contours(contours);
     panel->set_dims_text(dims_text);
     _update_cut_report();
-    statusBar()->showMessage(count_text, 0);
+    if (_drop_note.isEmpty()) {
+        statusBar()->showMessage(count_text, 0);
+    } else {
+        statusBar()->showMessage(count_text + QStringLiteral("  |  ") + _drop_note, 0);
+        _drop_note.clear();
+    }
     spinner->stop();
     _set_controls_enabled(true);
     _cleanup_worker();
@@ -56,7 +61,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
 void QuorvanePro::_on_vectorization_error(const QString& msg) {
     spinner->stop();
     _set_controls_enabled(true);
-    statusBar()->showMessage(QStringLiteral("Błąd wektoryzacji: ") + msg, 7000);
+    statusBar()->showMessage(tr("Vectorization error: ") + localized(msg), 7000);
     _cleanup_worker();
 }
 
@@ -66,6 +71,7 @@ void QuorvanePro::_cleanup_worker() {
 
 void QuorvanePro::closeEvent(QCloseEvent* event) {
     _jobs->abort_current(JobScheduler::kCloseWaitMs);
+    save_control_values();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,10 +1,16 @@
 #pragma once
-// The interface texts that follow the system language: Polish when the
-// system language is Polish, English otherwise. Chosen once per run.
+// The interface language and its texts: Polish when the system language is
+// Polish, English otherwise, chosen once per run. The window's own texts are
+// English in the code (tr()) and translated by the Qt Linguist catalogues
+// compiled into the program; texts that lower layers make in Polish (error
+// messages, the parameter table's labels, the export formats' captions) are
+// turned into the interface language by localized().
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <optional>
+
+class QCoreApplication;
 
 namespace qv {
 
@@ -28,10 +34,31 @@ Language choose_language(const std::optional<QString>& locale_name,
                          const std::optional<QString>& lang,
                          const std::optional<QString>& language);
 
-// The fixed table for a language.
+// The system language: QLocale::system(), then LANG, then LANGUAGE.
+Language system_language();
+
+// Installs the catalogue of a language into the running application (a
+// QCoreApplication must exist), replacing the one installed before; tr() and
+// localized() follow it from then on. Returns false when the catalogue could
+// not be loaded (the texts then stay in the code's language).
+bool install_translations(Language language);
+
+// The language installed last; the system language when none was installed.
+Language current_language();
+
+// A text made in Polish by a lower layer (an error message, a label of the
+// parameter table, a caption of the export table) in the current language:
+// unchanged under Polish; under English the catalogue's translation, for a
+// message with variable parts the translation of its pattern with the parts
+// put in (themselves translated when they are messages). A text the
+// catalogue does not know is returned unchanged.
+QString localized(const QString& text);
+QString localized(const char* utf8);
+
+// The fixed table for a language (independent of what is installed).
 TextTable strings_for(Language language);
 
-// The table for the system language (QLocale::system(), then LANG, then LANGUAGE).
+// The table for the current language.
 TextTable get_strings();
 
 }  // namespace qv

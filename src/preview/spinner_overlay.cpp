@@ -14,7 +14,7 @@ SpinnerOverlay::SpinnerOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_TranslucentBackground, true);
     _angle = 0;
-    _text = QStringLiteral("Proszę czekać...");
+    _text = default_text();
     _timer = new QTimer(this);
     connect(_timer, &QTimer::timeout, this, &SpinnerOverlay::_rotate);
     hide();
@@ -43,6 +43,10 @@ void SpinnerOverlay::_rotate() {
 
 namespace {
 constexpr int kRadius = 40;
+}
+
+QString SpinnerOverlay::default_text() {
+    return tr("Please wait...");
 }
 
 QRect SpinnerOverlay::ring_box(QSize size) {

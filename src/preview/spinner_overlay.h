@@ -18,7 +18,9 @@ class SpinnerOverlay : public QWidget {
 
     // Shows the overlay over the whole parent, repaints it at once, processes
     // pending events once and starts the 25 ms animation.
-    void start(const QString& text = QStringLiteral("Proszę czekać..."));
+    void start(const QString& text = default_text());
+    // "Please wait..." in the interface language.
+    static QString default_text();
     // Stops the animation and hides the overlay.
     void stop();
 

@@ -187,7 +187,15 @@ HelperRun run_helper(const QString& mode) {
     // An exception unwinding through Qt's event delivery leaves a few bytes of
     // Qt's own behind; that is no concern of these runs under a leak checker.
     qputenv("ASAN_OPTIONS", "detect_leaks=0");
+    // The helper's texts under a Polish system locale, as the boxes below expect.
+    const bool had_lc_all = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray lc_all = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "pl_PL.UTF-8");
     run.result = qvtest::run(QStringLiteral(QV_CRASH_HELPER), {mode, dir.path()}, 60000);
+    if (had_lc_all)
+        qputenv("LC_ALL", lc_all);
+    else
+        qunsetenv("LC_ALL");
     run.log = QString::fromUtf8(qvtest::read_all(dir.filePath("ORVA_error.log")));
     for (const QString& line : QString::fromUtf8(run.result.out).split('\n'))
         if (line.startsWith("BOX:")) run.boxes << line;

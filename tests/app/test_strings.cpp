@@ -82,7 +82,7 @@ TEST(Strings, ExactTexts) {
     EXPECT_EQ(en["welcome"].split('\n')[1], QStringLiteral("Set scale and origin point"));
 }
 
-TEST(Strings, GetStringsFollowsTheSystemLocale) {
+TEST(Strings, SystemLanguageFollowsTheSystemLocale) {
     const QString name = QLocale::system().name();
     const Language expected = qv::choose_language(
         name,
@@ -90,5 +90,7 @@ TEST(Strings, GetStringsFollowsTheSystemLocale) {
                                           : std::nullopt,
         qEnvironmentVariableIsSet("LANGUAGE") ? std::optional(qEnvironmentVariable("LANGUAGE"))
                                               : std::nullopt);
-    EXPECT_EQ(qv::get_strings()["import"], qv::strings_for(expected)["import"]);
+    EXPECT_EQ(qv::system_language(), expected);
+    // The table follows the installed catalogue.
+    EXPECT_EQ(qv::get_strings()["import"], qv::strings_for(qv::current_language())["import"]);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -57,7 +58,12 @@ TEST(Window, FrameAndStartState) {
     JobWindow w;
     EXPECT_TRUE(w.window.windowTitle().startsWith(QStringLiteral("Quorvane PRO | ")));
     EXPECT_GT(w.window.windowTitle().size(), 15);
-    EXPECT_EQ(w.window.minimumSize(), QSize(1250, 850));
+    // 1250 x 850, within the screen's free area.
+    const QRect free = w.window.screen()->availableGeometry();
+    EXPECT_EQ(w.window.size(), QSize(std::min(1250, free.width()), std::min(850, free.height())));
+    // The minimum is what the layout needs: it fits a 1366 x 768 screen.
+    EXPECT_LE(w.window.minimumSizeHint().width(), 800);
+    EXPECT_LE(w.window.minimumSizeHint().height(), 600);
     EXPECT_FALSE(w.window.isVisible());
     EXPECT_FALSE(w.full_res_img.has_value());
     EXPECT_FALSE(w.current_view_img.has_value());
@@ -72,11 +78,11 @@ TEST(Window, FrameAndStartState) {
 
 TEST(Window, SidebarKeepsItsWidthAndThePreviewTakesTheRest) {
     JobWindow w;
-    w.window.resize(1000, 500);  // held at the minimum
+    w.window.resize(1000, 500);  // smaller screens: not held at a fixed minimum
     w.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    EXPECT_EQ(w.window.size(), QSize(1250, 850));
-    for (const QSize size : {QSize(1250, 850), QSize(1700, 1300)}) {
+    EXPECT_EQ(w.window.size(), QSize(1000, 500));
+    for (const QSize size : {QSize(1000, 500), QSize(1250, 850), QSize(1700, 1300)}) {
         w.window.resize(size);
         QApplication::processEvents();
         EXPECT_EQ(w.scroll->width(), 300);

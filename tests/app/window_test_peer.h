@@ -19,8 +19,11 @@ namespace qv {
 
 class QuorvaneProTestPeer {
   public:
-    QuorvaneProTestPeer()
-        : txt(window.txt),
+    // A window whose stored settings were cleared before it was built (or,
+    // with keep_settings, a window that starts from what an earlier one stored).
+    explicit QuorvaneProTestPeer(bool keep_settings = false)
+        : settings_reset_(keep_settings),
+          txt(window.txt),
           full_res_img(window.full_res_img),
           current_view_img(window.current_view_img),
           processed_contours(window.processed_contours),
@@ -61,7 +64,6 @@ class QuorvaneProTestPeer {
           _canny_lo_label(panel->label("canny_lo")),
           _canny_hi_label(panel->label("canny_hi")),
           _bw_thresh_label(panel->label("bw_thresh")) {
-        QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).clear();
         _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
         QObject::connect(window._jobs, &JobScheduler::started, window._jobs,
                          [this](const VectorizeParams& p) {
@@ -71,6 +73,14 @@ class QuorvaneProTestPeer {
                          });
     }
 
+  private:
+    struct SettingsReset {
+        explicit SettingsReset(bool keep) {
+            if (!keep) QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).clear();
+        }
+    } settings_reset_;
+
+  public:
     QuorvanePro window;
 
     // ---- state ----
@@ -108,6 +118,9 @@ class QuorvaneProTestPeer {
     void export_svg() { window.export_svg(); }
     void export_plt() { window.export_plt(); }
     void _convert_dxf_splines() { window._convert_dxf_splines(); }
+    void undo() { window.undo(); }
+    void redo() { window.redo(); }
+    const EditHistory& history() const { return window._history; }
     void process_image(int draw_overlay = 0, bool fit = false) {
         window.process_image(draw_overlay, fit);
     }

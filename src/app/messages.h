@@ -1,0 +1,15 @@
+#pragma once
+// The catalogue of the texts the lower layers make in Polish: error messages,
+// notes, the parameter table's labels and the export table's captions. "%1",
+// "%2", ... stand for the variable parts of a message. The English catalogue
+// holds their translations under the context kMessagesContext; localized()
+// (app/strings.h) looks them up.
+#include <span>
+
+namespace qv {
+
+inline constexpr const char* kMessagesContext = "qv::Messages";
+
+std::span<const char* const> message_catalogue();
+
+}  // namespace qv

@@ -1,0 +1,739 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl_PL">
+<context>
+    <name>qv::ControlPanel</name>
+    <message>
+        <source>🗑  HIDE PREVIEW</source>
+        <translation>🗑  USUŃ PODGLĄD</translation>
+    </message>
+    <message>
+        <source>🔄  CONVERT DXF (spline→polyline)</source>
+        <translation>🔄  KONWERTUJ DXF (spline→polilinia)</translation>
+    </message>
+    <message>
+        <source>🖼  SHOW PREVIEW</source>
+        <translation>🖼  POKAŻ PODGLĄD</translation>
+    </message>
+</context>
+<context>
+    <name>qv::CrashHook</name>
+    <message>
+        <source>The program ran into an error:</source>
+        <translation>Program napotkał błąd:</translation>
+    </message>
+    <message>
+        <source>could not write the file </source>
+        <translation>nie udało się zapisać pliku </translation>
+    </message>
+    <message>
+        <source>Fatal error</source>
+        <translation>Błąd krytyczny</translation>
+    </message>
+</context>
+<context>
+    <name>qv::JobTexts</name>
+    <message>
+        <source>Contours: %1  |  Zoom: %2%</source>
+        <translation>Kontury: %1  |  Zoom: %2%</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Messages</name>
+    <message>
+        <source>Plik nie istnieje: %1</source>
+        <translation>Plik nie istnieje: %1</translation>
+    </message>
+    <message>
+        <source>To nie jest zwykły plik: %1</source>
+        <translation>To nie jest zwykły plik: %1</translation>
+    </message>
+    <message>
+        <source>Plik jest pusty</source>
+        <translation>Plik jest pusty</translation>
+    </message>
+    <message>
+        <source>Błąd odczytu pliku</source>
+        <translation>Błąd odczytu pliku</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć pliku: %1</source>
+        <translation>Nie można otworzyć pliku: %1</translation>
+    </message>
+    <message>
+        <source>Nie można zapisać pliku %1: %2</source>
+        <translation>Nie można zapisać pliku %1: %2</translation>
+    </message>
+    <message>
+        <source>pusta ścieżka</source>
+        <translation>pusta ścieżka</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci, aby wczytać plik</source>
+        <translation>Za mało pamięci, aby wczytać plik</translation>
+    </message>
+    <message>
+        <source>Przerwano</source>
+        <translation>Przerwano</translation>
+    </message>
+    <message>
+        <source>nieznany błąd</source>
+        <translation>nieznany błąd</translation>
+    </message>
+    <message>
+        <source>Obraz ma zerowy rozmiar</source>
+        <translation>Obraz ma zerowy rozmiar</translation>
+    </message>
+    <message>
+        <source>Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); największy obsługiwany rozmiar to %4 megapikseli</source>
+        <translation>Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); największy obsługiwany rozmiar to %4 megapikseli</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci do przekształcenia obrazu</source>
+        <translation>Za mało pamięci do przekształcenia obrazu</translation>
+    </message>
+    <message>
+        <source>Nieobsługiwany układ pikseli obrazu</source>
+        <translation>Nieobsługiwany układ pikseli obrazu</translation>
+    </message>
+    <message>
+        <source>Nierozpoznany lub nieobsługiwany format obrazu</source>
+        <translation>Nierozpoznany lub nieobsługiwany format obrazu</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (%1)</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (%1)</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (za mało danych na %1 × %2 pikseli)</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (za mało danych na %1 × %2 pikseli)</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać obrazu: plik jest niekompletny (ucięty)</source>
+        <translation>Nie można odczytać obrazu: plik jest niekompletny (ucięty)</translation>
+    </message>
+    <message>
+        <source>Nieobsługiwany format obrazu (SVG)</source>
+        <translation>Nieobsługiwany format obrazu (SVG)</translation>
+    </message>
+    <message>
+        <source>Nieobsługiwany układ kolorów obrazu JPEG</source>
+        <translation>Nieobsługiwany układ kolorów obrazu JPEG</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać obrazu AVIF: %1 (%2)</source>
+        <translation>Nie można odczytać obrazu AVIF: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>nagłówek</source>
+        <translation>nagłówek</translation>
+    </message>
+    <message>
+        <source>konwersja kolorów</source>
+        <translation>konwersja kolorów</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć pliku AVIF</source>
+        <translation>Nie można otworzyć pliku AVIF</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci do odczytu obrazu AVIF</source>
+        <translation>Za mało pamięci do odczytu obrazu AVIF</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci do odczytu pliku PDF</source>
+        <translation>Za mało pamięci do odczytu pliku PDF</translation>
+    </message>
+    <message>
+        <source>Strona PDF jest za duża</source>
+        <translation>Strona PDF jest za duża</translation>
+    </message>
+    <message>
+        <source>Strona PDF jest za duża na 300 dpi: wczytano ją w %1 dpi (%2 × %3 pikseli)</source>
+        <translation>Strona PDF jest za duża na 300 dpi: wczytano ją w %1 dpi (%2 × %3 pikseli)</translation>
+    </message>
+    <message>
+        <source>Wczytywanie pliku PDF przerwano</source>
+        <translation>Wczytywanie pliku PDF przerwano</translation>
+    </message>
+    <message>
+        <source>Nie można uruchomić czytnika PDF</source>
+        <translation>Nie można uruchomić czytnika PDF</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć pliku PDF</source>
+        <translation>Nie można otworzyć pliku PDF</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć pliku PDF (%1)</source>
+        <translation>Nie można otworzyć pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać pliku PDF</source>
+        <translation>Nie można odczytać pliku PDF</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać pliku PDF (%1)</source>
+        <translation>Nie można odczytać pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>PDF jest zaszyfrowany i wymaga hasła</source>
+        <translation>PDF jest zaszyfrowany i wymaga hasła</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać stron pliku PDF</source>
+        <translation>Nie można odczytać stron pliku PDF</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać stron pliku PDF (%1)</source>
+        <translation>Nie można odczytać stron pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>PDF jest uszkodzony i nie zawiera stron do wczytania</source>
+        <translation>PDF jest uszkodzony i nie zawiera stron do wczytania</translation>
+    </message>
+    <message>
+        <source>PDF nie zawiera stron</source>
+        <translation>PDF nie zawiera stron</translation>
+    </message>
+    <message>
+        <source>Nie można wczytać pierwszej strony PDF</source>
+        <translation>Nie można wczytać pierwszej strony PDF</translation>
+    </message>
+    <message>
+        <source>Nie można wczytać pierwszej strony PDF (%1)</source>
+        <translation>Nie można wczytać pierwszej strony PDF (%1)</translation>
+    </message>
+    <message>
+        <source>Pierwsza strona PDF ma zerowy rozmiar</source>
+        <translation>Pierwsza strona PDF ma zerowy rozmiar</translation>
+    </message>
+    <message>
+        <source>Strona PDF jest zbyt złożona: renderowanie przerwano po %1 s</source>
+        <translation>Strona PDF jest zbyt złożona: renderowanie przerwano po %1 s</translation>
+    </message>
+    <message>
+        <source>Nie można wyrenderować strony PDF</source>
+        <translation>Nie można wyrenderować strony PDF</translation>
+    </message>
+    <message>
+        <source>Nie można wyrenderować strony PDF (%1)</source>
+        <translation>Nie można wyrenderować strony PDF (%1)</translation>
+    </message>
+    <message>
+        <source>DXF: rysunek zawiera zbyt wiele elementów</source>
+        <translation>DXF: rysunek zawiera zbyt wiele elementów</translation>
+    </message>
+    <message>
+        <source>DXF: współrzędne rysunku są poza zakresem</source>
+        <translation>DXF: współrzędne rysunku są poza zakresem</translation>
+    </message>
+    <message>
+        <source>DXF nie zawiera geometrii</source>
+        <translation>DXF nie zawiera geometrii</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy spline: %1</source>
+        <translation>Nieprawidłowy spline: %1</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy łuk: %1</source>
+        <translation>Nieprawidłowy łuk: %1</translation>
+    </message>
+    <message>
+        <source>układ równań interpolacji jest osobliwy</source>
+        <translation>układ równań interpolacji jest osobliwy</translation>
+    </message>
+    <message>
+        <source>punkt dopasowania nie jest liczbą skończoną</source>
+        <translation>punkt dopasowania nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>potrzeba co najmniej dwóch różnych punktów dopasowania</source>
+        <translation>potrzeba co najmniej dwóch różnych punktów dopasowania</translation>
+    </message>
+    <message>
+        <source>punkty dopasowania leżą w jednym miejscu</source>
+        <translation>punkty dopasowania leżą w jednym miejscu</translation>
+    </message>
+    <message>
+        <source>punkty dopasowania leżą zbyt blisko siebie</source>
+        <translation>punkty dopasowania leżą zbyt blisko siebie</translation>
+    </message>
+    <message>
+        <source>styczna nie jest liczbą skończoną</source>
+        <translation>styczna nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>interpolacja punktów dopasowania nie powiodła się</source>
+        <translation>interpolacja punktów dopasowania nie powiodła się</translation>
+    </message>
+    <message>
+        <source>stopień %1 poza zakresem 1..%2</source>
+        <translation>stopień %1 poza zakresem 1..%2</translation>
+    </message>
+    <message>
+        <source>%1 punktów kontrolnych, a stopień %2 wymaga co najmniej %3</source>
+        <translation>%1 punktów kontrolnych, a stopień %2 wymaga co najmniej %3</translation>
+    </message>
+    <message>
+        <source>%1 węzłów zamiast %2</source>
+        <translation>%1 węzłów zamiast %2</translation>
+    </message>
+    <message>
+        <source>%1 wag dla %2 punktów kontrolnych</source>
+        <translation>%1 wag dla %2 punktów kontrolnych</translation>
+    </message>
+    <message>
+        <source>punkt kontrolny nie jest liczbą skończoną</source>
+        <translation>punkt kontrolny nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>węzeł nie jest liczbą skończoną</source>
+        <translation>węzeł nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>węzły nie są niemalejące</source>
+        <translation>węzły nie są niemalejące</translation>
+    </message>
+    <message>
+        <source>pusta dziedzina krzywej (węzły się pokrywają)</source>
+        <translation>pusta dziedzina krzywej (węzły się pokrywają)</translation>
+    </message>
+    <message>
+        <source>waga musi być dodatnią liczbą skończoną</source>
+        <translation>waga musi być dodatnią liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>parametr nie jest liczbą</source>
+        <translation>parametr nie jest liczbą</translation>
+    </message>
+    <message>
+        <source>brak punktów kontrolnych i punktów dopasowania</source>
+        <translation>brak punktów kontrolnych i punktów dopasowania</translation>
+    </message>
+    <message>
+        <source>punkt krzywej nie jest liczbą skończoną</source>
+        <translation>punkt krzywej nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>spłaszczenie wymaga ponad %1 punktów</source>
+        <translation>spłaszczenie wymaga ponad %1 punktów</translation>
+    </message>
+    <message>
+        <source>tolerancja musi być dodatnią liczbą skończoną</source>
+        <translation>tolerancja musi być dodatnią liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>wartość nie jest liczbą skończoną</source>
+        <translation>wartość nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>tolerancja zbyt mała względem promienia</source>
+        <translation>tolerancja zbyt mała względem promienia</translation>
+    </message>
+    <message>
+        <source>promień musi być nieujemną liczbą skończoną</source>
+        <translation>promień musi być nieujemną liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>odcinek bez łuku</source>
+        <translation>odcinek bez łuku</translation>
+    </message>
+    <message>
+        <source>Nie można znormalizować wektora o zerowej lub nieskończonej długości</source>
+        <translation>Nie można znormalizować wektora o zerowej lub nieskończonej długości</translation>
+    </message>
+    <message>
+        <source>Macierz przekształcenia jest osobliwa</source>
+        <translation>Macierz przekształcenia jest osobliwa</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy kierunek wyciągnięcia (extrusion)</source>
+        <translation>Nieprawidłowy kierunek wyciągnięcia (extrusion)</translation>
+    </message>
+    <message>
+        <source>Nie można zapisać bitmapy: pusty obraz</source>
+        <translation>Nie można zapisać bitmapy: pusty obraz</translation>
+    </message>
+    <message>
+        <source>Nie można zapisać bitmapy: obraz jest zbyt duży</source>
+        <translation>Nie można zapisać bitmapy: obraz jest zbyt duży</translation>
+    </message>
+    <message>
+        <source>Nie można zapisać bitmapy %1: %2</source>
+        <translation>Nie można zapisać bitmapy %1: %2</translation>
+    </message>
+    <message>
+        <source>Błędne dane ścieżki SVG (znak %1): %2</source>
+        <translation>Błędne dane ścieżki SVG (znak %1): %2</translation>
+    </message>
+    <message>
+        <source>dane muszą zaczynać się od polecenia M</source>
+        <translation>dane muszą zaczynać się od polecenia M</translation>
+    </message>
+    <message>
+        <source>przecinek na końcu danych</source>
+        <translation>przecinek na końcu danych</translation>
+    </message>
+    <message>
+        <source>współrzędna poza zakresem</source>
+        <translation>współrzędna poza zakresem</translation>
+    </message>
+    <message>
+        <source>łuk poza zakresem</source>
+        <translation>łuk poza zakresem</translation>
+    </message>
+    <message>
+        <source>zbyt wiele odcinków</source>
+        <translation>zbyt wiele odcinków</translation>
+    </message>
+    <message>
+        <source>Błędny plik SVG: deklaracje encji nie są obsługiwane</source>
+        <translation>Błędny plik SVG: deklaracje encji nie są obsługiwane</translation>
+    </message>
+    <message>
+        <source>Błędny plik SVG: nieznana encja w wierszu %1</source>
+        <translation>Błędny plik SVG: nieznana encja w wierszu %1</translation>
+    </message>
+    <message>
+        <source>Błędny plik SVG (wiersz %1): %2</source>
+        <translation>Błędny plik SVG (wiersz %1): %2</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać pliku SVG %1: %2</source>
+        <translation>Nie można odczytać pliku SVG %1: %2</translation>
+    </message>
+    <message>
+        <source>Plik SVG jest zbyt duży</source>
+        <translation>Plik SVG jest zbyt duży</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR</source>
+        <translation>Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy obraz szary: oczekiwano 8-bitowego obrazu jednokanałowego</source>
+        <translation>Nieprawidłowy obraz szary: oczekiwano 8-bitowego obrazu jednokanałowego</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy rozmiar bloku progu adaptacyjnego</source>
+        <translation>Nieprawidłowy rozmiar bloku progu adaptacyjnego</translation>
+    </message>
+    <message>
+        <source>Przekroczono limit czasu: potrace nie zakończył pracy w ciągu %1 s</source>
+        <translation>Przekroczono limit czasu: potrace nie zakończył pracy w ciągu %1 s</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości</source>
+        <translation>Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy wynik potrace: zbyt wiele odcinków</source>
+        <translation>Nieprawidłowy wynik potrace: zbyt wiele odcinków</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu</source>
+        <translation>Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowy wynik potrace: zbyt wiele punktów</source>
+        <translation>Nieprawidłowy wynik potrace: zbyt wiele punktów</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego</source>
+        <translation>Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego</translation>
+    </message>
+    <message>
+        <source>Nie można utworzyć katalogu tymczasowego: %1</source>
+        <translation>Nie można utworzyć katalogu tymczasowego: %1</translation>
+    </message>
+    <message>
+        <source>Obraz roboczy ma nieprawidłowy rozmiar %1x%2 px</source>
+        <translation>Obraz roboczy ma nieprawidłowy rozmiar %1x%2 px</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowa szerokość w milimetrach</source>
+        <translation>Nieprawidłowa szerokość w milimetrach</translation>
+    </message>
+    <message>
+        <source>Brak konturów do zapisania</source>
+        <translation>Brak konturów do zapisania</translation>
+    </message>
+    <message>
+        <source>Nieprawidłowa współrzędna (%1)</source>
+        <translation>Nieprawidłowa współrzędna (%1)</translation>
+    </message>
+    <message>
+        <source>Nie można sformatować liczby</source>
+        <translation>Nie można sformatować liczby</translation>
+    </message>
+    <message>
+        <source>Nie można zaokrąglić liczby %1</source>
+        <translation>Nie można zaokrąglić liczby %1</translation>
+    </message>
+    <message>
+        <source>Zapisano: %1 — zamieniono %2 spline(ów) na LWPOLYLINE</source>
+        <translation>Zapisano: %1 — zamieniono %2 spline(ów) na LWPOLYLINE</translation>
+    </message>
+    <message>
+        <source>Zapisz DXF</source>
+        <translation>Zapisz DXF</translation>
+    </message>
+    <message>
+        <source>Zapisz SVG</source>
+        <translation>Zapisz SVG</translation>
+    </message>
+    <message>
+        <source>Zapisz PLT (HPGL)</source>
+        <translation>Zapisz PLT (HPGL)</translation>
+    </message>
+    <message>
+        <source>SVG zapisany</source>
+        <translation>SVG zapisany</translation>
+    </message>
+    <message>
+        <source>PLT zapisany</source>
+        <translation>PLT zapisany</translation>
+    </message>
+    <message>
+        <source>Błąd eksportu SVG</source>
+        <translation>Błąd eksportu SVG</translation>
+    </message>
+    <message>
+        <source>Błąd eksportu PLT</source>
+        <translation>Błąd eksportu PLT</translation>
+    </message>
+    <message>
+        <source>Eksportuj jako DXF (laser CO2/fiber, CNC)</source>
+        <translation>Eksportuj jako DXF (laser CO2/fiber, CNC)</translation>
+    </message>
+    <message>
+        <source>Eksportuj jako SVG (LightBurn, Inkscape, web)</source>
+        <translation>Eksportuj jako SVG (LightBurn, Inkscape, web)</translation>
+    </message>
+    <message>
+        <source>Eksportuj jako PLT/HPGL (plotery, plazmówki)</source>
+        <translation>Eksportuj jako PLT/HPGL (plotery, plazmówki)</translation>
+    </message>
+    <message>
+        <source>Próg adaptacyjny (detale)</source>
+        <translation>Próg adaptacyjny (detale)</translation>
+    </message>
+    <message>
+        <source>Adaptacyjny próg — każdy fragment obrazu ma własny próg.
+Lepiej wykrywa małe detale przy niejednolitym kontraście.</source>
+        <translation>Adaptacyjny próg — każdy fragment obrazu ma własny próg.
+Lepiej wykrywa małe detale przy niejednolitym kontraście.</translation>
+    </message>
+    <message>
+        <source>Blok adaptacyjny</source>
+        <translation>Blok adaptacyjny</translation>
+    </message>
+    <message>
+        <source>Tryb krawędzi (Canny)</source>
+        <translation>Tryb krawędzi (Canny)</translation>
+    </message>
+    <message>
+        <source>Canny — wykrywa dokładną granicę jasny/ciemny.
+Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</source>
+        <translation>Canny — wykrywa dokładną granicę jasny/ciemny.
+Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
+    </message>
+    <message>
+        <source>Canny dolny próg</source>
+        <translation>Canny dolny próg</translation>
+    </message>
+    <message>
+        <source>Canny górny próg</source>
+        <translation>Canny górny próg</translation>
+    </message>
+    <message>
+        <source>Kolor → B&amp;W</source>
+        <translation>Kolor → B&amp;W</translation>
+    </message>
+    <message>
+        <source>Próg B&amp;W</source>
+        <translation>Próg B&amp;W</translation>
+    </message>
+    <message>
+        <source>Luminancja (naturalny)</source>
+        <translation>Luminancja (naturalny)</translation>
+    </message>
+    <message>
+        <source>Próg (czarno-biały)</source>
+        <translation>Próg (czarno-biały)</translation>
+    </message>
+    <message>
+        <source>Kanał R (czerwony)</source>
+        <translation>Kanał R (czerwony)</translation>
+    </message>
+    <message>
+        <source>Kanał G (zielony)</source>
+        <translation>Kanał G (zielony)</translation>
+    </message>
+    <message>
+        <source>Kanał B (niebieski)</source>
+        <translation>Kanał B (niebieski)</translation>
+    </message>
+</context>
+<context>
+    <name>qv::QuorvanePro</name>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Wszystkie pliki (*.*)</translation>
+    </message>
+    <message>
+        <source>Choose a DXF file to convert</source>
+        <translation>Wybierz plik DXF do konwersji</translation>
+    </message>
+    <message>
+        <source>Save the converted DXF</source>
+        <translation>Zapisz skonwertowany DXF</translation>
+    </message>
+    <message>
+        <source>DXF conversion error: </source>
+        <translation>Błąd konwersji DXF: </translation>
+    </message>
+    <message>
+        <source>Vectorizing...</source>
+        <translation>Trwa wektoryzacja...</translation>
+    </message>
+    <message>
+        <source>Vectorization error: </source>
+        <translation>Błąd wektoryzacji: </translation>
+    </message>
+    <message>
+        <source>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</source>
+        <translation>Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Otwórz plik</translation>
+    </message>
+    <message>
+        <source>✔  Noise removed</source>
+        <translation>✔  Szum usunięty</translation>
+    </message>
+    <message>
+        <source>Image background hidden — only the contours are shown</source>
+        <translation>Tło grafiki ukryte — widoczne tylko kontury</translation>
+    </message>
+    <message>
+        <source>%1 files dropped: only the first was imported, %2</source>
+        <translation>Upuszczono plików: %1 — wczytano tylko pierwszy, %2</translation>
+    </message>
+    <message>
+        <source>Fit to window: %1</source>
+        <translation>Dopasuj do okna: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::SpinnerOverlay</name>
+    <message>
+        <source>Please wait...</source>
+        <translation>Proszę czekać...</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Texts</name>
+    <message>
+        <source> IMPORT ASSET</source>
+        <translation> IMPORTUJ PLIK</translation>
+    </message>
+    <message>
+        <source>TOTAL WIDTH (mm):</source>
+        <translation>SZEROKOŚĆ CAŁKOWITA (mm):</translation>
+    </message>
+    <message>
+        <source>VECTORIZATION PARAMS:</source>
+        <translation>PARAMETRY WEKTORYZACJI:</translation>
+    </message>
+    <message>
+        <source>Edge Smooth</source>
+        <translation>Wygładzanie krawędzi</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Próg czułości (Threshold)</translation>
+    </message>
+    <message>
+        <source>Path Smooth</source>
+        <translation>Gładkość ścieżki (Path)</translation>
+    </message>
+    <message>
+        <source>Edge Accuracy (Epsilon)</source>
+        <translation>Dokładność krawędzi (Epsilon)</translation>
+    </message>
+    <message>
+        <source>Filter Small Details</source>
+        <translation>Filtr drobnych detali</translation>
+    </message>
+    <message>
+        <source>Invert Colors</source>
+        <translation>Odwróć kolory (Negatyw)</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Jasność</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>🧹 REMOVE NOISE</source>
+        <translation>🧹 USUŃ SZUM</translation>
+    </message>
+    <message>
+        <source>LOAD FILE (PDF/IMG)
+Set scale and origin point
+
+Zoom: mouse wheel
+Pan: LMB
+Crop: RMB</source>
+        <translation>WGRAJ PLIK (PDF/IMG)
+Ustaw wymiar i punkt zero
+
+Zoom: kółko myszy
+Pan: LPM
+Crop: PPM</translation>
+    </message>
+    <message>
+        <source>Load error</source>
+        <translation>Błąd wczytywania</translation>
+    </message>
+    <message>
+        <source>Export error</source>
+        <translation>Błąd eksportu</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Zapisano</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Lewy Dolny</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>Lewy Górny</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Prawy Dolny</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Prawy Górny</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Środek detalu</translation>
+    </message>
+</context>
+</TS>
