@@ -1,7 +1,11 @@
 #include "cli/cli_options.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/format.h"
@@ -63,9 +67,15 @@ int parse_int(const QString& opt, const QString& text, int min, int max) {
     return v;
 }
 
-double parse_double(const QString& opt, const QString& text, double min, double max, int decimals) {
+double parse_double(const QString& opt, const QString& text, double min, double max, int decimals,
+                    bool length = false) {
     bool ok = false;
-    const double v = text.toDouble(&ok);  // C locale: a point as decimal separator
+    double v = text.toDouble(&ok);  // C locale: a point as decimal separator
+    if (!ok && length) {
+        const std::optional<double> mm = parse_length_mm(text);
+        ok = mm.has_value();
+        v = mm.value_or(0.0);
+    }
     if (!ok || !std::isfinite(v) || v < min || v > max)
         throw UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
                              .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
@@ -87,12 +97,36 @@ CropRect parse_crop(const QString& text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
-// Reads the value of a parameter row into the options.
+// The value of a flag given as --flag=VALUE.
+bool parse_bool(const QString& opt, const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
+        t == QLatin1String("on"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
+        t == QLatin1String("off"))
+        return false;
+    throw UsageError(QCoreApplication::translate("quorvane-cli",
+                                                 "%1 takes no value, or one of true, false, "
+                                                 "1, 0, yes, no, on, off (got \"%2\")")
+                         .arg(opt, text)
+                         .toStdString());
+}
+
+// Millimetre rows (the width and any other length) also take cm and inches.
+bool is_length(const ParamRow& row) {
+    return row.kind == ParamKind::Double && QLatin1String(row.suffix) == QLatin1String(" mm");
+}
+
+// Reads the value of a parameter row into the options; `inline_value` is the
+// VALUE of --flag=VALUE.
 void set_param(Options& o, const ParamRow& row, const QString& flag,
+               const std::optional<QString>& inline_value,
                const std::function<QString()>& value_of) {
     switch (row.kind) {
         case ParamKind::Bool:
-            set_param_value(o.params, row, 1.0);
+            set_param_value(o.params, row,
+                            !inline_value || parse_bool(flag, *inline_value) ? 1.0 : 0.0);
             break;
         case ParamKind::Int:
         case ParamKind::Choice:
@@ -101,8 +135,9 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
                 parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));
             break;
         case ParamKind::Double:
-            set_param_value(o.params, row,
-                            parse_double(flag, value_of(), row.min, row.max, row.decimals));
+            set_param_value(
+                o.params, row,
+                parse_double(flag, value_of(), row.min, row.max, row.decimals, is_length(row)));
             break;
     }
 }
@@ -185,12 +220,19 @@ Options parse_arguments(const QStringList& args) {
         o.help = true;
         return o;
     }
+    if (args[0] == QLatin1String("--version")) {
+        o.version = true;
+        return o;
+    }
     o.command = args[i++];
     const QStringList commands = {"trace", "mask", "import", "convert-splines"};
     if (!commands.contains(o.command))
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(o.command).toStdString());
 
+    // The VALUE of --option=VALUE, while that argument is read.
+    std::optional<QString> inline_value;
     auto value_of = [&](const QString& opt) -> QString {
+        if (inline_value) return *std::exchange(inline_value, std::nullopt);
         if (i >= args.size())
             throw UsageError(QStringLiteral("%1 needs a value").arg(opt).toStdString());
         return args[i++];
@@ -198,27 +240,51 @@ Options parse_arguments(const QStringList& args) {
 
     bool only_inputs = false;
     while (i < args.size()) {
-        const QString a = args[i++];
-        if (only_inputs || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+        QString a = args[i++];
+        if (only_inputs || !a.startsWith(QLatin1Char('-')) || a == kStdStream) {
             o.inputs << a;
             continue;
         }
+        inline_value.reset();
+        if (const qsizetype eq = a.indexOf(QLatin1Char('='));
+            a.startsWith(QLatin1String("--")) && eq > 2) {
+            inline_value = a.mid(eq + 1);
+            a.truncate(eq);
+        }
+        const ParamRow* row = find_param_flag(a.toStdString());
+        // Options without a value refuse --option=VALUE; flag rows read it.
+        const bool takes_value =
+            (row && row->kind != ParamKind::Bool) || a == QLatin1String("-o") ||
+            a == QLatin1String("--output") || a == QLatin1String("--format") ||
+            a == QLatin1String("--crop") ||
+            std::any_of(int_options().begin(), int_options().end(),
+                        [&](const IntOption& n) { return a == QLatin1String(n.name); });
+        const bool known_flag =
+            a == QLatin1String("--help") || a == QLatin1String("-h") ||
+            a == QLatin1String("--version") ||
+            std::any_of(flag_options().begin(), flag_options().end(),
+                        [&](const FlagOption& f) { return a == QLatin1String(f.name); });
+        if (inline_value && !takes_value && !row && known_flag)
+            throw UsageError(QCoreApplication::translate("quorvane-cli", "%1 takes no value")
+                                 .arg(a)
+                                 .toStdString());
         if (a == QLatin1String("--")) {
             only_inputs = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.help = true;
+        } else if (a == QLatin1String("--version")) {
+            o.version = true;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             o.output = value_of(a);
         } else if (a == QLatin1String("--format")) {
             o.format = value_of(a).toLower();
             if (!find_export_format(o.format))
-                throw UsageError(QStringLiteral("--format takes %1")
-                                     .arg(export_format_names())
-                                     .toStdString());
+                throw UsageError(
+                    QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
         } else if (a == QLatin1String("--crop")) {
             o.crop = parse_crop(value_of(a));
-        } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
-            set_param(o, *row, a, [&] { return value_of(a); });
+        } else if (row) {
+            set_param(o, *row, a, inline_value, [&] { return value_of(a); });
         } else {
             bool known = false;
             for (const auto& f : flag_options()) {
@@ -237,14 +303,63 @@ Options parse_arguments(const QStringList& args) {
                 throw UsageError(QStringLiteral("unknown option \"%1\"").arg(a).toStdString());
         }
     }
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (o.inputs.isEmpty()) throw UsageError("no input file given");
+    if (o.inputs.contains(kStdStream) && o.inputs.size() > 1)
+        throw UsageError(QCoreApplication::translate(
+                             "quorvane-cli", "- (standard input) must be the only input file")
+                             .toStdString());
     if (o.command != QLatin1String("trace") && o.inputs.size() > 1)
         throw UsageError(
             QStringLiteral("%1 takes exactly one input file").arg(o.command).toStdString());
     if (o.output.isEmpty() && o.command != QLatin1String("convert-splines"))
         throw UsageError("-o OUT is required");
+    if (o.output.isEmpty() && o.inputs.front() == kStdStream)
+        throw UsageError(
+            QCoreApplication::translate("quorvane-cli",
+                                        "-o OUT is required when the input is - (standard input)")
+                .toStdString());
+    if (o.output == kStdStream && o.command == QLatin1String("trace")) {
+        if (o.inputs.size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("quorvane-cli",
+                                            "-o - (standard output) takes exactly one input file")
+                    .toStdString());
+        if (o.format.isEmpty())
+            throw UsageError(QCoreApplication::translate("quorvane-cli",
+                                                         "-o - (standard output) needs --format F")
+                                 .toStdString());
+    }
     return o;
+}
+
+std::optional<double> parse_length_mm(const QString& text) {
+    static constexpr struct {
+        const char* unit;
+        double mm;
+    } kUnits[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}};
+    const QString t = text.trimmed();
+    for (const auto& u : kUnits) {
+        if (!t.endsWith(QLatin1String(u.unit), Qt::CaseInsensitive)) continue;
+        bool ok = false;
+        const double v = t.chopped(2).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(v)) return v * u.mm;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    return std::nullopt;
+}
+
+QString version_text() {
+    return QStringLiteral("quorvane-cli (Quorvane PRO) " QV_VERSION "\n") +
+           QCoreApplication::translate(
+               "quorvane-cli",
+               "Licence: GNU Affero General Public License, version 3 or later "
+               "(AGPL-3.0-or-later).\n"
+               "This is free software: you may change and share it under that licence.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 QString usage_text() {
@@ -263,6 +378,9 @@ QString usage_text() {
     options += option_line(QStringLiteral("--quiet, -q"),
                            QStringLiteral("no progress bar and no summary"));
     options += option_line(QStringLiteral("--help, -h"), QStringLiteral("this text"));
+    options +=
+        option_line(QStringLiteral("--version"),
+                    QCoreApplication::translate("quorvane-cli", "the version and the licence"));
 
     return QStringLiteral(
                "Usage:\n"
@@ -289,7 +407,13 @@ QString usage_text() {
                "\n"
                "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
                "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
-               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n");
+               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n") +
+           QCoreApplication::translate(
+               "quorvane-cli",
+               "An input that traces to no contour fails in every format (nothing written).\n"
+               "Options also take --option=VALUE; millimetre values also take a unit:\n"
+               "120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);\n"
+               "-o - writes standard output (trace: with --format F; mask, import: PNG).\n");
 }
 
 }  // namespace qv::cli

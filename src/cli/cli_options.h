@@ -31,11 +31,22 @@ struct Options {
     int jobs = 0;  // 0: one per core
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
+
+// The input and output name that stand for standard input and output.
+inline const QString kStdStream = QStringLiteral("-");
 
 // Throws UsageError with a message naming the option and its range.
 Options parse_arguments(const QStringList& args);
 
 QString usage_text();
+
+// What --version prints: the program, its version and its licence.
+QString version_text();
+
+// A length in millimetres from "120", "120mm", "12cm" or "4.7in" (a bare
+// number is millimetres); nullopt when the text is none of these.
+std::optional<double> parse_length_mm(const QString& text);
 
 }  // namespace qv::cli
