@@ -1,10 +1,12 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,20 +34,6 @@ const std::vector<IntOption>& int_options() {
          [](Options& o, int v) { o.denoise = v; }},
         {"--jobs", 1, 256, "files traced in parallel", "number of cores",
          [](Options& o, int v) { o.jobs = v; }},
-    };
-    return table;
-}
-
-struct FlagOption {
-    const char* name;
-    std::function<void(Options&)> set;
-};
-
-const std::vector<FlagOption>& flag_options() {
-    static const std::vector<FlagOption> table = {
-        {"--no-potrace", [](Options& o) { o.no_potrace = true; }},
-        {"--quiet", [](Options& o) { o.quiet = true; }},
-        {"-q", [](Options& o) { o.quiet = true; }},
     };
     return table;
 }
@@ -118,26 +106,22 @@ bool is_length(const ParamRow& row) {
     return row.kind == ParamKind::Double && QLatin1String(row.suffix) == QLatin1String(" mm");
 }
 
-// Reads the value of a parameter row into the options; `inline_value` is the
-// VALUE of --flag=VALUE.
-void set_param(Options& o, const ParamRow& row, const QString& flag,
-               const std::optional<QString>& inline_value,
-               const std::function<QString()>& value_of) {
+// Reads the value of a parameter row into the options.
+void set_param(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
     switch (row.kind) {
         case ParamKind::Bool:
-            set_param_value(o.params, row,
-                            !inline_value || parse_bool(flag, *inline_value) ? 1.0 : 0.0);
+            set_param_value(o.params, row, parse_bool(flag, value) ? 1.0 : 0.0);
             break;
         case ParamKind::Int:
         case ParamKind::Choice:
             set_param_value(
                 o.params, row,
-                parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));
+                parse_int(flag, value, static_cast<int>(row.min), static_cast<int>(row.max)));
             break;
         case ParamKind::Double:
             set_param_value(
                 o.params, row,
-                parse_double(flag, value_of(), row.min, row.max, row.decimals, is_length(row)));
+                parse_double(flag, value, row.min, row.max, row.decimals, is_length(row)));
             break;
     }
 }
@@ -215,7 +199,6 @@ const IntOption& int_option(const char* name) {
 Options parse_arguments(const QStringList& args) {
     Options o;
     if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
-    int i = 0;
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         o.help = true;
         return o;
@@ -224,85 +207,107 @@ Options parse_arguments(const QStringList& args) {
         o.version = true;
         return o;
     }
-    o.command = args[i++];
+    o.command = args[0];
     const QStringList commands = {"trace", "mask", "import", "convert-splines"};
     if (!commands.contains(o.command))
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(o.command).toStdString());
 
-    // The VALUE of --option=VALUE, while that argument is read.
-    std::optional<QString> inline_value;
-    auto value_of = [&](const QString& opt) -> QString {
-        if (inline_value) return *std::exchange(inline_value, std::nullopt);
-        if (i >= args.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(opt).toStdString());
-        return args[i++];
+    // Everything after "--" is an input, whatever it looks like.
+    QStringList rest = args.mid(1), after_dashes;
+    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
+        after_dashes = rest.mid(dashes + 1);
+        rest = rest.first(dashes);
+    }
+
+    // CLI11 splits the words (--option VALUE, --option=VALUE, -o VALUE, flags,
+    // inputs); the values are then read in the order given, so the first
+    // mistake on the line is the one reported, in our words.
+    CLI::App app{"quorvane-cli"};
+    app.set_help_flag();
+    app.allow_extras(true);
+    std::vector<std::string> positionals;
+    app.add_option("INPUT", positionals);
+    struct Reader {
+        QString name;
+        bool flag;
+        // value: the option's VALUE; a flag's is "true" when given bare.
+        std::function<void(const QString& value)> read;
+    };
+    std::unordered_map<const CLI::Option*, Reader> readers;
+    const auto value_option = [&](const std::string& names, const QString& name,
+                                  std::function<void(const QString&)> read) {
+        CLI::Option* opt =
+            app.add_option(names)->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
+        readers[opt] = {name, false, std::move(read)};
+    };
+    const auto flag_option = [&](const std::string& names, const QString& name,
+                                 std::function<void(bool)> set) {
+        CLI::Option* opt =
+            app.add_flag(names)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        readers[opt] = {name, true, [name, set](const QString& v) { set(parse_bool(name, v)); }};
     };
 
-    bool only_inputs = false;
-    while (i < args.size()) {
-        QString a = args[i++];
-        if (only_inputs || !a.startsWith(QLatin1Char('-')) || a == kStdStream) {
-            o.inputs << a;
-            continue;
-        }
-        inline_value.reset();
-        if (const qsizetype eq = a.indexOf(QLatin1Char('='));
-            a.startsWith(QLatin1String("--")) && eq > 2) {
-            inline_value = a.mid(eq + 1);
-            a.truncate(eq);
-        }
-        const ParamRow* row = find_param_flag(a.toStdString());
-        // Options without a value refuse --option=VALUE; flag rows read it.
-        const bool takes_value =
-            (row && row->kind != ParamKind::Bool) || a == QLatin1String("-o") ||
-            a == QLatin1String("--output") || a == QLatin1String("--format") ||
-            a == QLatin1String("--crop") ||
-            std::any_of(int_options().begin(), int_options().end(),
-                        [&](const IntOption& n) { return a == QLatin1String(n.name); });
-        const bool known_flag =
-            a == QLatin1String("--help") || a == QLatin1String("-h") ||
-            a == QLatin1String("--version") ||
-            std::any_of(flag_options().begin(), flag_options().end(),
-                        [&](const FlagOption& f) { return a == QLatin1String(f.name); });
-        if (inline_value && !takes_value && !row && known_flag)
-            throw UsageError(QCoreApplication::translate("quorvane-cli", "%1 takes no value")
-                                 .arg(a)
-                                 .toStdString());
-        if (a == QLatin1String("--")) {
-            only_inputs = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-        } else if (a == QLatin1String("--version")) {
-            o.version = true;
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            o.output = value_of(a);
-        } else if (a == QLatin1String("--format")) {
-            o.format = value_of(a).toLower();
-            if (!find_export_format(o.format))
-                throw UsageError(
-                    QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
-        } else if (a == QLatin1String("--crop")) {
-            o.crop = parse_crop(value_of(a));
-        } else if (row) {
-            set_param(o, *row, a, inline_value, [&] { return value_of(a); });
-        } else {
-            bool known = false;
-            for (const auto& f : flag_options()) {
-                if (a == QLatin1String(f.name)) {
-                    f.set(o);
-                    known = true;
-                }
-            }
-            for (const auto& n : int_options()) {
-                if (!known && a == QLatin1String(n.name)) {
-                    n.set(o, parse_int(a, value_of(a), n.min, n.max));
-                    known = true;
-                }
-            }
-            if (!known)
-                throw UsageError(QStringLiteral("unknown option \"%1\"").arg(a).toStdString());
-        }
+    for (const ParamRow& row : param_table()) {
+        const QString flag = QString::fromUtf8(row.flag);
+        if (row.kind == ParamKind::Bool)
+            flag_option(row.flag, flag,
+                        [&o, &row](bool on) { set_param_value(o.params, row, on ? 1.0 : 0.0); });
+        else
+            value_option(row.flag, flag,
+                         [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); });
     }
+    value_option("-o,--output", QStringLiteral("-o"), [&o](const QString& v) { o.output = v; });
+    value_option("--format", QStringLiteral("--format"), [&o](const QString& v) {
+        o.format = v.toLower();
+        if (!find_export_format(o.format))
+            throw UsageError(
+                QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
+    });
+    value_option("--crop", QStringLiteral("--crop"),
+                 [&o](const QString& v) { o.crop = parse_crop(v); });
+    for (const IntOption& n : int_options()) {
+        const QString name = QString::fromUtf8(n.name);
+        value_option(n.name, name, [&o, &n, name](const QString& v) {
+            n.set(o, parse_int(name, v, n.min, n.max));
+        });
+    }
+    flag_option("--no-potrace", QStringLiteral("--no-potrace"),
+                [&o](bool on) { o.no_potrace = on; });
+    flag_option("-q,--quiet", QStringLiteral("--quiet"), [&o](bool on) { o.quiet = on; });
+    flag_option("-h,--help", QStringLiteral("--help"), [&o](bool on) { o.help = on; });
+    flag_option("--version", QStringLiteral("--version"), [&o](bool on) { o.version = on; });
+
+    std::vector<std::string> words;
+    for (const QString& a : rest) words.push_back(a.toStdString());
+    std::reverse(words.begin(), words.end());  // CLI11 takes them last first
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    std::unordered_map<const CLI::Option*, std::size_t> seen;
+    for (const CLI::Option* opt : app.parse_order()) {
+        const auto it = readers.find(opt);
+        if (it == readers.end()) continue;  // the inputs
+        const Reader& r = it->second;
+        const std::size_t k = seen[opt]++;
+        const QString value =
+            k < opt->results().size() ? QString::fromStdString(opt->results()[k]) : QString();
+        if (!r.flag && value.isEmpty())
+            throw UsageError(QStringLiteral("%1 needs a value").arg(r.name).toStdString());
+        r.read(value);
+    }
+    for (const std::string& extra : app.remaining()) {
+        const QString a = QString::fromStdString(extra);
+        if (a.startsWith(QLatin1Char('-')) && a != kStdStream)
+            throw UsageError(QStringLiteral("unknown option \"%1\"")
+                                 .arg(a.section(QLatin1Char('='), 0, 0))
+                                 .toStdString());
+        o.inputs << a;
+    }
+    for (const std::string& in : positionals) o.inputs << QString::fromStdString(in);
+    o.inputs << after_dashes;
     if (o.help || o.version) return o;
     if (o.inputs.isEmpty()) throw UsageError("no input file given");
     if (o.inputs.contains(kStdStream) && o.inputs.size() > 1)

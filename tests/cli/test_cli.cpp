@@ -583,6 +583,7 @@ TEST(CliConventions, EqualsFormAndLengthUnits) {
          {"--width-mm", "250", "--blur", "2", "--bw-method", "3"}},
         {{"--invert=true"}, {"--invert"}},
         {{"--invert", "--invert=off"}, {}},
+        {{"--blur", "1", "--blur=3", "-q", "--quiet=no"}, {"--blur", "3"}},
         {{"--format=svg", "--jobs=1", "--output=" + dir.filePath("x.svg")},
          {"--format", "svg", "--jobs", "1", "-o", dir.filePath("x.svg")}},
     };
@@ -610,8 +611,10 @@ TEST(CliConventions, EqualsFormAndLengthUnits) {
         {{"--width-mm", "0.001cm"}, "--width-mm takes a number from 0.1 to 99999.0"},
         {{"--width-mm", "cm"}, "--width-mm takes a number"},
         {{"--blur=99"}, "--blur takes a whole number from 0 to 15"},
-        {{"--blur="}, "--blur takes a whole number from 0 to 15 (got \"\")"},
-        {{"--quiet=1"}, "--quiet takes no value"},
+        {{"--blur="}, "--blur needs a value"},
+        {{"--quiet=maybe"}, "--quiet takes no value, or one of true, false"},
+        {{"--blur"}, "--blur needs a value"},
+        {{"--blur", "--thresh", "3"}, "--blur needs a value"},
         {{"--invert=maybe"}, "--invert takes no value, or one of true, false"},
         {{"--bogus=1"}, "unknown option \"--bogus\""},
     };
