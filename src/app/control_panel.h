@@ -25,13 +25,15 @@ namespace qv {
 class ControlPanel : public QFrame {
     Q_OBJECT
   public:
-    enum class Button { Load, Clear, Denoise, Convert };
+    enum class Button { Load, Clear, Denoise, Convert, SavePreset, LoadPreset };
 
     explicit ControlPanel(const TextTable& txt, QWidget* parent = nullptr);
 
     // The values of the parameter rows (hidden rows too); the fields the panel
     // has no control for keep their defaults.
     VectorizeParams params() const;
+    // Sets every row's control from `p` (a loaded preset) and asks for one new run.
+    void set_params(const VectorizeParams& p);
 
     // The buttons a running job locks.
     void set_actions_enabled(bool enabled);
@@ -57,6 +59,8 @@ class ControlPanel : public QFrame {
     void denoise_clicked();
     void export_clicked(qv::ExportKind kind);
     void convert_clicked();
+    void save_preset_clicked();
+    void load_preset_clicked();
 
   private:
     struct Row {
@@ -80,6 +84,8 @@ class ControlPanel : public QFrame {
     QPushButton* btn_denoise = nullptr;
     std::vector<std::pair<ExportKind, QPushButton*>> export_buttons_;
     QPushButton* btn_convert_dxf = nullptr;
+    QPushButton* btn_save_preset = nullptr;
+    QPushButton* btn_load_preset = nullptr;
 };
 
 }  // namespace qv

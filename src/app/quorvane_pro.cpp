@@ -74,6 +74,8 @@ void QuorvanePro::init_ui() {
     connect(panel, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
     connect(panel, &ControlPanel::export_clicked, this, [this](ExportKind k) { _export(k); });
     connect(panel, &ControlPanel::convert_clicked, this, [this] { _convert_dxf_splines(); });
+    connect(panel, &ControlPanel::save_preset_clicked, this, [this] { _save_preset(); });
+    connect(panel, &ControlPanel::load_preset_clicked, this, [this] { _load_preset(); });
 
     // The origin of the export mapping: never shown, so it stays at bottom right.
     combo_origin = new QComboBox(this);

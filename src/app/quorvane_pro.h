@@ -58,6 +58,8 @@ class QuorvanePro : public QMainWindow {
     void export_plt();
     void _export(ExportKind kind);
     void _convert_dxf_splines();
+    void _save_preset();
+    void _load_preset();
 
     // ---- vectorisation jobs ----
     void process_image(int draw_overlay = 0, bool fit = false);

@@ -12,6 +12,7 @@
 
 #include "engine/format.h"
 #include "engine/param_table.h"
+#include "engine/preset.h"
 #include "export/export_formats.h"
 
 namespace qv::cli {
@@ -278,6 +279,12 @@ Options parse_arguments(const QStringList& args) {
     flag_option("-h,--help", QStringLiteral("--help"), [&o](bool on) { o.help = on; });
     flag_option("--version", QStringLiteral("--version"), [&o](bool on) { o.version = on; });
 
+    // A preset goes first, whatever its place: the options given beside it win.
+    CLI::Option* preset = app.add_option("--preset")
+                              ->expected(0, 1)
+                              ->allow_extra_args(false)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
     std::vector<std::string> words;
     for (const QString& a : rest) words.push_back(a.toStdString());
     std::reverse(words.begin(), words.end());  // CLI11 takes them last first
@@ -285,6 +292,16 @@ Options parse_arguments(const QStringList& args) {
         app.parse(words);
     } catch (const CLI::ParseError& e) {
         throw UsageError(e.what());
+    }
+    for (const std::string& file : preset->results()) {
+        const QString path = QString::fromStdString(file);
+        if (path.isEmpty()) throw UsageError("--preset needs a value");
+        try {
+            apply_preset_file(path, o.params);
+        } catch (const PresetError& e) {
+            throw UsageError(
+                (path + QStringLiteral(": ") + QString::fromUtf8(e.what())).toStdString());
+        }
     }
     std::unordered_map<const CLI::Option*, std::size_t> seen;
     for (const CLI::Option* opt : app.parse_order()) {
@@ -379,6 +396,10 @@ QString usage_text() {
     options += option_line(QStringLiteral("--format F"),
                            export_format_names() + QStringLiteral(", for several inputs (") +
                                QLatin1String(export_formats().front().key) + QLatin1Char(')'));
+    options += option_line(
+        QStringLiteral("--preset FILE"),
+        QCoreApplication::translate(
+            "quorvane-cli", "settings saved in the window (JSON); the options given here win"));
     options += int_option_help(int_option("--jobs"));
     options += option_line(QStringLiteral("--quiet, -q"),
                            QStringLiteral("no progress bar and no summary"));

@@ -23,6 +23,7 @@
 #include "cli/wildcards.h"
 #include "engine/param_table.h"
 #include "engine/preprocess.h"
+#include "engine/preset.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
 
@@ -781,6 +782,65 @@ TEST(CliConventions, EmptyResultFailsInEveryFormat) {
             EXPECT_FALSE(QFile::exists(dir.filePath(out))) << fmt;
         }
     }
+}
+
+// ---- Presets -----------------------------------------------------------------
+
+TEST(Preset, EveryRowRoundTripsAndAPartialPresetKeepsTheRest) {
+    qv::VectorizeParams p;
+    p.mm_width = 216.1;
+    p.blur = 7;
+    p.canny = true;
+    p.bw_method = qv::BwMethod::Blue;
+    p.brightness = -100;
+    p.invert = true;
+    qv::VectorizeParams q;
+    qv::apply_preset_text(qv::preset_text(p), q);
+    EXPECT_EQ(qv::preset_text(q), qv::preset_text(p));
+    EXPECT_NE(qv::preset_text(q), qv::preset_text(qv::VectorizeParams{}));
+    EXPECT_NE(qv::preset_text(p).find("\"mm_width\": 216.1,"), std::string::npos);
+    // Only the keys given change; choices also by their command-line name.
+    qv::apply_preset_text(R"({"bw_method": "green", "invert": false, "blur": 2.0, "canny": 0})", q);
+    EXPECT_EQ(q.bw_method, qv::BwMethod::Green);
+    EXPECT_FALSE(q.invert);
+    EXPECT_FALSE(q.canny);
+    EXPECT_EQ(q.blur, 2);
+    EXPECT_EQ(q.mm_width, 216.1);
+    EXPECT_EQ(q.brightness, -100);
+    const char* bad[] = {
+        R"({"blur": 2.5})",        R"({"bw_method": "purple"})",
+        R"({"invert": "yes"})",    R"({"mm_width": 1e999})",
+        R"({"thresh": -1})",       R"("blur")",
+        R"({"blur": 2} trailing)", "",
+    };
+    for (const char* text : bad) {
+        qv::VectorizeParams r = q;
+        EXPECT_THROW(qv::apply_preset_text(text, r), qv::PresetError) << text;
+        EXPECT_EQ(qv::preset_text(r), qv::preset_text(q)) << text;
+    }
+}
+
+TEST(Preset, FilesThatAreNoPreset) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(qvtest::write_raw(dir.filePath("big.json"), QByteArray(2 << 20, ' ')));
+    const struct {
+        QString path;
+        const char* expect;
+    } cases[] = {
+        {dir.filePath("missing.json"), "no such file"},
+        {dir.path(), "not a regular file"},
+        {dir.filePath("big.json"), "too large"},
+        {qvtest::sample("lineart_monogram_logo.png"), "not a valid JSON file (error at byte 1)"},
+    };
+    for (const auto& c : cases) {
+        qv::VectorizeParams p;
+        const std::string err =
+            qvtest::error_of<qv::PresetError>([&] { qv::apply_preset_file(c.path, p); });
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+    }
+    // Saving over a folder fails with the system's reason, as a PresetError.
+    EXPECT_THROW(qv::save_preset_file(dir.path(), qv::VectorizeParams{}), qv::PresetError);
 }
 
 }  // namespace
