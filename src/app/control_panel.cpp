@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,6 +158,19 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
     layout_->addWidget(btn_convert_dxf);
     layout_->addWidget(divider());
+
+    // Presets: the values above in a file, for another session or quorvane-cli --preset.
+    auto* preset_row = new QHBoxLayout();
+    preset_row->setSpacing(4);
+    btn_save_preset = make_button(tr("Save preset…"), kLight);
+    btn_save_preset->setToolTip(tr("Save the settings to a JSON file (quorvane-cli --preset)"));
+    connect(btn_save_preset, &QPushButton::clicked, this, &ControlPanel::save_preset_clicked);
+    btn_load_preset = make_button(tr("Load preset…"), kLight);
+    btn_load_preset->setToolTip(tr("Load settings from a JSON preset file"));
+    connect(btn_load_preset, &QPushButton::clicked, this, &ControlPanel::load_preset_clicked);
+    preset_row->addWidget(btn_save_preset);
+    preset_row->addWidget(btn_load_preset);
+    layout_->addLayout(preset_row);
     add_output_section();
 }
 
@@ -363,13 +377,21 @@ VectorizeParams ControlPanel::params() const {
 }
 
 void ControlPanel::set_params(const VectorizeParams& p) {
-    for (const Row& r : rows_) {
-        const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
-        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
-        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
-        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
-        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+    {
+        // The boxes' own handlers show and hide the rows they rule; the one
+        // run is asked for below.
+        const QSignalBlocker block(this);
+        for (const Row& r : rows_) {
+            const double v =
+                std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+            if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+            if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+            if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+            if (auto* c = qobject_cast<QComboBox*>(r.control))
+                c->setCurrentIndex(static_cast<int>(v));
+        }
     }
+    emit edited(false);
 }
 
 void ControlPanel::set_actions_enabled(bool enabled) {
@@ -439,6 +461,10 @@ QPushButton* ControlPanel::button(Button which) const {
             return btn_denoise;
         case Button::Convert:
             return btn_convert_dxf;
+        case Button::SavePreset:
+            return btn_save_preset;
+        case Button::LoadPreset:
+            return btn_load_preset;
     }
     return nullptr;
 }

@@ -27,7 +27,7 @@ namespace qv {
 class ControlPanel : public QFrame {
     Q_OBJECT
   public:
-    enum class Button { Load, Clear, Denoise, Convert };
+    enum class Button { Load, Clear, Denoise, Convert, SavePreset, LoadPreset };
 
     explicit ControlPanel(const TextTable& txt, QWidget* parent = nullptr);
 
@@ -74,6 +74,8 @@ class ControlPanel : public QFrame {
     void convert_clicked();
     // An output setting changed (nothing needs tracing again).
     void output_edited();
+    void save_preset_clicked();
+    void load_preset_clicked();
 
   private:
     struct Row {
@@ -102,6 +104,8 @@ class ControlPanel : public QFrame {
     QToolButton* btn_output_ = nullptr;
     QWidget* output_box_ = nullptr;
     QLabel* lbl_report_ = nullptr;
+    QPushButton* btn_save_preset = nullptr;
+    QPushButton* btn_load_preset = nullptr;
 };
 
 }  // namespace qv

@@ -95,6 +95,8 @@ void QuorvanePro::init_ui() {
     });
     connect(panel->output_toggle(), &QToolButton::toggled, this,
             [this] { panel->save_output(*settings); });
+    connect(panel, &ControlPanel::save_preset_clicked, this, [this] { _save_preset(); });
+    connect(panel, &ControlPanel::load_preset_clicked, this, [this] { _load_preset(); });
 
     // The origin of the export mapping: never shown, so it stays at bottom right.
     combo_origin = new QComboBox(this);

@@ -92,6 +92,8 @@ class QuorvanePro : public QMainWindow {
     // The cut report of the current contours under the export buttons.
     void _update_cut_report();
     void _convert_dxf_splines();
+    void _save_preset();
+    void _load_preset();
 
     // ---- vectorisation jobs ----
     void process_image(int draw_overlay = 0, bool fit = false);

@@ -1,11 +1,18 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/format.h"
 #include "engine/param_table.h"
+#include "engine/preset.h"
 #include "export/export_formats.h"
 
 namespace qv::cli {
@@ -32,23 +39,6 @@ const std::vector<IntOption>& int_options() {
     return table;
 }
 
-struct FlagOption {
-    const char* name;
-    std::function<void(Options&)> set;
-};
-
-const std::vector<FlagOption>& flag_options() {
-    static const std::vector<FlagOption> table = {
-        {"--no-potrace", [](Options& o) { o.no_potrace = true; }},
-        {"--external-potrace", [](Options& o) { o.external_potrace = true; }},
-        {"--quiet", [](Options& o) { o.quiet = true; }},
-        {"-q", [](Options& o) { o.quiet = true; }},
-        {"--arcs", [](Options& o) { o.spline_arcs = true; }},
-        {"--close", [](Options& o) { o.spline_close = true; }},
-    };
-    return table;
-}
-
 QString number_text(double v, int decimals) {
     return qfixed(v, decimals);
 }
@@ -66,9 +56,15 @@ int parse_int(const QString& opt, const QString& text, int min, int max) {
     return v;
 }
 
-double parse_double(const QString& opt, const QString& text, double min, double max, int decimals) {
+double parse_double(const QString& opt, const QString& text, double min, double max, int decimals,
+                    bool length = false) {
     bool ok = false;
-    const double v = text.toDouble(&ok);  // C locale: a point as decimal separator
+    double v = text.toDouble(&ok);  // C locale: a point as decimal separator
+    if (!ok && length) {
+        const std::optional<double> mm = parse_length_mm(text);
+        ok = mm.has_value();
+        v = mm.value_or(0.0);
+    }
     if (!ok || !std::isfinite(v) || v < min || v > max)
         throw UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
                              .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
@@ -90,12 +86,32 @@ CropRect parse_crop(const QString& text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
+// The value of a flag given as --flag=VALUE.
+bool parse_bool(const QString& opt, const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
+        t == QLatin1String("on"))
+        return true;
+    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
+        t == QLatin1String("off"))
+        return false;
+    throw UsageError(QCoreApplication::translate("quorvane-cli",
+                                                 "%1 takes no value, or one of true, false, "
+                                                 "1, 0, yes, no, on, off (got \"%2\")")
+                         .arg(opt, text)
+                         .toStdString());
+}
+
+// Millimetre rows (the width and any other length) also take cm and inches.
+bool is_length(const ParamRow& row) {
+    return row.kind == ParamKind::Double && QLatin1String(row.suffix) == QLatin1String(" mm");
+}
+
 // Reads the value of a parameter row into the options.
-void set_param(Options& o, const ParamRow& row, const QString& flag,
-               const std::function<QString()>& value_of) {
+void set_param(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
     switch (row.kind) {
         case ParamKind::Bool:
-            set_param_value(o.params, row, 1.0);
+            set_param_value(o.params, row, parse_bool(flag, value) ? 1.0 : 0.0);
             break;
         case ParamKind::Choice: {
             const QString text = value_of();
@@ -128,11 +144,12 @@ void set_param(Options& o, const ParamRow& row, const QString& flag,
         case ParamKind::Int:
             set_param_value(
                 o.params, row,
-                parse_int(flag, value_of(), static_cast<int>(row.min), static_cast<int>(row.max)));
+                parse_int(flag, value, static_cast<int>(row.min), static_cast<int>(row.max)));
             break;
         case ParamKind::Double:
-            set_param_value(o.params, row,
-                            parse_double(flag, value_of(), row.min, row.max, row.decimals));
+            set_param_value(
+                o.params, row,
+                parse_double(flag, value, row.min, row.max, row.decimals, is_length(row)));
             break;
     }
 }
@@ -225,7 +242,6 @@ const IntOption& int_option(const char* name) {
 Options parse_arguments(const QStringList& args) {
     Options o;
     if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
-    int i = 0;
     if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         o.help = true;
         return o;
@@ -234,76 +250,197 @@ Options parse_arguments(const QStringList& args) {
         o.help_output = true;
         return o;
     }
-    o.command = args[i++];
+    if (args[0] == QLatin1String("--version")) {
+        o.version = true;
+        return o;
+    }
+    o.command = args[0];
     const QStringList commands = {"trace", "mask", "import", "convert-splines"};
     if (!commands.contains(o.command))
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(o.command).toStdString());
 
-    auto value_of = [&](const QString& opt) -> QString {
-        if (i >= args.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(opt).toStdString());
-        return args[i++];
+    // Everything after "--" is an input, whatever it looks like.
+    QStringList rest = args.mid(1), after_dashes;
+    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
+        after_dashes = rest.mid(dashes + 1);
+        rest = rest.first(dashes);
+    }
+
+    // CLI11 splits the words (--option VALUE, --option=VALUE, -o VALUE, flags,
+    // inputs); the values are then read in the order given, so the first
+    // mistake on the line is the one reported, in our words.
+    CLI::App app{"quorvane-cli"};
+    app.set_help_flag();
+    app.allow_extras(true);
+    std::vector<std::string> positionals;
+    app.add_option("INPUT", positionals);
+    struct Reader {
+        QString name;
+        bool flag;
+        // value: the option's VALUE; a flag's is "true" when given bare.
+        std::function<void(const QString& value)> read;
+    };
+    std::unordered_map<const CLI::Option*, Reader> readers;
+    const auto value_option = [&](const std::string& names, const QString& name,
+                                  std::function<void(const QString&)> read) {
+        CLI::Option* opt =
+            app.add_option(names)->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
+        readers[opt] = {name, false, std::move(read)};
+    };
+    const auto flag_option = [&](const std::string& names, const QString& name,
+                                 std::function<void(bool)> set) {
+        CLI::Option* opt =
+            app.add_flag(names)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        readers[opt] = {name, true, [name, set](const QString& v) { set(parse_bool(name, v)); }};
     };
 
-    bool only_inputs = false;
-    while (i < args.size()) {
-        const QString a = args[i++];
-        if (only_inputs || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
-            o.inputs << a;
-            continue;
-        }
-        if (a == QLatin1String("--")) {
-            only_inputs = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            o.output = value_of(a);
-        } else if (a == QLatin1String("--format")) {
-            o.format = value_of(a).toLower();
-            if (!find_export_format(o.format))
-                throw UsageError(QStringLiteral("--format takes %1")
-                                     .arg(export_format_names())
-                                     .toStdString());
-        } else if (a == QLatin1String("--help-output")) {
-            o.help_output = true;
-        } else if (a == QLatin1String("--fit")) {
-            parse_fit(o, value_of(a));
-        } else if (a == QLatin1String("--report")) {
-            o.report = true;
-        } else if (a == QLatin1String("--report-json")) {
-            o.report_json = value_of(a);
-        } else if (a == QLatin1String("--tolerance")) {
-            o.spline_tolerance = parse_double(a, value_of(a), 0.000001, 1000000.0, 6);
-        } else if (a == QLatin1String("--crop")) {
-            o.crop = parse_crop(value_of(a));
-        } else if (const ParamRow* row = find_param_flag(a.toStdString())) {
-            set_param(o, *row, a, [&] { return value_of(a); });
-        } else {
-            bool known = false;
-            for (const auto& f : flag_options()) {
-                if (a == QLatin1String(f.name)) {
-                    f.set(o);
-                    known = true;
-                }
-            }
-            for (const auto& n : int_options()) {
-                if (!known && a == QLatin1String(n.name)) {
-                    n.set(o, parse_int(a, value_of(a), n.min, n.max));
-                    known = true;
-                }
-            }
-            if (!known)
-                throw UsageError(QStringLiteral("unknown option \"%1\"").arg(a).toStdString());
+    for (const ParamRow& row : param_table()) {
+        const QString flag = QString::fromUtf8(row.flag);
+        if (row.kind == ParamKind::Bool)
+            flag_option(row.flag, flag,
+                        [&o, &row](bool on) { set_param_value(o.params, row, on ? 1.0 : 0.0); });
+        else
+            value_option(row.flag, flag,
+                         [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); });
+    }
+    value_option("-o,--output", QStringLiteral("-o"), [&o](const QString& v) { o.output = v; });
+    value_option("--format", QStringLiteral("--format"), [&o](const QString& v) {
+        o.format = v.toLower();
+        if (!find_export_format(o.format))
+            throw UsageError(
+                QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
+    });
+    value_option("--crop", QStringLiteral("--crop"),
+                 [&o](const QString& v) { o.crop = parse_crop(v); });
+    for (const IntOption& n : int_options()) {
+        const QString name = QString::fromUtf8(n.name);
+        value_option(n.name, name, [&o, &n, name](const QString& v) {
+            n.set(o, parse_int(name, v, n.min, n.max));
+        });
+    }
+    flag_option("--no-potrace", QStringLiteral("--no-potrace"),
+                [&o](bool on) { o.no_potrace = on; });
+    flag_option("--external-potrace", QStringLiteral("--external-potrace"),
+                [&o](bool on) { o.external_potrace = on; });
+    value_option("--fit", QStringLiteral("--fit"), [&o](const QString& v) { parse_fit(o, v); });
+    flag_option("--report", QStringLiteral("--report"), [&o](bool on) { o.report = on; });
+    value_option("--report-json", QStringLiteral("--report-json"),
+                 [&o](const QString& v) { o.report_json = v; });
+    value_option("--tolerance", QStringLiteral("--tolerance"), [&o](const QString& v) {
+        o.spline_tolerance = parse_double(QStringLiteral("--tolerance"), v, 0.000001, 1000000.0, 6);
+    });
+    flag_option("--arcs", QStringLiteral("--arcs"), [&o](bool on) { o.spline_arcs = on; });
+    flag_option("--close", QStringLiteral("--close"), [&o](bool on) { o.spline_close = on; });
+    flag_option("--help-output", QStringLiteral("--help-output"),
+                [&o](bool on) { o.help_output = on; });
+    flag_option("-q,--quiet", QStringLiteral("--quiet"), [&o](bool on) { o.quiet = on; });
+    flag_option("-h,--help", QStringLiteral("--help"), [&o](bool on) { o.help = on; });
+    flag_option("--version", QStringLiteral("--version"), [&o](bool on) { o.version = on; });
+
+    // A preset goes first, whatever its place: the options given beside it win.
+    CLI::Option* preset = app.add_option("--preset")
+                              ->expected(0, 1)
+                              ->allow_extra_args(false)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+
+    std::vector<std::string> words;
+    for (const QString& a : rest) words.push_back(a.toStdString());
+    std::reverse(words.begin(), words.end());  // CLI11 takes them last first
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    for (const std::string& file : preset->results()) {
+        const QString path = QString::fromStdString(file);
+        if (path.isEmpty()) throw UsageError("--preset needs a value");
+        try {
+            apply_preset_file(path, o.params);
+        } catch (const PresetError& e) {
+            throw UsageError(
+                (path + QStringLiteral(": ") + QString::fromUtf8(e.what())).toStdString());
         }
     }
-    if (o.help || o.help_output) return o;
+    std::unordered_map<const CLI::Option*, std::size_t> seen;
+    for (const CLI::Option* opt : app.parse_order()) {
+        const auto it = readers.find(opt);
+        if (it == readers.end()) continue;  // the inputs
+        const Reader& r = it->second;
+        const std::size_t k = seen[opt]++;
+        const QString value =
+            k < opt->results().size() ? QString::fromStdString(opt->results()[k]) : QString();
+        if (!r.flag && value.isEmpty())
+            throw UsageError(QStringLiteral("%1 needs a value").arg(r.name).toStdString());
+        r.read(value);
+    }
+    for (const std::string& extra : app.remaining()) {
+        const QString a = QString::fromStdString(extra);
+        if (a.startsWith(QLatin1Char('-')) && a != kStdStream)
+            throw UsageError(QStringLiteral("unknown option \"%1\"")
+                                 .arg(a.section(QLatin1Char('='), 0, 0))
+                                 .toStdString());
+        o.inputs << a;
+    }
+    for (const std::string& in : positionals) o.inputs << QString::fromStdString(in);
+    o.inputs << after_dashes;
+    if (o.help || o.help_output || o.version) return o;
     if (o.inputs.isEmpty()) throw UsageError("no input file given");
+    if (o.inputs.contains(kStdStream) && o.inputs.size() > 1)
+        throw UsageError(QCoreApplication::translate(
+                             "quorvane-cli", "- (standard input) must be the only input file")
+                             .toStdString());
     if (o.command != QLatin1String("trace") && o.inputs.size() > 1)
         throw UsageError(
             QStringLiteral("%1 takes exactly one input file").arg(o.command).toStdString());
     if (o.output.isEmpty() && o.command != QLatin1String("convert-splines"))
         throw UsageError("-o OUT is required");
+    if (o.output.isEmpty() && o.inputs.front() == kStdStream)
+        throw UsageError(
+            QCoreApplication::translate("quorvane-cli",
+                                        "-o OUT is required when the input is - (standard input)")
+                .toStdString());
+    if (o.output == kStdStream && o.command == QLatin1String("trace")) {
+        if (o.inputs.size() > 1)
+            throw UsageError(
+                QCoreApplication::translate("quorvane-cli",
+                                            "-o - (standard output) takes exactly one input file")
+                    .toStdString());
+        if (o.format.isEmpty())
+            throw UsageError(QCoreApplication::translate("quorvane-cli",
+                                                         "-o - (standard output) needs --format F")
+                                 .toStdString());
+    }
     return o;
+}
+
+std::optional<double> parse_length_mm(const QString& text) {
+    static constexpr struct {
+        const char* unit;
+        double mm;
+    } kUnits[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}};
+    const QString t = text.trimmed();
+    for (const auto& u : kUnits) {
+        if (!t.endsWith(QLatin1String(u.unit), Qt::CaseInsensitive)) continue;
+        bool ok = false;
+        const double v = t.chopped(2).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(v)) return v * u.mm;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok && std::isfinite(v)) return v;
+    return std::nullopt;
+}
+
+QString version_text() {
+    return QStringLiteral("quorvane-cli (Quorvane PRO) " QV_VERSION "\n") +
+           QCoreApplication::translate(
+               "quorvane-cli",
+               "Licence: GNU Affero General Public License, version 3 or later "
+               "(AGPL-3.0-or-later).\n"
+               "This is free software: you may change and share it under that licence.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 QString usage_text() {
@@ -316,9 +453,15 @@ QString usage_text() {
     options +=
         option_line(QStringLiteral("--no-potrace"),
                     QStringLiteral("trace with the OpenCV contour tracer instead of potrace"));
+    options += option_line(QStringLiteral("--external-potrace"),
+                           QStringLiteral("run the potrace program instead of its library"));
     options += option_line(QStringLiteral("--format F"),
                            export_format_names() + QStringLiteral(", for several inputs (") +
                                QLatin1String(export_formats().front().key) + QLatin1Char(')'));
+    options += option_line(
+        QStringLiteral("--preset FILE"),
+        QCoreApplication::translate(
+            "quorvane-cli", "settings saved in the window (JSON); the options given here win"));
     options += int_option_help(int_option("--jobs"));
     options += option_line(
         QStringLiteral("--tolerance T"),
@@ -332,6 +475,9 @@ QString usage_text() {
     options += option_line(QStringLiteral("--quiet, -q"),
                            QStringLiteral("no progress bar and no summary"));
     options += option_line(QStringLiteral("--help, -h"), QStringLiteral("this text"));
+    options +=
+        option_line(QStringLiteral("--version"),
+                    QCoreApplication::translate("quorvane-cli", "the version and the licence"));
 
     return QStringLiteral(
                "Usage:\n"
@@ -358,7 +504,14 @@ QString usage_text() {
                "\n"
                "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
                "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
-               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n");
+               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n") +
+           QCoreApplication::translate(
+               "quorvane-cli",
+               "An input that traces to no contour fails in every format (nothing written).\n"
+               "Options also take --option=VALUE; millimetre values also take a unit:\n"
+               "120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);\n"
+               "-o - writes standard output (trace: with --format F; mask, import: PNG).\n") +
+           QLatin1Char('\n') + output_usage_text();
 }
 
 QString output_usage_text() {

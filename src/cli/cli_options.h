@@ -39,7 +39,11 @@ struct Options {
     double spline_tolerance = 0.1;  // drawing units
     bool spline_arcs = false;
     bool spline_close = false;
+    bool version = false;
 };
+
+// The input and output name that stand for standard input and output.
+inline const QString kStdStream = QStringLiteral("-");
 
 // Throws UsageError with a message naming the option and its range.
 Options parse_arguments(const QStringList& args);
@@ -48,5 +52,11 @@ QString usage_text();
 
 // The output options (profile, origin, sizing, layers, order, kerf, report).
 QString output_usage_text();
+// What --version prints: the program, its version and its licence.
+QString version_text();
+
+// A length in millimetres from "120", "120mm", "12cm" or "4.7in" (a bare
+// number is millimetres); nullopt when the text is none of these.
+std::optional<double> parse_length_mm(const QString& text);
 
 }  // namespace qv::cli

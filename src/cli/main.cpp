@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@
 #include "app/strings.h"
 #include "cli/cli_options.h"
 #include "cli/path_identity.h"
+#include "cli/std_streams.h"
 #include "cli/stderr_filter.h"
+#include "cli/wildcards.h"
 #include "engine/preprocess.h"
 #include "engine/vectorize.h"
 #include "export/export_formats.h"
@@ -56,6 +59,22 @@ void print_out(const QString& s) {
     const QByteArray b = s.toUtf8();
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
     std::fflush(stdout);
+}
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("quorvane-cli", text);
+}
+
+// The copy of standard input, shown as "-" in messages.
+QString g_stdin_copy;
+
+QString shown_name(const QString& input) {
+    return !g_stdin_copy.isEmpty() && input == g_stdin_copy ? qv::cli::kStdStream : input;
+}
+
+// A message about one file: "quorvane-cli: FILE: reason".
+QString file_line(const QString& input, const QString& reason) {
+    return QStringLiteral("quorvane-cli: ") + shown_name(input) + QStringLiteral(": ") + reason;
 }
 
 // A failure of one file, with the prefix the window shows for it.
@@ -90,7 +109,7 @@ cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
     check_regular_input(input);
     try {
         qv::ImportedAsset asset = qv::import_asset(input);
-        if (!asset.note.isEmpty()) warn(input + QStringLiteral(": warning: ") + asset.note);
+        if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
     } catch (const std::exception& e) {
@@ -184,6 +203,11 @@ EncodeImage image_encoder() {
                             .arg(QCoreApplication::applicationFilePath())};
     }
     return fn;
+}
+
+// An input that traces to nothing fails alike in every format.
+void refuse_empty(const QString& format, const Traced& t) {
+    if (t.contours.empty() && t.open_paths.empty()) throw FileError{tr("no contours: no %1 written").arg(format.toUpper())};
 }
 
 void write_image(const cv::Mat& img, const QString& out) {
@@ -356,21 +380,21 @@ int write_reports(const Options& o, const std::vector<Job>& jobs,
 
 int run_trace(const Options& o) {
     std::vector<Job> jobs;
-    const bool batch = o.inputs.size() > 1 || QFileInfo(o.output).isDir();
+    const bool batch =
+        o.inputs.size() > 1 || (o.output != qv::cli::kStdStream && QFileInfo(o.output).isDir());
     if (!batch) {
         const QString fmt = o.format.isEmpty() ? format_of(o.output) : o.format;
         if (fmt.isEmpty())
             throw qv::cli::UsageError(QStringLiteral("the extension of OUT picks the format: %1")
                                           .arg(qv::export_format_names(QStringLiteral(".")))
                                           .toStdString());
-        refuse_overwrite(o.output, o.inputs);
+        if (o.output != qv::cli::kStdStream) refuse_overwrite(o.output, o.inputs);
         jobs.push_back({o.inputs[0], o.output, fmt, {}});
     } else {
         const QString fmt =
             o.format.isEmpty() ? QString::fromLatin1(qv::export_formats().front().key) : o.format;
         if (!QDir().mkpath(o.output)) {
-            print_err(
-                QStringLiteral("quorvane-cli: cannot create the directory %1\n").arg(o.output));
+            print_err(file_line(o.output, tr("cannot create the directory")) + '\n');
             return 1;
         }
         QSet<QString> used;
@@ -404,7 +428,7 @@ int run_trace(const Options& o) {
     auto worker = [&]() {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             const Job& j = jobs[i];
-            const QString name = QFileInfo(j.input).fileName();
+            const QString name = QFileInfo(shown_name(j.input)).fileName();
             progress.started(name);
             QString failure;
             try {
@@ -413,14 +437,21 @@ int run_trace(const Options& o) {
                 const cv::Mat img = working_image(j.input, o, warn, &uncropped_w);
                 const Traced t = trace_image(img, o);
                 if (t.fallback && !o.no_potrace)
-                    warn(j.input + QStringLiteral(": warning: potrace could not be used; traced "
-                                                  "with OpenCV contour following instead"));
+                    warn(file_line(j.input, tr("warning: potrace could not be used; traced "
+                                               "with OpenCV contour following instead")));
+                refuse_empty(j.format, t);
                 qv::CutReport report;
-                write_output(j.format, img, t, o, j.output, uncropped_w,
-                             want_report ? &report : nullptr);
+                qv::CutReport* const wanted = want_report ? &report : nullptr;
+                if (j.output == qv::cli::kStdStream) {
+                    const qv::cli::StdoutFile out(j.format);
+                    write_output(j.format, img, t, o, out.path(), uncropped_w, wanted);
+                    out.send();
+                } else {
+                    write_output(j.format, img, t, o, j.output, uncropped_w, wanted);
+                }
                 if (want_report) reports[i] = report;
             } catch (const std::exception& e) {
-                failure = j.input + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                failure = file_line(j.input, QString::fromUtf8(e.what()));
             }
             progress.done(failure);
         }
@@ -444,7 +475,16 @@ int run_single(const Options& o) {
     const QString output = o.command == QLatin1String("convert-splines") && o.output.isEmpty()
                                ? qv::converted_name_proposal(input)
                                : o.output;
-    refuse_overwrite(output, o.inputs);
+    const bool to_stdout = output == qv::cli::kStdStream;
+    if (!to_stdout) refuse_overwrite(output, o.inputs);
+    // Standard output: an image as PNG, a converted drawing as DXF.
+    const std::unique_ptr<qv::cli::StdoutFile> piped =
+        to_stdout
+            ? std::make_unique<qv::cli::StdoutFile>(o.command == QLatin1String("convert-splines")
+                                                        ? QStringLiteral("dxf")
+                                                        : QStringLiteral("png"))
+            : nullptr;
+    const QString target = piped ? piped->path() : output;
     const Warn warn = [](const QString& line) { print_err(line + '\n'); };
     try {
         if (o.command == QLatin1String("mask")) {
@@ -456,9 +496,9 @@ int run_single(const Options& o) {
                 throw FileError{QStringLiteral("Błąd wektoryzacji: ") +
                                 QString::fromUtf8(e.what())};
             }
-            write_image(mask, output);
+            write_image(mask, target);
         } else if (o.command == QLatin1String("import")) {
-            write_image(working_image(input, o, warn), output);
+            write_image(working_image(input, o, warn), target);
         } else {  // convert-splines
             try {
                 check_regular_input(input);
@@ -466,15 +506,26 @@ int run_single(const Options& o) {
                 so.tolerance = o.spline_tolerance;
                 so.arcs = o.spline_arcs;
                 so.close = o.spline_close;
-                const qv::ConversionResult r = qv::convert_dxf_file(input, output, so);
-                if (!o.quiet) print_out(r.message + '\n');
+                const qv::ConversionResult r = qv::convert_dxf_file(input, target, so);
+                // With the drawing on standard output, its report goes to standard error.
+                if (!o.quiet && piped)
+                    print_err(r.message + '\n');
+                else if (!o.quiet)
+                    print_out(r.message + '\n');
             } catch (const std::exception& e) {
                 throw FileError{QStringLiteral("Błąd konwersji DXF: ") +
                                 QString::fromUtf8(e.what())};
             }
         }
+        if (piped) {
+            try {
+                piped->send();
+            } catch (const std::exception& e) {
+                throw FileError{QString::fromUtf8(e.what())};
+            }
+        }
     } catch (const FileError& e) {
-        print_err(input + QStringLiteral(": ") + QString::fromUtf8(e.what()) + '\n');
+        print_err(file_line(input, QString::fromUtf8(e.what())) + '\n');
         return 1;
     }
     return 0;
@@ -505,6 +556,30 @@ int main(int argc, char** argv) {
         if (o.help_output) {
             print_out(qv::cli::output_usage_text());
             return 0;
+        }
+        if (o.version) {
+            print_out(qv::cli::version_text());
+            return 0;
+        }
+#if defined(_WIN32)
+        // The Windows shell leaves quoted and unquoted patterns alike to the program.
+        o.inputs = qv::cli::expand_wildcards(o.inputs);
+#endif
+#if !defined(_WIN32)
+        // A reader that stops early (head) is a failed write, not a killed process
+        // that leaves its temporary files behind.
+        if (o.output == qv::cli::kStdStream) std::signal(SIGPIPE, SIG_IGN);
+#endif
+        std::unique_ptr<qv::cli::StdinFile> piped_input;
+        if (o.inputs.front() == qv::cli::kStdStream) {
+            try {
+                piped_input = std::make_unique<qv::cli::StdinFile>();
+            } catch (const std::exception& e) {
+                print_err(file_line(qv::cli::kStdStream, QString::fromUtf8(e.what())) + '\n');
+                return 1;
+            }
+            g_stdin_copy = piped_input->path();
+            o.inputs.front() = g_stdin_copy;
         }
         if (o.command == QLatin1String("trace")) return run_trace(o);
         return run_single(o);

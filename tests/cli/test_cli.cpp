@@ -13,13 +13,18 @@
 #include <cstdio>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <system_error>
 
+#include "cli/cli_options.h"
 #include "cli/path_identity.h"
+#include "cli/std_streams.h"
 #include "cli/stderr_filter.h"
+#include "cli/wildcards.h"
 #include "engine/param_table.h"
 #include "engine/potrace_lib.h"
 #include "engine/preprocess.h"
+#include "engine/preset.h"
 #include "platform/imageio/imageio.h"
 #include "testutil.h"
 
@@ -298,7 +303,8 @@ TEST(CliOverwrite, ABatchIntoItsInputFolderKeepsTheInputs) {
         EXPECT_EQ(r.exit_code, 1);
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
         ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(lines[0].startsWith("plan.png: not written: the output ")) << lines[0].data();
+        EXPECT_TRUE(lines[0].startsWith("quorvane-cli: plan.png: not written: the output "))
+            << lines[0].data();
         EXPECT_TRUE(lines[0].endsWith("plan.dxf would overwrite the input plan.dxf"))
             << lines[0].data();
         EXPECT_EQ(qvtest::read_all(dir.filePath("plan.dxf")), drawing);
@@ -343,7 +349,7 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
                                   {"trace", "disc.png", "-o", "d.json", "--external-potrace"}, env);
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.trimmed(),
-              "disc.png: warning: potrace could not be used; traced with "
+              "quorvane-cli: disc.png: warning: potrace could not be used; traced with "
               "OpenCV contour following instead");
     EXPECT_TRUE(qvtest::read_all(dir.filePath("d.json")).contains("\"tracer\":\"fallback\""));
     // potrace's library built in: the program is not needed.
@@ -372,8 +378,9 @@ TEST(CliWarnings, FallbackTracerAndReducedPdfResolution) {
     const auto p = qvtest::run_in(
         dir.path(), cli(),
         {"trace", "huge.pdf", "-o", "h.json", "--crop", "0,0,50,50", "--no-potrace"});
-    EXPECT_EQ(p.exit_code, 0) << p.err.toStdString();
-    EXPECT_TRUE(p.err.startsWith("huge.pdf: warning: ")) << p.err.toStdString();
+    // The page is blank: the warning, then the line of the empty result.
+    EXPECT_EQ(p.exit_code, 1) << p.err.toStdString();
+    EXPECT_TRUE(p.err.startsWith("quorvane-cli: huge.pdf: warning: ")) << p.err.toStdString();
     EXPECT_TRUE(p.err.contains(" dpi")) << p.err.toStdString();
 }
 
@@ -549,7 +556,7 @@ TEST(CliBatch, HostileInputsEachFailOnTheirOwnLine) {
     ASSERT_EQ(lines.size(), bad.size() + 1) << r.err.toStdString();
     for (const QString& b : bad) {
         int n = 0;
-        for (const QByteArray& l : lines) n += l.startsWith((b + ": ").toUtf8());
+        for (const QByteArray& l : lines) n += l.startsWith(("quorvane-cli: " + b + ": ").toUtf8());
         EXPECT_EQ(n, 1) << b.toStdString() << "\n" << r.err.toStdString();
     }
     EXPECT_TRUE(lines.last().contains(QStringLiteral("%1 file(s): %2 done, %3 failed")
@@ -558,6 +565,313 @@ TEST(CliBatch, HostileInputsEachFailOnTheirOwnLine) {
                                           .arg(bad.size())
                                           .toUtf8()))
         << lines.last().toStdString();
+}
+
+// ---- Conventions of command-line tools -------------------------------------
+
+// Runs the tool with bytes on standard input and TMPDIR pointed at `tmp`.
+qvtest::ProcResult run_piped(const QStringList& args, const QByteArray& in, const QString& tmp) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp);
+    p.setProcessEnvironment(env);
+    p.start(cli(), args);
+    if (!p.waitForStarted()) return {};
+    p.write(in);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, "timed out"};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+TEST(CliConventions, VersionNamesProgramVersionAndLicence) {
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"trace", "--version"}}) {
+        const auto r = run_cli(args);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_TRUE(r.out.startsWith("quorvane-cli (Quorvane PRO) " QV_VERSION "\n"))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("AGPL-3.0-or-later")) << r.out.toStdString();
+    }
+}
+
+// --option=VALUE and lengths with units give the very bytes of the plain spelling.
+TEST(CliConventions, EqualsFormAndLengthUnits) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("disc.png");
+    write_disc_png(in);
+    const struct {
+        QStringList spelled, plain;
+    } cases[] = {
+        {{"--width-mm=120"}, {"--width-mm", "120"}},
+        {{"--width-mm=12cm"}, {"--width-mm", "120"}},
+        {{"--width-mm", "12 CM"}, {"--width-mm", "120"}},
+        {{"--width-mm=4.7in"}, {"--width-mm", "119.38"}},
+        {{"--width-mm=250mm", "--blur=2", "--bw-method=3"},
+         {"--width-mm", "250", "--blur", "2", "--bw-method", "3"}},
+        {{"--invert=true"}, {"--invert"}},
+        {{"--invert", "--invert=off"}, {}},
+        {{"--blur", "1", "--blur=3", "-q", "--quiet=no"}, {"--blur", "3"}},
+        {{"--format=svg", "--jobs=1", "--output=" + dir.filePath("x.svg")},
+         {"--format", "svg", "--jobs", "1", "-o", dir.filePath("x.svg")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spelled.join(' ').toStdString());
+        const bool has_output = c.plain.contains("-o");
+        QByteArray bytes[2];
+        for (int k = 0; k < 2; ++k) {
+            const QString out = dir.filePath(QStringLiteral("o%1.dxf").arg(k));
+            QStringList args{"trace", in};
+            if (!has_output) args << "-o" << out;
+            args << (k ? c.plain : c.spelled);
+            const auto r = run_cli(args);
+            ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+            bytes[k] = qvtest::read_all(has_output ? dir.filePath("x.svg") : out);
+        }
+        EXPECT_FALSE(bytes[0].isEmpty());
+        EXPECT_EQ(bytes[0], bytes[1]);
+    }
+    const struct {
+        QStringList args;
+        const char* expect;
+    } bad[] = {
+        {{"--width-mm=12ft"}, "--width-mm takes a number from 0.1 to 99999.0 (got \"12ft\")"},
+        {{"--width-mm", "0.001cm"}, "--width-mm takes a number from 0.1 to 99999.0"},
+        {{"--width-mm", "cm"}, "--width-mm takes a number"},
+        {{"--blur=99"}, "--blur takes a whole number from 0 to 15"},
+        {{"--blur="}, "--blur needs a value"},
+        {{"--quiet=maybe"}, "--quiet takes no value, or one of true, false"},
+        {{"--blur"}, "--blur needs a value"},
+        {{"--blur", "--thresh", "3"}, "--blur needs a value"},
+        {{"--invert=maybe"}, "--invert takes no value, or one of true, false"},
+        {{"--bogus=1"}, "unknown option \"--bogus\""},
+    };
+    for (const auto& b : bad) {
+        const auto r = run_cli(QStringList{"trace", in, "-o", dir.filePath("b.dxf")} + b.args);
+        EXPECT_EQ(r.exit_code, 2) << b.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(b.expect)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.dxf")));
+}
+
+TEST(CliConventions, LengthParsing) {
+    const struct {
+        const char* text;
+        std::optional<double> mm;
+    } cases[] = {
+        {"120", 120.0},  {"120mm", 120.0}, {"12cm", 120.0}, {"4.7in", 4.7 * 25.4},
+        {" 5 MM ", 5.0}, {"1e2mm", 100.0}, {"12ft", {}},    {"mm", {}},
+        {"", {}},        {"nanmm", {}},    {"infin", {}},   {"12,5cm", {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = qv::cli::parse_length_mm(QString::fromUtf8(c.text));
+        ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
+        }
+    }
+}
+
+// Standard input and output carry the same bytes as files, and the copies
+// they pass through are gone afterwards.
+TEST(CliConventions, StandardInputAndOutput) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tmp = dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QString in = dir.filePath("disc.png");
+    write_disc_png(in);
+    const QByteArray png = qvtest::read_all(in);
+    for (const char* fmt : {"dxf", "svg", "plt", "json"}) {
+        SCOPED_TRACE(fmt);
+        const QString out = dir.filePath(QStringLiteral("ref.") + fmt);
+        ASSERT_EQ(run_cli({"trace", in, "-o", out, "--width-mm", "80"}).exit_code, 0);
+        const QByteArray ref = qvtest::read_all(out);
+        const auto piped =
+            run_piped({"trace", "-", "-o", "-", "--format", fmt, "--width-mm", "80"}, png, tmp);
+        EXPECT_EQ(piped.exit_code, 0) << piped.err.toStdString();
+        EXPECT_EQ(piped.out, ref);
+        EXPECT_EQ(piped.err, "");
+        const QString from_stdin = dir.filePath(QStringLiteral("s.") + fmt);
+        const auto r = run_piped({"trace", "-", "-o", from_stdin, "--width-mm", "80"}, png, tmp);
+        EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+        EXPECT_EQ(qvtest::read_all(from_stdin), ref);
+    }
+    // Other commands: the mask as PNG, a drawing converted through both streams.
+    const auto mask = run_piped({"mask", "-", "-o", "-"}, png, tmp);
+    EXPECT_EQ(mask.exit_code, 0) << mask.err.toStdString();
+    const cv::Mat m =
+        cv::imdecode(std::vector<uchar>(mask.out.begin(), mask.out.end()), cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.cols, 300);
+    EXPECT_EQ(m.type(), CV_8UC1);
+    const QString dxf = qvtest::sample("splines_leaf_R2007.dxf");
+    ASSERT_EQ(run_cli({"convert-splines", dxf, "-o", dir.filePath("conv.dxf"), "-q"}).exit_code, 0);
+    const auto conv = run_piped({"convert-splines", "-", "-o", "-"}, qvtest::read_all(dxf), tmp);
+    EXPECT_EQ(conv.exit_code, 0) << conv.err.toStdString();
+    EXPECT_EQ(conv.out, qvtest::read_all(dir.filePath("conv.dxf")));
+    EXPECT_FALSE(conv.err.isEmpty());  // the report, kept off the drawing
+    // Content that is no input, and input cut short: one line naming "-".
+    for (const QByteArray& junk : {QByteArray("hello\n"), QByteArray(), png.left(200)}) {
+        const auto r = run_piped({"trace", "-", "-o", dir.filePath("j.dxf")}, junk, tmp);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.err.startsWith("quorvane-cli: -: ")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("j.dxf")));
+    EXPECT_EQ(qvtest::dir_entries(tmp), QStringList{});
+    // Usage errors.
+    const struct {
+        QStringList args;
+        const char* expect;
+    } bad[] = {
+        {{"trace", "-", "-o", "-"}, "-o - (standard output) needs --format F"},
+        {{"trace", in, in, "-o", "-", "--format", "dxf"}, "takes exactly one input file"},
+        {{"trace", "-", in, "-o", "x.dxf"}, "- (standard input) must be the only input file"},
+        {{"convert-splines", "-"}, "-o OUT is required when the input is -"},
+    };
+    for (const auto& b : bad) {
+        const auto r = run_piped(b.args, png, tmp);
+        EXPECT_EQ(r.exit_code, 2) << b.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(b.expect)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The importers pick a reader by the file ending: every sample's head names its own.
+TEST(CliConventions, ContentOfStandardInputNamesTheFormat) {
+    const QStringList names = qvtest::dir_entries(qvtest::sample(""));
+    int checked = 0;
+    for (const QString& name : names) {
+        QString want = QFileInfo(name).suffix().toLower();
+        if (want == "jpeg") want = "jpg";
+        if (want == "tiff") want = "tif";
+        if (!QStringList{"png", "jpg", "bmp", "gif", "tif", "webp", "avif", "pdf", "dxf"}.contains(
+                want))
+            continue;
+        EXPECT_EQ(qv::cli::sniff_extension(qvtest::read_all(qvtest::sample(name)).left(4096)), want)
+            << name.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    for (const QByteArray& junk : {QByteArray(), QByteArray("hello"), QByteArray("\0\0\0\0"),
+                                   QByteArray("0\nLINE\n"), QByteArray("II")})
+        EXPECT_EQ(qv::cli::sniff_extension(junk), "") << junk.toStdString();
+    EXPECT_EQ(qv::cli::sniff_extension("  0\r\nSECTION\r\n  2\r\nHEADER\r\n"), "dxf");
+}
+
+// Windows leaves wildcards to the program; the expansion itself runs anywhere.
+TEST(CliConventions, WildcardExpansion) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a.png", "B.PNG", "c.jpg", ".hidden.png", "ab.png", "sub/d.png"}) {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+        ASSERT_TRUE(qvtest::write_raw(dir.filePath(name), "x"));
+    }
+    const QString d = dir.path() + '/';
+    const struct {
+        QStringList args;
+        QStringList expect;
+    } cases[] = {
+        {{d + "*.png"}, {d + "a.png", d + "ab.png", d + "B.PNG"}},
+        {{d + "?.png", d + "c.jpg"}, {d + "a.png", d + "B.PNG", d + "c.jpg"}},
+        {{d + "[ab].png"}, {d + "a.png", d + "B.PNG"}},
+        {{d + ".*"}, {d + ".hidden.png"}},
+        {{d + "sub/*"}, {d + "sub/d.png"}},
+        {{d + "none*.png", d + "plain.png"}, {d + "none*.png", d + "plain.png"}},
+        {{d + "s*/d.png"}, {d + "s*/d.png"}},  // folders are taken literally
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::cli::expand_wildcards(c.args), c.expect) << c.args.join(' ').toStdString();
+    // Relative patterns stay relative.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(qv::cli::expand_wildcards({"*.jpg"}), QStringList{"c.jpg"});
+    QDir::setCurrent(cwd);
+}
+
+// A picture that traces to nothing fails alike in every format, and nothing is written.
+TEST(CliConventions, EmptyResultFailsInEveryFormat) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const cv::Mat white(120, 160, CV_8UC3, cv::Scalar(255, 255, 255));
+    ASSERT_TRUE(cv::imwrite(dir.filePath("blank.png").toStdString(), white));
+    for (const char* fmt : {"dxf", "svg", "plt", "json"}) {
+        const QString out = QStringLiteral("blank.") + fmt;
+        for (const bool fallback : {false, true}) {
+            QStringList args{"trace", "blank.png", "-o", out};
+            if (fallback) args << "--no-potrace";
+            const auto r = qvtest::run_in(dir.path(), cli(), args);
+            EXPECT_EQ(r.exit_code, 1) << fmt;
+            EXPECT_EQ(r.err, QStringLiteral("quorvane-cli: blank.png: no contours: no %1 written\n")
+                                 .arg(QString::fromLatin1(fmt).toUpper())
+                                 .toUtf8());
+            EXPECT_FALSE(QFile::exists(dir.filePath(out))) << fmt;
+        }
+    }
+}
+
+// ---- Presets -----------------------------------------------------------------
+
+TEST(Preset, EveryRowRoundTripsAndAPartialPresetKeepsTheRest) {
+    qv::VectorizeParams p;
+    p.mm_width = 216.1;
+    p.blur = 7;
+    p.canny = true;
+    p.bw_method = qv::BwMethod::Blue;
+    p.brightness = -100;
+    p.invert = true;
+    qv::VectorizeParams q;
+    qv::apply_preset_text(qv::preset_text(p), q);
+    EXPECT_EQ(qv::preset_text(q), qv::preset_text(p));
+    EXPECT_NE(qv::preset_text(q), qv::preset_text(qv::VectorizeParams{}));
+    EXPECT_NE(qv::preset_text(p).find("\"mm_width\": 216.1,"), std::string::npos);
+    // Only the keys given change; choices also by their command-line name.
+    qv::apply_preset_text(R"({"bw_method": "green", "invert": false, "blur": 2.0, "canny": 0})", q);
+    EXPECT_EQ(q.bw_method, qv::BwMethod::Green);
+    EXPECT_FALSE(q.invert);
+    EXPECT_FALSE(q.canny);
+    EXPECT_EQ(q.blur, 2);
+    EXPECT_EQ(q.mm_width, 216.1);
+    EXPECT_EQ(q.brightness, -100);
+    const char* bad[] = {
+        R"({"blur": 2.5})",        R"({"bw_method": "purple"})",
+        R"({"invert": "yes"})",    R"({"mm_width": 1e999})",
+        R"({"thresh": -1})",       R"("blur")",
+        R"({"blur": 2} trailing)", "",
+    };
+    for (const char* text : bad) {
+        qv::VectorizeParams r = q;
+        EXPECT_THROW(qv::apply_preset_text(text, r), qv::PresetError) << text;
+        EXPECT_EQ(qv::preset_text(r), qv::preset_text(q)) << text;
+    }
+}
+
+TEST(Preset, FilesThatAreNoPreset) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(qvtest::write_raw(dir.filePath("big.json"), QByteArray(2 << 20, ' ')));
+    const struct {
+        QString path;
+        const char* expect;
+    } cases[] = {
+        {dir.filePath("missing.json"), "no such file"},
+        {dir.path(), "not a regular file"},
+        {dir.filePath("big.json"), "too large"},
+        {qvtest::sample("lineart_monogram_logo.png"), "not a valid JSON file (error at byte 1)"},
+    };
+    for (const auto& c : cases) {
+        qv::VectorizeParams p;
+        const std::string err =
+            qvtest::error_of<qv::PresetError>([&] { qv::apply_preset_file(c.path, p); });
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+    }
+    // Saving over a folder fails with the system's reason, as a PresetError.
+    EXPECT_THROW(qv::save_preset_file(dir.path(), qv::VectorizeParams{}), qv::PresetError);
 }
 
 }  // namespace
