@@ -114,7 +114,7 @@ void set_param(Options& o, const ParamRow& row, const QString& flag, const QStri
             set_param_value(o.params, row, parse_bool(flag, value) ? 1.0 : 0.0);
             break;
         case ParamKind::Choice: {
-            const QString text = value_of();
+            const QString& text = value;
             for (std::size_t k = 0; k < row.choices.size(); ++k) {
                 if (text == QLatin1String(row.choices[k].cli_name)) {
                     set_param_value(o.params, row, static_cast<double>(k));

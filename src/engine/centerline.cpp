@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc.hpp>
 #include <vector>
 
 #include "engine/trace.h"
@@ -26,6 +25,78 @@ constexpr int kSmoothRadius = 1;
 
 void check(const std::atomic<bool>* cancel) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw Cancelled();
+}
+
+// One sub-iteration's test of Zhang and Suen's thinning at the pixel p of a
+// 0/1 image (never on its outer rows or columns): one 0-to-1 transition around
+// it, 2 to 6 set neighbours, and the sub-iteration's two products zero.
+bool zs_deletable(const uchar* p, int step, int iter) {
+    const int p2 = p[-step], p3 = p[-step + 1], p4 = p[1], p5 = p[step + 1], p6 = p[step],
+              p7 = p[step - 1], p8 = p[-1], p9 = p[-step - 1];
+    const int a = (p2 == 0 && p3 == 1) + (p3 == 0 && p4 == 1) + (p4 == 0 && p5 == 1) +
+                  (p5 == 0 && p6 == 1) + (p6 == 0 && p7 == 1) + (p7 == 0 && p8 == 1) +
+                  (p8 == 0 && p9 == 1) + (p9 == 0 && p2 == 1);
+    const int b = p2 + p3 + p4 + p5 + p6 + p7 + p8 + p9;
+    const int m1 = iter == 0 ? (p2 * p4 * p6) : (p2 * p4 * p8);
+    const int m2 = iter == 0 ? (p4 * p6 * p8) : (p2 * p6 * p8);
+    return a == 1 && b >= 2 && b <= 6 && m1 == 0 && m2 == 0;
+}
+
+// Zhang and Suen's thinning of the non-zero pixels (result 0/255), the pixels
+// on the outer rows and columns left as they are. Each sub-iteration decides
+// on the state before it, as the whole-image formulation does, but looks only
+// at set pixels next to an unset one: no other pixel can be deleted, so big
+// filled areas cost their outline, not their area, per pass.
+cv::Mat zhang_suen_thinning(const cv::Mat& bin, const std::atomic<bool>* cancel) {
+    cv::Mat img = cv::Mat::zeros(bin.size(), CV_8UC1);
+    img.setTo(1, bin != 0);
+    const int step = static_cast<int>(img.step1());
+    const int rows = img.rows, cols = img.cols;
+    std::vector<int> candidates;  // offsets of set inner pixels next to an unset one
+    cv::Mat queued = cv::Mat::zeros(img.size(), CV_8UC1);
+    uchar* const data = img.data;
+    uchar* const in_queue = queued.data;
+    const auto consider = [&](int off) {
+        const int y = off / step, x = off % step;
+        if (y < 1 || y >= rows - 1 || x < 1 || x >= cols - 1) return;
+        if (!data[off] || in_queue[off]) return;
+        const uchar* p = data + off;
+        if (p[-step] && p[-step + 1] && p[1] && p[step + 1] && p[step] && p[step - 1] && p[-1] &&
+            p[-step - 1])
+            return;
+        in_queue[off] = 1;
+        candidates.push_back(off);
+    };
+    for (int y = 1; y < rows - 1; ++y)
+        for (int x = 1; x < cols - 1; ++x) consider(y * step + x);
+
+    std::vector<int> marked, kept;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int iter = 0; iter < 2; ++iter) {
+            check(cancel);
+            marked.clear();
+            for (const int off : candidates)
+                if (zs_deletable(data + off, step, iter)) marked.push_back(off);
+            if (marked.empty()) continue;
+            changed = true;
+            for (const int off : marked) data[off] = 0;
+            // The pixels left keep their places; the neighbours of the deleted
+            // ones may now be next to an unset pixel.
+            kept.clear();
+            for (const int off : candidates) {
+                if (data[off])
+                    kept.push_back(off);
+                else
+                    in_queue[off] = 0;
+            }
+            candidates.swap(kept);
+            for (const int off : marked)
+                for (const int d : {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1})
+                    consider(off + d);
+        }
+    }
+    return img * 255;
 }
 
 double norm(cv::Point2d v) {
@@ -746,7 +817,7 @@ cv::Mat skeleton_of(const cv::Mat& ink) {
     // Thinning looks at neighbours across the edge: keep a background border.
     cv::Mat padded;
     cv::copyMakeBorder(bin, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
-    cv::ximgproc::thinning(padded, skel, cv::ximgproc::THINNING_ZHANGSUEN);
+    skel = zhang_suen_thinning(padded, nullptr);
     return skel(cv::Rect(1, 1, ink.cols, ink.rows)).clone();
 }
 
@@ -765,8 +836,7 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     cv::Mat dist;
     cv::distanceTransform(padded, dist, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
     check(opt.cancel);
-    cv::Mat skel;
-    cv::ximgproc::thinning(padded, skel, cv::ximgproc::THINNING_ZHANGSUEN);
+    const cv::Mat skel = zhang_suen_thinning(padded, opt.cancel);
     check(opt.cancel);
 
     SkeletonGraph graph(skel, dist, opt.cancel);

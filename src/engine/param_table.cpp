@@ -20,43 +20,43 @@ constexpr std::array<ParamChoice, 5> kBwMethods{{
 }};
 
 constexpr std::array<ParamChoice, 4> kProfiles{{
-    {"spec", "Standard"},
-    {"laser-dxf", "Laser DXF (R12)"},
-    {"print-laser-svg", "Laser SVG (hairline)"},
-    {"plotter", "Plotter HP-GL"},
+    {"spec", QT_TRANSLATE_NOOP("ParamTable", "Standard")},
+    {"laser-dxf", QT_TRANSLATE_NOOP("ParamTable", "Laser DXF (R12)")},
+    {"print-laser-svg", QT_TRANSLATE_NOOP("ParamTable", "Laser SVG (hairline)")},
+    {"plotter", QT_TRANSLATE_NOOP("ParamTable", "Plotter HP-GL")},
 }};
 
 constexpr std::array<ParamChoice, 6> kOrigins{{
-    {"profile", "Profile"},
-    {"bottom-left", "Bottom left"},
-    {"top-left", "Top left"},
-    {"bottom-right", "Bottom right"},
-    {"centre", "Centre"},
-    {"artwork", "Artwork (all \u2265 0)"},
+    {"profile", QT_TRANSLATE_NOOP("ParamTable", "From profile")},
+    {"bottom-left", QT_TRANSLATE_NOOP("ParamTable", "Bottom left")},
+    {"top-left", QT_TRANSLATE_NOOP("ParamTable", "Top left")},
+    {"bottom-right", QT_TRANSLATE_NOOP("ParamTable", "Bottom right")},
+    {"centre", QT_TRANSLATE_NOOP("ParamTable", "Centre")},
+    {"artwork", QT_TRANSLATE_NOOP("ParamTable", "Artwork (all \u2265 0)")},
 }};
 
 constexpr std::array<ParamChoice, 3> kDxfVersions{{
-    {"profile", "Profile"},
-    {"r2000", "R2000 (LWPOLYLINE)"},
-    {"r12", "R12 (POLYLINE)"},
+    {"profile", QT_TRANSLATE_NOOP("ParamTable", "From profile")},
+    {"r2000", QT_TRANSLATE_NOOP("ParamTable", "R2000 (LWPOLYLINE)")},
+    {"r12", QT_TRANSLATE_NOOP("ParamTable", "R12 (POLYLINE)")},
 }};
 
 constexpr std::array<ParamChoice, 3> kDxfLayers{{
-    {"profile", "Profile"},
-    {"single", "One layer \"0\""},
-    {"cut-holes", "CUT / HOLES"},
+    {"profile", QT_TRANSLATE_NOOP("ParamTable", "From profile")},
+    {"single", QT_TRANSLATE_NOOP("ParamTable", "One layer \"0\"")},
+    {"cut-holes", QT_TRANSLATE_NOOP("ParamTable", "CUT / HOLES")},
 }};
 
 constexpr std::array<ParamChoice, 4> kSvgColours{{
-    {"profile", "Profile"},
-    {"black", "Black"},
-    {"red", "Red"},
-    {"blue", "Blue"},
+    {"profile", QT_TRANSLATE_NOOP("ParamTable", "From profile")},
+    {"black", QT_TRANSLATE_NOOP("ParamTable", "Black")},
+    {"red", QT_TRANSLATE_NOOP("ParamTable", "Red")},
+    {"blue", QT_TRANSLATE_NOOP("ParamTable", "Blue")},
 }};
 
 constexpr std::array<ParamChoice, 2> kOrders{{
-    {"spec", "As traced"},
-    {"inside-first", "Inside first"},
+    {"spec", QT_TRANSLATE_NOOP("ParamTable", "As traced")},
+    {"inside-first", QT_TRANSLATE_NOOP("ParamTable", "Inside first")},
 }};
 
 constexpr std::array<ParamChoice, 3> kCurveModes{{
@@ -245,49 +245,49 @@ const std::vector<ParamRow>& rows() {
             return r;
         };
         add_out(choice_row("out_profile", &P::out_profile, "--profile",
-                           "output profile; the options below override its values", "Profile",
+                           "output profile; the options below override its values", QT_TRANSLATE_NOOP("ParamTable", "Profile"),
                            kProfiles));
         add_out(choice_row("out_origin", &P::out_origin, "--origin", "zero point of the output",
-                           "Origin", kOrigins));
+                           QT_TRANSLATE_NOOP("ParamTable", "Origin"), kOrigins));
         add_out(mm_row("fit_w_mm", &P::fit_w_mm, 99999.0, "--fit-width",
-                       "scale so that the outlines are this wide", "Artwork width",
+                       "scale so that the outlines are this wide", QT_TRANSLATE_NOOP("ParamTable", "Artwork width"),
                        ", 0 = the image width sets the scale"));
         add_out(mm_row("fit_h_mm", &P::fit_h_mm, 99999.0, "--fit-height",
-                       "and at most this high (keeping proportions)", "Artwork height",
+                       "and at most this high (keeping proportions)", QT_TRANSLATE_NOOP("ParamTable", "Artwork height"),
                        ", 0 = no limit"));
         add_out(bool_row("keep_scale", &P::keep_scale, "--keep-scale",
                          "the width applies to the uncropped image (mm per pixel kept)", nullptr,
-                         "Keep the scale when cropping"));
-        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version", "DXF version",
-                           "DXF version", kDxfVersions));
-        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers", "DXF layers", "DXF layers",
+                         QT_TRANSLATE_NOOP("ParamTable", "Keep the scale when cropping")));
+        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version", QT_TRANSLATE_NOOP("ParamTable", "DXF version"),
+                           QT_TRANSLATE_NOOP("ParamTable", "DXF version"), kDxfVersions));
+        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers", QT_TRANSLATE_NOOP("ParamTable", "DXF layers"), QT_TRANSLATE_NOOP("ParamTable", "DXF layers"),
                            kDxfLayers));
         ParamRow svg_stroke =
             mm_row("svg_stroke_mm", &P::svg_stroke_mm, 100.0, "--svg-stroke",
-                   "SVG stroke width (hairline: 0.0254)", "SVG stroke", ", 0 = the profile's");
+                   "SVG stroke width (hairline: 0.0254)", QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), ", 0 = the profile's");
         svg_stroke.decimals = 4;
         svg_stroke.step = 0.01;
         add_out(svg_stroke);
         add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
-                           "SVG colour", kSvgColours));
+                           QT_TRANSLATE_NOOP("ParamTable", "SVG colour"), kSvgColours));
         ParamRow pen =
-            int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr, "Pen");
+            int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr, QT_TRANSLATE_NOOP("ParamTable", "Pen"));
         pen.range_note = ", 0 = the profile's";
         add_out(pen);
         add_out(mm_row("overcut_mm", &P::overcut_mm, 50.0, "--overcut",
-                       "HP-GL overcut past the start of each outline", "Overcut", ""));
+                       "HP-GL overcut past the start of each outline", QT_TRANSLATE_NOOP("ParamTable", "Overcut"), ""));
         add_out(
-            choice_row("cut_order", &P::cut_order, "--order", "cut order", "Cut order", kOrders));
+            choice_row("cut_order", &P::cut_order, "--order", "cut order", QT_TRANSLATE_NOOP("ParamTable", "Cut order"), kOrders));
         add_out(bool_row("climb", &P::climb, "--climb",
                          "outer outlines clockwise, holes counter-clockwise", nullptr,
-                         "Climb direction"));
+                         QT_TRANSLATE_NOOP("ParamTable", "Climb direction")));
         add_out(mm_row("kerf_mm", &P::kerf_mm, 20.0, "--kerf",
-                       "kerf: outlines grow and holes shrink by half of it", "Kerf", ""));
+                       "kerf: outlines grow and holes shrink by half of it", QT_TRANSLATE_NOOP("ParamTable", "Kerf"), ""));
         add_out(bool_row("json_roles", &P::json_roles, "--json-roles",
-                         "JSON: \"role\" and \"depth\" of each contour", nullptr, "JSON roles"));
+                         "JSON: \"role\" and \"depth\" of each contour", nullptr, QT_TRANSLATE_NOOP("ParamTable", "JSON roles")));
         ParamRow speed =
             mm_row("speed_mm_s", &P::speed_mm_s, 100000.0, "--speed",
-                   "cutting speed in mm/s, for the time estimate", "Cutting speed", "");
+                   "cutting speed in mm/s, for the time estimate", QT_TRANSLATE_NOOP("ParamTable", "Cutting speed"), "");
         speed.min = 0.1;
         speed.decimals = 1;
         speed.step = 1.0;
@@ -298,7 +298,7 @@ const std::vector<ParamRow>& rows() {
         travel.field = &P::travel_speed_mm_s;
         travel.flag = "--travel-speed";
         travel.help = "travel speed in mm/s, for the time estimate";
-        travel.label = "Travel speed";
+        travel.label = QT_TRANSLATE_NOOP("ParamTable", "Travel speed");
         add_out(travel);
         // Curves in the exported files.
         group = 6;

@@ -347,13 +347,19 @@ namespace {
 
 // The drawing of potrace's library, sampled as the program's SVG output of
 // the same drawing would be: one path element, its subpaths in order.
+// With curves, the tracer's segments of each kept contour are collected too.
 Contours sample_drawing(const PotraceDrawing& drawing, int height, const VectorizeParams& p,
-                        const SampleLimits& limits, const std::atomic<bool>* cancel) {
-    Sampler s(height, p, limits, cancel);
+                        const SampleLimits& limits, const std::atomic<bool>* cancel,
+                        Curves* curves) {
+    std::optional<CurveCollector> collector;
+    if (curves) collector.emplace(static_cast<double>(height));
+    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
     s.begin_path();
     drawing.for_each_path([&](const std::vector<svg::Segment>& segs) { s.path_segments(segs); });
     s.end_path();
-    return s.take();
+    Contours out = s.take();
+    if (curves) *curves = collector->take();
+    return out;
 }
 
 bool use_potrace_library(const TraceOptions& opt) {
@@ -386,9 +392,11 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
         // A drawing of more segments than the SVG reader takes is unreadable
         // output, as from the program.
         if (r.drawing->segment_count() > svg::kMaxPathSegments) return fallback();
-        return TraceResult{sample_drawing(*r.drawing, mask.rows, p,
-                                          sample_limits(mask.cols, mask.rows), opt.cancel),
-                           false};
+        Curves curves;
+        Contours contours =
+            sample_drawing(*r.drawing, mask.rows, p, sample_limits(mask.cols, mask.rows),
+                           opt.cancel, p.curves != CurveMode::Chords ? &curves : nullptr);
+        return TraceResult{std::move(contours), false, std::move(curves)};
     }
 
     const QString program = resolve_program(opt.potrace_program);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc.hpp>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,39 @@ TEST(Centerline, ModeRowsInTheParameterTable) {
     const qv::ParamRow* stroke = qv::find_param_flag("--max-stroke");
     ASSERT_NE(stroke, nullptr);
     EXPECT_STREQ(stroke->shown_by, "mode");
+}
+
+// Our thinning visits only the ink's edge, pass after pass; it must give
+// exactly OpenCV contrib's whole-image Zhang-Suen thinning.
+TEST(Centerline, ThinningEqualsOpenCvContrib) {
+    cv::RNG rng(17);
+    struct Case {
+        const char* name;
+        cv::Mat ink;
+    };
+    std::vector<Case> cases;
+    cv::Mat blobs = cv::Mat::zeros(240, 320, CV_8UC1);
+    for (int i = 0; i < 25; ++i)
+        cv::circle(blobs, {rng.uniform(0, 320), rng.uniform(0, 240)}, rng.uniform(2, 40), 255, -1);
+    cases.push_back({"blobs", blobs});
+    cv::Mat strokes = cv::Mat::zeros(200, 200, CV_8UC1);
+    for (int i = 0; i < 12; ++i)
+        cv::line(strokes, {rng.uniform(0, 200), rng.uniform(0, 200)},
+                 {rng.uniform(0, 200), rng.uniform(0, 200)}, 255, rng.uniform(1, 15));
+    cases.push_back({"strokes", strokes});
+    cv::Mat noise(120, 150, CV_8UC1);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 2);
+    cases.push_back({"noise", noise * 255});
+    cases.push_back({"full", cv::Mat(60, 80, CV_8UC1, cv::Scalar(255))});
+    cases.push_back({"empty", cv::Mat::zeros(30, 30, CV_8UC1)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat padded, theirs;
+        cv::copyMakeBorder(c.ink, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+        cv::ximgproc::thinning(padded, theirs, cv::ximgproc::THINNING_ZHANGSUEN);
+        const cv::Mat ours = qv::skeleton_of(c.ink);
+        EXPECT_EQ(cv::countNonZero(ours != theirs(cv::Rect(1, 1, c.ink.cols, c.ink.rows))), 0);
+    }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ const qv::MmContours kClosed{{{0, 0}, {10, 0}, {10, 10}}};
 const qv::MmContours kOpen{{{1, 1}, {2, 3}, {20, 5}}};
 
 TEST(OpenPaths, WritersAddThemAfterTheContoursAndChangeNothingWithout) {
-    EXPECT_EQ(qv::plt_text(kClosed, {}), qv::plt_text(kClosed));
-    EXPECT_EQ(qv::svg_text(kClosed, {}), qv::svg_text(kClosed));
+    EXPECT_EQ(qv::plt_text(kClosed, qv::MmContours{}), qv::plt_text(kClosed));
+    EXPECT_EQ(qv::svg_text(kClosed, qv::MmContours{}), qv::svg_text(kClosed));
     const std::string plt = qv::plt_text(kClosed, kOpen);
     const std::size_t up = plt.find("PU40,40;"), down = plt.find("PD80,120,800,200;");
     ASSERT_NE(up, std::string::npos) << plt;
