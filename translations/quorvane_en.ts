@@ -2,6 +2,330 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ParamTable</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Laser DXF (R12)</source>
+        <translation>Laser DXF (R12)</translation>
+    </message>
+    <message>
+        <source>Laser SVG (hairline)</source>
+        <translation>Laser SVG (hairline)</translation>
+    </message>
+    <message>
+        <source>Plotter HP-GL</source>
+        <translation>Plotter HP-GL</translation>
+    </message>
+    <message>
+        <source>From profile</source>
+        <translation>From profile</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Artwork (all ≥ 0)</source>
+        <translation>Artwork (all ≥ 0)</translation>
+    </message>
+    <message>
+        <source>R2000 (LWPOLYLINE)</source>
+        <translation>R2000 (LWPOLYLINE)</translation>
+    </message>
+    <message>
+        <source>R12 (POLYLINE)</source>
+        <translation>R12 (POLYLINE)</translation>
+    </message>
+    <message>
+        <source>One layer &quot;0&quot;</source>
+        <translation>One layer &quot;0&quot;</translation>
+    </message>
+    <message>
+        <source>CUT / HOLES</source>
+        <translation>CUT / HOLES</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>As traced</source>
+        <translation>As traced</translation>
+    </message>
+    <message>
+        <source>Inside first</source>
+        <translation>Inside first</translation>
+    </message>
+    <message>
+        <source>Chords (segments)</source>
+        <translation>Chords (segments)</translation>
+    </message>
+    <message>
+        <source>Arcs</source>
+        <translation>Arcs</translation>
+    </message>
+    <message>
+        <source>Béziers</source>
+        <translation>Béziers</translation>
+    </message>
+    <message>
+        <source>Outlines</source>
+        <translation>Outlines</translation>
+    </message>
+    <message>
+        <source>Centre lines</source>
+        <translation>Centre lines</translation>
+    </message>
+    <message>
+        <source>Auto (thin strokes as lines)</source>
+        <translation>Auto (thin strokes as lines)</translation>
+    </message>
+    <message>
+        <source>Tracing mode</source>
+        <translation>Tracing mode</translation>
+    </message>
+    <message>
+        <source>Outlines: closed paths around the ink.
+Centre lines: one open path down the middle of each stroke (engraving, pen plotters).
+Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.</source>
+        <translation>Outlines: closed paths around the ink.
+Centre lines: one open path down the middle of each stroke (engraving, pen plotters).
+Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.</translation>
+    </message>
+    <message>
+        <source>Stroke limit</source>
+        <translation>Stroke limit</translation>
+    </message>
+    <message>
+        <source>Regions no wider than this become centre lines, wider ones outlines.</source>
+        <translation>Regions no wider than this become centre lines, wider ones outlines.</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Origin</source>
+        <translation>Origin</translation>
+    </message>
+    <message>
+        <source>Artwork width</source>
+        <translation>Artwork width</translation>
+    </message>
+    <message>
+        <source>Artwork height</source>
+        <translation>Artwork height</translation>
+    </message>
+    <message>
+        <source>Keep the scale when cropping</source>
+        <translation>Keep the scale when cropping</translation>
+    </message>
+    <message>
+        <source>DXF version</source>
+        <translation>DXF version</translation>
+    </message>
+    <message>
+        <source>DXF layers</source>
+        <translation>DXF layers</translation>
+    </message>
+    <message>
+        <source>SVG stroke</source>
+        <translation>SVG stroke</translation>
+    </message>
+    <message>
+        <source>SVG colour</source>
+        <translation>SVG colour</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Overcut</source>
+        <translation>Overcut</translation>
+    </message>
+    <message>
+        <source>Cut order</source>
+        <translation>Cut order</translation>
+    </message>
+    <message>
+        <source>Climb direction</source>
+        <translation>Climb direction</translation>
+    </message>
+    <message>
+        <source>Kerf</source>
+        <translation>Kerf</translation>
+    </message>
+    <message>
+        <source>JSON roles</source>
+        <translation>JSON roles</translation>
+    </message>
+    <message>
+        <source>Cutting speed</source>
+        <translation>Cutting speed</translation>
+    </message>
+    <message>
+        <source>Travel speed</source>
+        <translation>Travel speed</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
+Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+        <translation>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
+Béziers: the tracer&apos;s own cubic Béziers (SVG).</translation>
+    </message>
+    <message>
+        <source>Arc tolerance</source>
+        <translation>Arc tolerance</translation>
+    </message>
+    <message>
+        <source>Arcs in PLT (AA)</source>
+        <translation>Arcs in PLT (AA)</translation>
+    </message>
+    <message>
+        <source>Writes arcs in PLT as AA; many plotters know only PU/PD.</source>
+        <translation>Writes arcs in PLT as AA; many plotters know only PU/PD.</translation>
+    </message>
+</context>
+<context>
+    <name>cv</name>
+    <message>
+        <source>warning: </source>
+        <translation>warning: </translation>
+    </message>
+</context>
+<context>
+    <name>quorvane-cli</name>
+    <message>
+        <source>%1 takes no value, or one of true, false, 1, 0, yes, no, on, off (got &quot;%2&quot;)</source>
+        <translation>%1 takes no value, or one of true, false, 1, 0, yes, no, on, off (got &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>- (standard input) must be the only input file</source>
+        <translation>- (standard input) must be the only input file</translation>
+    </message>
+    <message>
+        <source>-o OUT is required when the input is - (standard input)</source>
+        <translation>-o OUT is required when the input is - (standard input)</translation>
+    </message>
+    <message>
+        <source>-o - (standard output) takes exactly one input file</source>
+        <translation>-o - (standard output) takes exactly one input file</translation>
+    </message>
+    <message>
+        <source>-o - (standard output) needs --format F</source>
+        <translation>-o - (standard output) needs --format F</translation>
+    </message>
+    <message>
+        <source>Licence: GNU Affero General Public License, version 3 or later (AGPL-3.0-or-later).
+This is free software: you may change and share it under that licence.
+There is NO WARRANTY, to the extent permitted by law.
+</source>
+        <translation>Licence: GNU Affero General Public License, version 3 or later (AGPL-3.0-or-later).
+This is free software: you may change and share it under that licence.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>settings saved in the window (JSON); the options given here win</source>
+        <translation>settings saved in the window (JSON); the options given here win</translation>
+    </message>
+    <message>
+        <source>the version and the licence</source>
+        <translation>the version and the licence</translation>
+    </message>
+    <message>
+        <source>An input that traces to no contour fails in every format (nothing written).
+Options also take --option=VALUE; millimetre values also take a unit:
+120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);
+-o - writes standard output (trace: with --format F; mask, import: PNG).
+</source>
+        <translation>An input that traces to no contour fails in every format (nothing written).
+Options also take --option=VALUE; millimetre values also take a unit:
+120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);
+-o - writes standard output (trace: with --format F; mask, import: PNG).
+</translation>
+    </message>
+</context>
+<context>
+    <name>qv</name>
+    <message>
+        <source>&quot;%1&quot; takes true or false (got %2)</source>
+        <translation>&quot;%1&quot; takes true or false (got %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a whole number from %2 to %3 (got %4)</source>
+        <translation>&quot;%1&quot; takes a whole number from %2 to %3 (got %4)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a number from %2 to %3 (got %4)</source>
+        <translation>&quot;%1&quot; takes a number from %2 to %3 (got %4)</translation>
+    </message>
+    <message>
+        <source>not a valid JSON file (error at byte %1)</source>
+        <translation>not a valid JSON file (error at byte %1)</translation>
+    </message>
+    <message>
+        <source>not a valid JSON file (a number out of range)</source>
+        <translation>not a valid JSON file (a number out of range)</translation>
+    </message>
+    <message>
+        <source>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</source>
+        <translation>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</translation>
+    </message>
+    <message>
+        <source>unknown setting &quot;%1&quot;</source>
+        <translation>unknown setting &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot write the preset: %1</source>
+        <translation>cannot write the preset: %1</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>too large for a preset</source>
+        <translation>too large for a preset</translation>
+    </message>
+    <message>
+        <source>cannot read it: %1</source>
+        <translation>cannot read it: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::ControlPanel</name>
     <message>
         <source>🗑  HIDE PREVIEW</source>
@@ -14,6 +338,42 @@
     <message>
         <source>🖼  SHOW PREVIEW</source>
         <translation>🖼  SHOW PREVIEW</translation>
+    </message>
+    <message>
+        <source>Save preset…</source>
+        <translation>Save preset…</translation>
+    </message>
+    <message>
+        <source>Save the settings to a JSON file (quorvane-cli --preset)</source>
+        <translation>Save the settings to a JSON file (quorvane-cli --preset)</translation>
+    </message>
+    <message>
+        <source>Load preset…</source>
+        <translation>Load preset…</translation>
+    </message>
+    <message>
+        <source>Load settings from a JSON preset file</source>
+        <translation>Load settings from a JSON preset file</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>%1 outlines, %2 holes, %3 nodes
+Cut %4 mm, travel %5 mm (as traced %6 mm)
+Artwork %7 × %8 mm
+Time about %9 min %10 s</source>
+        <translation>%1 outlines, %2 holes, %3 nodes
+Cut %4 mm, travel %5 mm (as traced %6 mm)
+Artwork %7 × %8 mm
+Time about %9 min %10 s</translation>
+    </message>
+    <message>
+        <source>
+Kerf: %1 holes closed up, %2 outlines merged</source>
+        <translation>
+Kerf: %1 holes closed up, %2 outlines merged</translation>
     </message>
 </context>
 <context>
@@ -631,6 +991,34 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
         <source>Fit to window: %1</source>
         <translation>Fit to window: %1</translation>
     </message>
+    <message>
+        <source>Preset (*.json)</source>
+        <translation>Preset (*.json)</translation>
+    </message>
+    <message>
+        <source>Save preset</source>
+        <translation>Save preset</translation>
+    </message>
+    <message>
+        <source>✔  Preset saved: %1</source>
+        <translation>✔  Preset saved: %1</translation>
+    </message>
+    <message>
+        <source>Preset error: %1</source>
+        <translation>Preset error: %1</translation>
+    </message>
+    <message>
+        <source>Load preset</source>
+        <translation>Load preset</translation>
+    </message>
+    <message>
+        <source>Preset error: %1: %2</source>
+        <translation>Preset error: %1: %2</translation>
+    </message>
+    <message>
+        <source>✔  Preset loaded: %1</source>
+        <translation>✔  Preset loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>
@@ -734,6 +1122,43 @@ Crop: RMB</translation>
     <message>
         <source>Center</source>
         <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli</name>
+    <message>
+        <source>cannot create a temporary folder: %1</source>
+        <translation>cannot create a temporary folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli::StdinFile</name>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>cannot read standard input: %1</translation>
+    </message>
+    <message>
+        <source>standard input is empty</source>
+        <translation>standard input is empty</translation>
+    </message>
+    <message>
+        <source>standard input holds no picture, PDF or DXF that can be read</source>
+        <translation>standard input holds no picture, PDF or DXF that can be read</translation>
+    </message>
+    <message>
+        <source>cannot copy standard input: %1</source>
+        <translation>cannot copy standard input: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli::StdoutFile</name>
+    <message>
+        <source>cannot read the output back: %1</source>
+        <translation>cannot read the output back: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>cannot write to standard output</translation>
     </message>
 </context>
 </TS>

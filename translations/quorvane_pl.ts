@@ -2,6 +2,330 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl_PL">
 <context>
+    <name>ParamTable</name>
+    <message>
+        <source>Standard</source>
+        <translation>Standardowy</translation>
+    </message>
+    <message>
+        <source>Laser DXF (R12)</source>
+        <translation>Laser DXF (R12)</translation>
+    </message>
+    <message>
+        <source>Laser SVG (hairline)</source>
+        <translation>Laser SVG (linia włosowa)</translation>
+    </message>
+    <message>
+        <source>Plotter HP-GL</source>
+        <translation>Ploter HP-GL</translation>
+    </message>
+    <message>
+        <source>From profile</source>
+        <translation>Z profilu</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>Lewy dolny</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>Lewy górny</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>Prawy dolny</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Środek</translation>
+    </message>
+    <message>
+        <source>Artwork (all ≥ 0)</source>
+        <translation>Grafika (wszystko ≥ 0)</translation>
+    </message>
+    <message>
+        <source>R2000 (LWPOLYLINE)</source>
+        <translation>R2000 (LWPOLYLINE)</translation>
+    </message>
+    <message>
+        <source>R12 (POLYLINE)</source>
+        <translation>R12 (POLYLINE)</translation>
+    </message>
+    <message>
+        <source>One layer &quot;0&quot;</source>
+        <translation>Jedna warstwa &quot;0&quot;</translation>
+    </message>
+    <message>
+        <source>CUT / HOLES</source>
+        <translation>CUT / HOLES</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Czarny</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Czerwony</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Niebieski</translation>
+    </message>
+    <message>
+        <source>As traced</source>
+        <translation>Jak wykryto</translation>
+    </message>
+    <message>
+        <source>Inside first</source>
+        <translation>Najpierw wnętrza</translation>
+    </message>
+    <message>
+        <source>Chords (segments)</source>
+        <translation>Cięciwy (odcinki)</translation>
+    </message>
+    <message>
+        <source>Arcs</source>
+        <translation>Łuki</translation>
+    </message>
+    <message>
+        <source>Béziers</source>
+        <translation>Krzywe Béziera</translation>
+    </message>
+    <message>
+        <source>Outlines</source>
+        <translation>Kontury</translation>
+    </message>
+    <message>
+        <source>Centre lines</source>
+        <translation>Linie środkowe</translation>
+    </message>
+    <message>
+        <source>Auto (thin strokes as lines)</source>
+        <translation>Auto (cienkie kreski jako linie)</translation>
+    </message>
+    <message>
+        <source>Tracing mode</source>
+        <translation>Tryb wektoryzacji</translation>
+    </message>
+    <message>
+        <source>Outlines: closed paths around the ink.
+Centre lines: one open path down the middle of each stroke (engraving, pen plotters).
+Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.</source>
+        <translation>Kontury: zamknięte ścieżki wokół tuszu.
+Linie środkowe: jedna otwarta ścieżka środkiem każdej kreski (grawerowanie, plotery pisakowe).
+Auto: linie środkowe dla kresek do limitu grubości, kontury dla grubszych obszarów.</translation>
+    </message>
+    <message>
+        <source>Stroke limit</source>
+        <translation>Limit grubości kreski</translation>
+    </message>
+    <message>
+        <source>Regions no wider than this become centre lines, wider ones outlines.</source>
+        <translation>Obszary nie szersze niż ta wartość stają się liniami środkowymi, szersze — konturami.</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Origin</source>
+        <translation>Punkt zerowy</translation>
+    </message>
+    <message>
+        <source>Artwork width</source>
+        <translation>Szerokość grafiki</translation>
+    </message>
+    <message>
+        <source>Artwork height</source>
+        <translation>Wysokość grafiki</translation>
+    </message>
+    <message>
+        <source>Keep the scale when cropping</source>
+        <translation>Zachowaj skalę przy kadrowaniu</translation>
+    </message>
+    <message>
+        <source>DXF version</source>
+        <translation>Wersja DXF</translation>
+    </message>
+    <message>
+        <source>DXF layers</source>
+        <translation>Warstwy DXF</translation>
+    </message>
+    <message>
+        <source>SVG stroke</source>
+        <translation>Obrys SVG</translation>
+    </message>
+    <message>
+        <source>SVG colour</source>
+        <translation>Kolor SVG</translation>
+    </message>
+    <message>
+        <source>Pen</source>
+        <translation>Pióro</translation>
+    </message>
+    <message>
+        <source>Overcut</source>
+        <translation>Nadcięcie</translation>
+    </message>
+    <message>
+        <source>Cut order</source>
+        <translation>Kolejność cięcia</translation>
+    </message>
+    <message>
+        <source>Climb direction</source>
+        <translation>Kierunek współbieżny</translation>
+    </message>
+    <message>
+        <source>Kerf</source>
+        <translation>Szczelina cięcia (kerf)</translation>
+    </message>
+    <message>
+        <source>JSON roles</source>
+        <translation>Role w JSON</translation>
+    </message>
+    <message>
+        <source>Cutting speed</source>
+        <translation>Prędkość cięcia</translation>
+    </message>
+    <message>
+        <source>Travel speed</source>
+        <translation>Prędkość przejazdu</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Krzywe</translation>
+    </message>
+    <message>
+        <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
+Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+        <translation>Cięciwy — odcinki jak dotąd; Łuki — łuki w tolerancji;
+Béziera — krzywe Béziera programu potrace (SVG).</translation>
+    </message>
+    <message>
+        <source>Arc tolerance</source>
+        <translation>Tolerancja łuków</translation>
+    </message>
+    <message>
+        <source>Arcs in PLT (AA)</source>
+        <translation>Łuki w PLT (AA)</translation>
+    </message>
+    <message>
+        <source>Writes arcs in PLT as AA; many plotters know only PU/PD.</source>
+        <translation>Zapisuje łuki w PLT rozkazem AA; wiele ploterów zna tylko PU/PD.</translation>
+    </message>
+</context>
+<context>
+    <name>cv</name>
+    <message>
+        <source>warning: </source>
+        <translation>ostrzeżenie: </translation>
+    </message>
+</context>
+<context>
+    <name>quorvane-cli</name>
+    <message>
+        <source>%1 takes no value, or one of true, false, 1, 0, yes, no, on, off (got &quot;%2&quot;)</source>
+        <translation>%1 nie przyjmuje wartości albo jedną z: true, false, 1, 0, yes, no, on, off (podano &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>- (standard input) must be the only input file</source>
+        <translation>- (standardowe wejście) musi być jedynym plikiem wejściowym</translation>
+    </message>
+    <message>
+        <source>-o OUT is required when the input is - (standard input)</source>
+        <translation>-o OUT jest wymagane, gdy wejściem jest - (standardowe wejście)</translation>
+    </message>
+    <message>
+        <source>-o - (standard output) takes exactly one input file</source>
+        <translation>-o - (standardowe wyjście) przyjmuje dokładnie jeden plik wejściowy</translation>
+    </message>
+    <message>
+        <source>-o - (standard output) needs --format F</source>
+        <translation>-o - (standardowe wyjście) wymaga --format F</translation>
+    </message>
+    <message>
+        <source>Licence: GNU Affero General Public License, version 3 or later (AGPL-3.0-or-later).
+This is free software: you may change and share it under that licence.
+There is NO WARRANTY, to the extent permitted by law.
+</source>
+        <translation>Licencja: GNU Affero General Public License, wersja 3 lub nowsza (AGPL-3.0-or-later).
+To jest wolne oprogramowanie: wolno je zmieniać i rozpowszechniać na warunkach tej licencji.
+Brak JAKIEJKOLWIEK GWARANCJI w granicach dozwolonych przez prawo.
+</translation>
+    </message>
+    <message>
+        <source>settings saved in the window (JSON); the options given here win</source>
+        <translation>ustawienia zapisane w oknie (JSON); opcje podane tutaj mają pierwszeństwo</translation>
+    </message>
+    <message>
+        <source>the version and the licence</source>
+        <translation>wersja i licencja</translation>
+    </message>
+    <message>
+        <source>An input that traces to no contour fails in every format (nothing written).
+Options also take --option=VALUE; millimetre values also take a unit:
+120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);
+-o - writes standard output (trace: with --format F; mask, import: PNG).
+</source>
+        <translation>Wejście bez żadnego konturu to błąd w każdym formacie (nic nie jest zapisywane).
+Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmują jednostkę:
+120mm, 12cm, 4.7in. WEJŚCIE - czyta standardowe wejście (format z zawartości);
+-o - pisze na standardowe wyjście (trace: z --format F; mask, import: PNG).
+</translation>
+    </message>
+</context>
+<context>
+    <name>qv</name>
+    <message>
+        <source>&quot;%1&quot; takes true or false (got %2)</source>
+        <translation>&quot;%1&quot; przyjmuje true lub false (podano %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a whole number from %2 to %3 (got %4)</source>
+        <translation>&quot;%1&quot; przyjmuje liczbę całkowitą od %2 do %3 (podano %4)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a number from %2 to %3 (got %4)</source>
+        <translation>&quot;%1&quot; przyjmuje liczbę od %2 do %3 (podano %4)</translation>
+    </message>
+    <message>
+        <source>not a valid JSON file (error at byte %1)</source>
+        <translation>to nie jest poprawny plik JSON (błąd w bajcie %1)</translation>
+    </message>
+    <message>
+        <source>not a valid JSON file (a number out of range)</source>
+        <translation>to nie jest poprawny plik JSON (liczba poza zakresem)</translation>
+    </message>
+    <message>
+        <source>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</source>
+        <translation>preset to obiekt JSON z nazwami ustawień i wartościami, np. {&quot;blur&quot;: 2, &quot;invert&quot;: true}</translation>
+    </message>
+    <message>
+        <source>unknown setting &quot;%1&quot;</source>
+        <translation>nieznane ustawienie &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot write the preset: %1</source>
+        <translation>nie można zapisać presetu: %1</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>plik nie istnieje</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>to nie jest zwykły plik</translation>
+    </message>
+    <message>
+        <source>too large for a preset</source>
+        <translation>za duży jak na preset</translation>
+    </message>
+    <message>
+        <source>cannot read it: %1</source>
+        <translation>nie można go odczytać: %1</translation>
+    </message>
+</context>
+<context>
     <name>qv::ControlPanel</name>
     <message>
         <source>🗑  HIDE PREVIEW</source>
@@ -14,6 +338,42 @@
     <message>
         <source>🖼  SHOW PREVIEW</source>
         <translation>🖼  POKAŻ PODGLĄD</translation>
+    </message>
+    <message>
+        <source>Save preset…</source>
+        <translation>Zapisz ustawienia…</translation>
+    </message>
+    <message>
+        <source>Save the settings to a JSON file (quorvane-cli --preset)</source>
+        <translation>Zapisz ustawienia do pliku JSON (quorvane-cli --preset)</translation>
+    </message>
+    <message>
+        <source>Load preset…</source>
+        <translation>Wczytaj ustawienia…</translation>
+    </message>
+    <message>
+        <source>Load settings from a JSON preset file</source>
+        <translation>Wczytaj ustawienia z pliku JSON</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Wyjście</translation>
+    </message>
+    <message>
+        <source>%1 outlines, %2 holes, %3 nodes
+Cut %4 mm, travel %5 mm (as traced %6 mm)
+Artwork %7 × %8 mm
+Time about %9 min %10 s</source>
+        <translation>%1 obrysów, %2 otworów, %3 węzłów
+Cięcie %4 mm, przejazdy %5 mm (w kolejności wykrycia %6 mm)
+Grafika %7 × %8 mm
+Czas około %9 min %10 s</translation>
+    </message>
+    <message>
+        <source>
+Kerf: %1 holes closed up, %2 outlines merged</source>
+        <translation>
+Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
     </message>
 </context>
 <context>
@@ -631,6 +991,34 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
         <source>Fit to window: %1</source>
         <translation>Dopasuj do okna: %1</translation>
     </message>
+    <message>
+        <source>Preset (*.json)</source>
+        <translation>Ustawienia (*.json)</translation>
+    </message>
+    <message>
+        <source>Save preset</source>
+        <translation>Zapisz ustawienia</translation>
+    </message>
+    <message>
+        <source>✔  Preset saved: %1</source>
+        <translation>✔  Ustawienia zapisane: %1</translation>
+    </message>
+    <message>
+        <source>Preset error: %1</source>
+        <translation>Błąd ustawień: %1</translation>
+    </message>
+    <message>
+        <source>Load preset</source>
+        <translation>Wczytaj ustawienia</translation>
+    </message>
+    <message>
+        <source>Preset error: %1: %2</source>
+        <translation>Błąd ustawień: %1: %2</translation>
+    </message>
+    <message>
+        <source>✔  Preset loaded: %1</source>
+        <translation>✔  Ustawienia wczytane: %1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>
@@ -734,6 +1122,43 @@ Crop: PPM</translation>
     <message>
         <source>Center</source>
         <translation>Środek detalu</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli</name>
+    <message>
+        <source>cannot create a temporary folder: %1</source>
+        <translation>nie można utworzyć folderu tymczasowego: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli::StdinFile</name>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>nie można odczytać standardowego wejścia: %1</translation>
+    </message>
+    <message>
+        <source>standard input is empty</source>
+        <translation>standardowe wejście jest puste</translation>
+    </message>
+    <message>
+        <source>standard input holds no picture, PDF or DXF that can be read</source>
+        <translation>standardowe wejście nie zawiera obrazu, PDF ani DXF, który da się odczytać</translation>
+    </message>
+    <message>
+        <source>cannot copy standard input: %1</source>
+        <translation>nie można skopiować standardowego wejścia: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::cli::StdoutFile</name>
+    <message>
+        <source>cannot read the output back: %1</source>
+        <translation>nie można odczytać zapisanego wyniku: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>nie można pisać na standardowe wyjście</translation>
     </message>
 </context>
 </TS>

@@ -50,6 +50,8 @@ JobOutcome present_result(VectorizeResult result, const VectorizeParams& params)
     out.dims_text = dims_text(w, h, mm_w, mm_h);
     out.count_text = count_text(result.contours.size(), params.zoom_pct);
     out.contours = std::move(result.contours);
+    out.open_paths = std::move(result.open_paths);
+    out.curves = std::move(result.curves);
     return out;
 }
 

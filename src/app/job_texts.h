@@ -23,6 +23,8 @@ QImage make_background(const cv::Mat& gray);
 
 struct JobOutcome {
     Contours contours;
+    Contours open_paths;  // centre lines (open polylines)
+    Curves curves;        // the tracer's curves of each contour, when asked for
     QImage background;  // null when the background is hidden
     QString dims_text;
     QString count_text;

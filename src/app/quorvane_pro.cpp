@@ -46,6 +46,8 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     _jobs = new JobScheduler(this);
     connect(_jobs, &JobScheduler::due, this, [this] { _do_process(); });
     connect(_jobs, &JobScheduler::done, this, [this](const JobOutcome& o, bool fit) {
+        processed_open_paths = o.open_paths;
+        processed_curves = o.curves;
         _on_vectorization_done(o.contours, o.background, o.dims_text, o.count_text, fit);
     });
     connect(_jobs, &JobScheduler::failed, this,

@@ -16,12 +16,12 @@ QString shortcut_text(const QKeySequence& keys) {
     return keys.toString(QKeySequence::NativeText);
 }
 
-// " (Ctrl+O)" after a tool tip, or the shortcut alone for a control without one.
+// The shortcut on a line of its own under a tool tip (whose text stays as it
+// is), or alone for a control without one.
 void add_shortcut_to_tooltip(QWidget* w, const QKeySequence& keys) {
     const QString tip = w->toolTip();
-    w->setToolTip(tip.isEmpty()
-                      ? shortcut_text(keys)
-                      : tip + QStringLiteral(" (") + shortcut_text(keys) + QStringLiteral(")"));
+    w->setToolTip(tip.isEmpty() ? shortcut_text(keys)
+                                : tip + QLatin1Char('\n') + shortcut_text(keys));
 }
 
 }  // namespace
@@ -115,8 +115,11 @@ void QuorvanePro::restore_images(WorkImages images) {
     if (!current_view_img) {
         // Back before the first import: the window as it started.
         processed_contours.clear();
+        processed_open_paths.clear();
+        processed_curves.clear();
         preview->set_source_pixmap(QPixmap(), false);
         preview->set_contours({});
+        preview->set_open_paths({});
         panel->set_dims_text(QString());
         statusBar()->clearMessage();
         return;

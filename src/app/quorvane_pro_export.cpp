@@ -26,7 +26,7 @@ void QuorvanePro::export_plt() {
 }
 
 void QuorvanePro::_export(ExportKind kind) {
-    if (processed_contours.empty() || !current_view_img) return;
+    if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) return;
     // The format's texts in the interface language.
     ExportFormat format = export_format(kind);
     format.caption = localized(format.caption);
@@ -64,6 +64,14 @@ ExportInput QuorvanePro::_export_input() const {
     if (full_res_img) in.scale_ref_w = full_res_img->cols;
     in.speed_mm_s = p.speed_mm_s;
     in.travel_speed_mm_s = p.travel_speed_mm_s;
+    in.open_paths = &processed_open_paths;
+    if (p.curves != CurveMode::Chords) {
+        _curve_export.mode = p.curves;
+        _curve_export.curves = &processed_curves;
+        _curve_export.arc_tol_mm = p.arc_tol;
+        _curve_export.plt_arcs = p.plt_arcs;
+        in.curves = &_curve_export;
+    }
     return in;
 }
 

@@ -45,6 +45,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     processed_contours = contours;
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
     preview->set_contours(contours);
+    preview->set_open_paths(processed_open_paths);
     panel->set_dims_text(dims_text);
     _update_cut_report();
     if (_drop_note.isEmpty()) {

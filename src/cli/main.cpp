@@ -65,6 +65,14 @@ QString tr(const char* text) {
     return QCoreApplication::translate("quorvane-cli", text);
 }
 
+// The window's failure prefixes, in the interface language.
+QString vectorization_error() {
+    return QCoreApplication::translate("qv::QuorvanePro", "Vectorization error: ");
+}
+QString conversion_error() {
+    return QCoreApplication::translate("qv::QuorvanePro", "DXF conversion error: ");
+}
+
 // The copy of standard input, shown as "-" in messages.
 QString g_stdin_copy;
 
@@ -99,7 +107,7 @@ void check_regular_input(const QString& input) {
     if (!fi.exists() || fi.isDir() || fi.isFile()) return;
     throw FileError{
         texts()["err_load"] +
-        QStringLiteral(": To nie jest zwykły plik (potok lub urządzenie): %1").arg(fi.fileName())};
+        tr(": not a regular file (a pipe or a device): %1").arg(fi.fileName())};
 }
 
 // The working image after the import and the edits the options ask for.
@@ -113,7 +121,7 @@ cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
     } catch (const std::exception& e) {
-        throw FileError{texts()["err_load"] + ": " + QString::fromUtf8(e.what())};
+        throw FileError{texts()["err_load"] + ": " + qv::localized(e.what())};
     }
     if (o.crop) {
         auto cropped = qv::crop_image(img, o.crop->x, o.crop->y, o.crop->w, o.crop->h);
@@ -149,7 +157,7 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {
-        throw FileError{QStringLiteral("Błąd wektoryzacji: ") + QString::fromUtf8(e.what())};
+        throw FileError{vectorization_error() + qv::localized(e.what())};
     }
 }
 
@@ -493,8 +501,8 @@ int run_single(const Options& o) {
             try {
                 mask = qv::make_mask(img, o.params);
             } catch (const std::exception& e) {
-                throw FileError{QStringLiteral("Błąd wektoryzacji: ") +
-                                QString::fromUtf8(e.what())};
+                throw FileError{vectorization_error() +
+                                qv::localized(e.what())};
             }
             write_image(mask, target);
         } else if (o.command == QLatin1String("import")) {
@@ -513,8 +521,8 @@ int run_single(const Options& o) {
                 else if (!o.quiet)
                     print_out(r.message + '\n');
             } catch (const std::exception& e) {
-                throw FileError{QStringLiteral("Błąd konwersji DXF: ") +
-                                QString::fromUtf8(e.what())};
+                throw FileError{conversion_error() +
+                                qv::localized(e.what())};
             }
         }
         if (piped) {
@@ -546,6 +554,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);
+    qv::install_translations(qv::system_language());
     Options o;
     try {
         o = qv::cli::parse_arguments(app.arguments().mid(1));

@@ -41,6 +41,56 @@ void PreviewWidget::set_source_pixmap(const QPixmap& pixmap, bool fit) {
     update();
 }
 
+void PreviewWidget::set_open_paths(Contours paths) {
+    _open_paths = std::move(paths);
+    update();
+}
+
+void PreviewWidget::draw_paths(QPainter& painter, const Contours& paths, const QColor& colour,
+                               bool closed) {
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    pen.setWidthF(1.0);
+    painter.setPen(pen);
+    // Points closer than half a screen pixel to the last kept point add
+    // nothing visible; leaving them out keeps dense contours fast to draw.
+    const double tol = kMinScreenStep / _zoom;
+    const double tol2 = tol * tol;
+    for (const Contour& contour : paths) {
+        if (contour.size() < 2) continue;
+        _polygon.clear();
+        _polygon.reserve(static_cast<qsizetype>(contour.size()));
+        bool readable = true;
+        const size_t last = contour.size() - 1;
+        QPointF kept;
+        for (size_t i = 0; i <= last; ++i) {
+            const cv::Point2d& p = contour[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                readable = false;
+                break;
+            }
+            const QPointF q(p.x, p.y);
+            if (i == 0 || i == last) {
+                _polygon.append(q);
+                kept = q;
+                continue;
+            }
+            const double dx = q.x() - kept.x();
+            const double dy = q.y() - kept.y();
+            if (dx * dx + dy * dy >= tol2) {
+                _polygon.append(q);
+                kept = q;
+            }
+        }
+        if (!readable) continue;
+        // A contour is one closed outline: n segments for n points.
+        if (closed)
+            painter.drawPolygon(_polygon);
+        else
+            painter.drawPolyline(_polygon);
+    }
+}
+
 void PreviewWidget::set_contours(Contours contours) {
     _contours = std::move(contours);
     update();
@@ -156,49 +206,13 @@ void PreviewWidget::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(target, *_source_pixmap);
     }
 
-    if (!_contours.empty()) {
+    if (!_contours.empty() || !_open_paths.empty()) {
         painter.save();
         painter.translate(_offset);
         painter.scale(_zoom, _zoom);
-        QPen pen(QColor(59, 130, 246));
-        pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        // Points closer than half a screen pixel to the last kept point add
-        // nothing visible; leaving them out keeps dense contours fast to draw.
-        const double tol = kMinScreenStep / _zoom;
-        const double tol2 = tol * tol;
-        for (const Contour& contour : _contours) {
-            if (contour.size() < 2) continue;
-            _polygon.clear();
-            _polygon.reserve(static_cast<qsizetype>(contour.size()));
-            bool readable = true;
-            const size_t last = contour.size() - 1;
-            QPointF kept;
-            for (size_t i = 0; i <= last; ++i) {
-                const cv::Point2d& p = contour[i];
-                if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                    readable = false;
-                    break;
-                }
-                const QPointF q(p.x, p.y);
-                if (i == 0 || i == last) {
-                    _polygon.append(q);
-                    kept = q;
-                    continue;
-                }
-                const double dx = q.x() - kept.x();
-                const double dy = q.y() - kept.y();
-                if (dx * dx + dy * dy >= tol2) {
-                    _polygon.append(q);
-                    kept = q;
-                }
-            }
-            if (!readable) continue;
-            // One closed outline per contour: n segments for n points.
-            painter.drawPolygon(_polygon);
-        }
+        draw_paths(painter, _contours, QColor(59, 130, 246), true);
+        draw_paths(painter, _open_paths, QColor(219, 39, 119), false);
         painter.restore();
     }
 

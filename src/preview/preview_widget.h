@@ -15,6 +15,9 @@
 
 #include "engine/contour.h"
 
+class QColor;
+class QPainter;
+
 namespace qv {
 
 class PreviewWidget : public QLabel {
@@ -29,6 +32,8 @@ class PreviewWidget : public QLabel {
     void set_source_pixmap(const QPixmap& pixmap, bool fit = false);
     // Keeps the contours (background pixel coordinates) and schedules a repaint.
     void set_contours(Contours contours);
+    // Keeps the open paths (centre lines), drawn in a second colour.
+    void set_open_paths(Contours paths);
     // Receives finished crop rectangles (x, y, w, h in background pixels).
     void set_crop_callback(CropCallback callback);
 
@@ -70,6 +75,8 @@ class PreviewWidget : public QLabel {
 
     std::optional<QPixmap> _source_pixmap;
     Contours _contours;
+    Contours _open_paths;
+    void draw_paths(QPainter& painter, const Contours& paths, const QColor& colour, bool closed);
     double _zoom = 1.0;
     double _zoom_min = 0.05;
     double _zoom_max = 30.0;

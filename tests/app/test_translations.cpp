@@ -138,7 +138,7 @@ TEST(Translations, EnglishWindowHasNoPolish) {
     EXPECT_TRUE(walk.widgets.contains(QStringLiteral("Adaptive threshold (details)")));
     EXPECT_TRUE(walk.widgets.contains(QStringLiteral("Luminance (natural)")));
     EXPECT_TRUE(walk.widgets.contains(
-        QStringLiteral("Export as SVG (LightBurn, Inkscape, web) (Ctrl+Shift+E)")));
+        QStringLiteral("Export as SVG (LightBurn, Inkscape, web)\nCtrl+Shift+E")));
     EXPECT_TRUE(walk.dialogs.contains(QStringLiteral("Open file")));
     EXPECT_TRUE(walk.dialogs.contains(QStringLiteral("Save SVG")));
     EXPECT_TRUE(
@@ -184,9 +184,9 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
         QStringLiteral("Odwróć kolory (Negatyw)"),
         QStringLiteral("🧹 USUŃ SZUM"),
         // The export buttons' tool tips name their keys.
-        QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC) (Ctrl+E)"),
-        QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web) (Ctrl+Shift+E)"),
-        QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki) (Ctrl+P)"),
+        QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC)\nCtrl+E"),
+        QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web)\nCtrl+Shift+E"),
+        QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki)\nCtrl+P"),
         QStringLiteral("Dopasuj do okna: Ctrl+0"),
         QStringLiteral("🔄  KONWERTUJ DXF (spline→polilinia)"),
         QStringLiteral("Lewy Dolny"),

@@ -160,9 +160,9 @@ TEST(WindowShortcuts, StandardKeysExportsAndFitWithTheirTooltips) {
     const QString open = QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText);
     EXPECT_TRUE(fx.w.btn_load->toolTip().contains(open)) << fx.w.btn_load->toolTip().toStdString();
     EXPECT_EQ(fx.w.btn_export->toolTip(),
-              QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC) (Ctrl+E)"));
-    EXPECT_TRUE(fx.w.btn_export_svg->toolTip().endsWith(QStringLiteral("(Ctrl+Shift+E)")));
-    EXPECT_TRUE(fx.w.btn_export_plt->toolTip().endsWith(QStringLiteral("(Ctrl+P)")));
+              QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC)\nCtrl+E"));
+    EXPECT_TRUE(fx.w.btn_export_svg->toolTip().endsWith(QStringLiteral("\nCtrl+Shift+E")));
+    EXPECT_TRUE(fx.w.btn_export_plt->toolTip().endsWith(QStringLiteral("\nCtrl+P")));
     EXPECT_TRUE(fx.w.preview->toolTip().contains(QStringLiteral("Ctrl+0")));
 
     // Quit closes the window.
