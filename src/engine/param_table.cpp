@@ -26,7 +26,7 @@ constexpr std::array<ParamChoice, 4> kProfiles{{
 }};
 
 constexpr std::array<ParamChoice, 6> kOrigins{{
-    {"profile", "Profile"},
+    {"profile", "From profile"},
     {"bottom-left", "Bottom left"},
     {"top-left", "Top left"},
     {"bottom-right", "Bottom right"},
@@ -35,19 +35,19 @@ constexpr std::array<ParamChoice, 6> kOrigins{{
 }};
 
 constexpr std::array<ParamChoice, 3> kDxfVersions{{
-    {"profile", "Profile"},
+    {"profile", "From profile"},
     {"r2000", "R2000 (LWPOLYLINE)"},
     {"r12", "R12 (POLYLINE)"},
 }};
 
 constexpr std::array<ParamChoice, 3> kDxfLayers{{
-    {"profile", "Profile"},
+    {"profile", "From profile"},
     {"single", "One layer \"0\""},
     {"cut-holes", "CUT / HOLES"},
 }};
 
 constexpr std::array<ParamChoice, 4> kSvgColours{{
-    {"profile", "Profile"},
+    {"profile", "From profile"},
     {"black", "Black"},
     {"red", "Red"},
     {"blue", "Blue"},
