@@ -62,25 +62,24 @@ class EdgeRows {
         }
         for (std::size_t r = 1; r < count.size(); ++r) count[r] += count[r - 1];
         start_ = count;
-        ids_.resize(count.back());
-        for (std::size_t k = 0; k < edges_.size(); ++k) {
-            const Edge& e = edges_[k];
+        // Each row's edges side by side, for scanning a row without jumping about.
+        std::vector<Edge> by_row(count.back());
+        for (const Edge& e : edges_) {
             const int r0 = row(std::min(e.a.y, e.b.y)), r1 = row(std::max(e.a.y, e.b.y));
-            for (int r = r0; r <= r1; ++r)
-                ids_[count[static_cast<std::size_t>(r)]++] = static_cast<std::uint32_t>(k);
+            for (int r = r0; r <= r1; ++r) by_row[count[static_cast<std::size_t>(r)]++] = e;
         }
+        edges_ = std::move(by_row);
     }
 
-    // Calls fn(edge, x) for each crossing of the line at y.
+    // Calls fn(edge) for each edge that the line at y crosses (half-open in y).
     template <class Fn>
-    void crossings(double y, Fn&& fn) const {
+    void edges_crossing(double y, Fn&& fn) const {
         if (edges_.empty() || y < y0_ || y > y0_ + h_ * rows_) return;
         const int r = row(y);
-        double x = 0.0;
         for (std::uint32_t k = start_[static_cast<std::size_t>(r)];
              k < start_[static_cast<std::size_t>(r) + 1]; ++k) {
-            const Edge& e = edges_[ids_[k]];
-            if (crossing(e, y, x)) fn(e, x);
+            const Edge& e = edges_[k];
+            if ((e.a.y <= y && y < e.b.y) || (e.b.y <= y && y < e.a.y)) fn(e);
         }
     }
 
@@ -91,7 +90,7 @@ class EdgeRows {
     }
 
     std::vector<Edge> edges_;
-    std::vector<std::uint32_t> start_, ids_;
+    std::vector<std::uint32_t> start_;
     double y0_ = 0.0, h_ = 1.0;
     int rows_ = 0;
 };
@@ -101,17 +100,8 @@ class EdgeRows {
 // crossing of any edge on the inner side. Edges that another path crosses at
 // the same point (outlines sharing an edge) are passed over while others are
 // left to try.
-// The crossings of a line by the containers' edges: x and path.
-using Crossings = std::vector<std::pair<double, int>>;
-
-void row_crossings(const EdgeRows& rows, double y, Crossings& out) {
-    out.clear();
-    rows.crossings(y, [&](const Edge& e, double x) { out.emplace_back(x, e.path); });
-}
-
-// (On return, `line` holds the crossings of the line through q.)
-bool inner_point(std::span<const MmPoint> pts, int i, double area, const EdgeRows& rows, MmPoint& q,
-                 Crossings& line, double& line_y) {
+bool inner_point(std::span<const MmPoint> pts, int i, double area, const EdgeRows& rows,
+                 MmPoint& q) {
     const std::size_t n = pts.size();
     const std::size_t stride = std::max<std::size_t>(1, n / 16);
     bool found = false;
@@ -137,15 +127,17 @@ bool inner_point(std::span<const MmPoint> pts, int i, double area, const EdgeRow
                 if (crossing(Edge{pts[v], pts[u], i}, y, x) && side * (x - xe) > 0.0)
                     next = std::min(next, side * (x - xe));
             }
-            row_crossings(rows, y, line);
-            line_y = y;
-            for (const auto& [cx, path] : line) {
-                if (path == i) continue;
+            rows.edges_crossing(y, [&](const Edge& e) {
+                if (e.path == i) return;
+                // Edges wholly on the outer side, or beyond the nearest so far, need no crossing.
+                const double lo = side * (e.a.x - xe), hi = side * (e.b.x - xe);
+                if (std::max(lo, hi) < -eps || std::min(lo, hi) >= next) return;
+                const double cx = e.a.x + (y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
                 if (std::abs(cx - xe) <= eps)
                     shared = true;
                 else if (side * (cx - xe) > 0.0)
                     next = std::min(next, side * (cx - xe));
-            }
+            });
             if (next == kInf) continue;
             if (!found || !shared) q = {xe + side * next / 2.0, y};
             found = true;
@@ -176,24 +168,25 @@ Hierarchy contour_hierarchy(std::span<const PlanPath> paths) {
 
     std::vector<std::uint32_t> count(n, 0);
     std::vector<int> touched;
-    Crossings line;
     for (std::size_t i = 0; i < n; ++i) {
         const auto pts = paths[i].pts;
         if (pts.empty()) continue;
         MmPoint q = pts[0];
-        line.clear();
-        double line_y = 0.0;
         const bool inside =
-            area[i] != 0.0 && inner_point(pts, static_cast<int>(i), area[i], rows, q, line, line_y);
+            area[i] != 0.0 && inner_point(pts, static_cast<int>(i), area[i], rows, q);
         if (!inside && pts.size() >= 2)
             q = {(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
-        if (line.empty() || line_y != q.y) row_crossings(rows, q.y, line);
         // Even-odd: a path contains q when a ray from q crosses it an odd number of times.
         touched.clear();
-        for (const auto& [x, path] : line) {
-            if (x >= q.x || path == static_cast<int>(i)) continue;
-            if (count[static_cast<std::size_t>(path)]++ == 0) touched.push_back(path);
-        }
+        rows.edges_crossing(q.y, [&](const Edge& e) {
+            if (e.path == static_cast<int>(i)) return;
+            if (e.a.x >= q.x && e.b.x >= q.x) return;  // wholly right of q
+            if (e.a.x >= q.x || e.b.x >= q.x) {
+                const double x = e.a.x + (q.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
+                if (x >= q.x) return;
+            }
+            if (count[static_cast<std::size_t>(e.path)]++ == 0) touched.push_back(e.path);
+        });
         int parent = -1, depth = 0;
         for (int j : touched) {
             if (count[static_cast<std::size_t>(j)] % 2 == 1) {
