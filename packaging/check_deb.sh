@@ -13,7 +13,8 @@ trap 'rm -rf "$root"' EXIT
 deb=$(ls "$root"/out/quorvane-pro_*.deb)
 dpkg-deb --info "$deb" | grep -q '^ Depends:.*potrace' || { echo "check_deb: no potrace dependency" >&2; exit 1; }
 dpkg -x "$deb" "$root/root"
-for f in usr/bin/quorvane-pro usr/bin/quorvane-cli usr/share/applications/quorvane-pro.desktop \
+for f in usr/bin/quorvane-pro usr/bin/quorvane-cli usr/bin/qv_image_encoder.so \
+         usr/share/applications/quorvane-pro.desktop \
          usr/share/icons/hicolor/scalable/apps/quorvane-pro.svg usr/share/doc/quorvane-pro/LICENSE; do
   [[ -e "$root/root/$f" ]] || { echo "check_deb: $f missing from the package" >&2; exit 1; }
 done

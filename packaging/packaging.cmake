@@ -3,11 +3,13 @@
 #   cmake --install build --prefix /opt/qv        the two programs, menu entry, icon, licences
 #   (cd build && cpack -G DEB)                     build/quorvane-pro_<version>_<arch>.deb
 #
-# The tracer is the potrace program on the search path, as when running from
-# the build tree: the package depends on Debian's potrace.
+# The tracer is potrace's library; the potrace program on the search path is
+# the fallback and what --external-potrace runs: the package depends on it.
 include(GNUInstallDirs)
 
 install(TARGETS quorvane-pro quorvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# quorvane-cli loads its image encoders from beside itself.
+install(TARGETS qv_image_encoder LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvane-pro.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorvane-pro.svg

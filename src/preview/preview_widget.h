@@ -47,6 +47,7 @@ class PreviewWidget : public QLabel {
     // Absent before the first set_source_pixmap; possibly an empty pixmap after it.
     const std::optional<QPixmap>& source_pixmap() const { return _source_pixmap; }
     const Contours& contours() const { return _contours; }
+    const Contours& open_paths() const { return _open_paths; }
     bool fitted() const { return _fitted; }
     void set_fitted(bool fitted) { _fitted = fitted; }
 

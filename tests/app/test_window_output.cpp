@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
+#include "preview/preview_widget.h"
 #include "testutil.h"
 #include "window_test_util.h"
 
@@ -86,6 +87,30 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     EXPECT_TRUE(dxf.contains("AC1009"));
     EXPECT_TRUE(dxf.contains("\nHOLES\n"));
     EXPECT_TRUE(dxf.contains("\nPOLYLINE\n"));
+}
+
+// Centre lines are shown in the preview and written by the exports (open
+// LWPOLYLINEs), as the command-line tool writes them.
+TEST(WindowOutput, CentreLinesReachThePreviewAndTheExport) {
+    QTemporaryDir dir;
+    std::deque<QString> answers;
+    std::vector<ScriptedDialogs::Call> calls;
+    JobWindow w;
+    w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
+    w._trace_options.potrace_program = QStringLiteral("potrace");
+    w.panel->combo("mode")->setCurrentIndex(1);  // centre lines
+    answers.push_back(qvtest::sample("lineart_monogram_logo.png"));
+    w.load_asset();
+    if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started >= 1 && w.idle(), 60000);
+    ASSERT_FALSE(w.processed_open_paths.empty());
+    EXPECT_TRUE(w.processed_contours.empty());
+    EXPECT_EQ(w.preview->open_paths().size(), w.processed_open_paths.size());
+
+    const QString out = dir.filePath("lines.dxf");
+    answers.push_back(out);
+    w.export_dxf();
+    const QByteArray dxf = qvtest::read_all(out);
+    EXPECT_EQ(dxf.count("\nLWPOLYLINE\n"), static_cast<qsizetype>(w.processed_open_paths.size()));
 }
 
 TEST(WindowOutput, PanelsRestoreStoredValuesAndSkipBadOnes) {

@@ -27,6 +27,7 @@ class QuorvaneProTestPeer {
           full_res_img(window.full_res_img),
           current_view_img(window.current_view_img),
           processed_contours(window.processed_contours),
+          processed_open_paths(window.processed_open_paths),
           _hide_bg(window._hide_bg),
           _trace_options(window._jobs->trace_options()),
           _worker(window._jobs->current_),
@@ -88,6 +89,7 @@ class QuorvaneProTestPeer {
     std::optional<cv::Mat>& full_res_img;
     std::optional<cv::Mat>& current_view_img;
     Contours& processed_contours;
+    Contours& processed_open_paths;
     bool& _hide_bg;
     TraceOptions& _trace_options;
     VectorizerWorker*& _worker;
