@@ -234,8 +234,8 @@ void ControlPanel::restore_output(const QSettings& settings) {
         if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
         if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
         if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(row_text(row.label) +
-                             QStringLiteral(": ") + QString::number(s->value()));
+            r.label->setText(row_text(row.label) + QStringLiteral(": ") +
+                             QString::number(s->value()));
     }
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
 }
@@ -382,8 +382,7 @@ void ControlPanel::set_params(const VectorizeParams& p) {
         // run is asked for below.
         const QSignalBlocker block(this);
         for (const Row& r : rows_) {
-            const double v =
-                std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+            const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
             if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
             if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
             if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);

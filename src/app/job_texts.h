@@ -25,7 +25,7 @@ struct JobOutcome {
     Contours contours;
     Contours open_paths;  // centre lines (open polylines)
     Curves curves;        // the tracer's curves of each contour, when asked for
-    QImage background;  // null when the background is hidden
+    QImage background;    // null when the background is hidden
     QString dims_text;
     QString count_text;
 };

@@ -113,8 +113,8 @@ class QuorvanePro : public QMainWindow {
     std::optional<cv::Mat> full_res_img;      // 8-bit BGR, as last imported
     std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
     Contours processed_contours;
-    Contours processed_open_paths;  // centre lines of the last result
-    Curves processed_curves;        // the tracer's curves of processed_contours, when asked for
+    Contours processed_open_paths;      // centre lines of the last result
+    Curves processed_curves;            // the tracer's curves of processed_contours, when asked for
     mutable CurveExport _curve_export;  // what _export_input points at
     bool _hide_bg = false;
     EditHistory _history;

@@ -1,10 +1,10 @@
 // Export of the processed contours (DXF, SVG, PLT) and the DXF spline conversion.
 #include <QComboBox>
 #include <QCoreApplication>
-#include <cmath>
 #include <QDoubleSpinBox>
 #include <QSettings>
 #include <QStatusBar>
+#include <cmath>
 #include <cstdio>
 
 #include "app/control_panel.h"
@@ -83,21 +83,20 @@ void QuorvanePro::_update_cut_report() {
     try {
         const CutReport r = export_drawing(_export_input()).report;
         const long long secs = std::llround(r.seconds());
-        QString text =
-            QCoreApplication::translate("qv::ControlPanel",
-                                        "%1 outlines, %2 holes, %3 nodes\n"
-                                        "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
-                                        "Artwork %7 × %8 mm\nTime about %9 min %10 s")
-                .arg(r.outer)
-                .arg(r.holes)
-                .arg(r.nodes)
-                .arg(r.cut_mm, 0, 'f', 0)
-                .arg(r.travel_mm, 0, 'f', 0)
-                .arg(r.travel_spec_mm, 0, 'f', 0)
-                .arg(r.width_mm, 0, 'f', 1)
-                .arg(r.height_mm, 0, 'f', 1)
-                .arg(secs / 60)
-                .arg(secs % 60);
+        QString text = QCoreApplication::translate("qv::ControlPanel",
+                                                   "%1 outlines, %2 holes, %3 nodes\n"
+                                                   "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
+                                                   "Artwork %7 × %8 mm\nTime about %9 min %10 s")
+                           .arg(r.outer)
+                           .arg(r.holes)
+                           .arg(r.nodes)
+                           .arg(r.cut_mm, 0, 'f', 0)
+                           .arg(r.travel_mm, 0, 'f', 0)
+                           .arg(r.travel_spec_mm, 0, 'f', 0)
+                           .arg(r.width_mm, 0, 'f', 1)
+                           .arg(r.height_mm, 0, 'f', 1)
+                           .arg(secs / 60)
+                           .arg(secs % 60);
         if (r.holes_dropped || r.outlines_merged)
             text += QCoreApplication::translate("qv::ControlPanel",
                                                 "\nKerf: %1 holes closed up, %2 outlines merged")

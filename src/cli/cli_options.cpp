@@ -465,7 +465,8 @@ QString usage_text() {
     options += int_option_help(int_option("--jobs"));
     options += option_line(
         QStringLiteral("--tolerance T"),
-        QStringLiteral("convert-splines: largest distance from the splines in drawing units (0.1)"));
+        QStringLiteral(
+            "convert-splines: largest distance from the splines in drawing units (0.1)"));
     options += option_line(QStringLiteral("--arcs"),
                            QStringLiteral("convert-splines: lines and arcs (bulges) instead of "
                                           "chords, far fewer vertices"));

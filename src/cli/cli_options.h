@@ -29,7 +29,7 @@ struct Options {
     std::optional<CropRect> crop;
     bool no_potrace = false;
     bool external_potrace = false;  // the potrace program even when its library is built in
-    int jobs = 0;  // 0: one per core
+    int jobs = 0;                   // 0: one per core
     bool quiet = false;
     bool help = false;
     bool help_output = false;  // --help-output: the output options

@@ -105,9 +105,8 @@ using Warn = std::function<void(const QString&)>;
 void check_regular_input(const QString& input) {
     const QFileInfo fi(input);
     if (!fi.exists() || fi.isDir() || fi.isFile()) return;
-    throw FileError{
-        texts()["err_load"] +
-        tr(": not a regular file (a pipe or a device): %1").arg(fi.fileName())};
+    throw FileError{texts()["err_load"] +
+                    tr(": not a regular file (a pipe or a device): %1").arg(fi.fileName())};
 }
 
 // The working image after the import and the edits the options ask for.
@@ -215,7 +214,8 @@ EncodeImage image_encoder() {
 
 // An input that traces to nothing fails alike in every format.
 void refuse_empty(const QString& format, const Traced& t) {
-    if (t.contours.empty() && t.open_paths.empty()) throw FileError{tr("no contours: no %1 written").arg(format.toUpper())};
+    if (t.contours.empty() && t.open_paths.empty())
+        throw FileError{tr("no contours: no %1 written").arg(format.toUpper())};
 }
 
 void write_image(const cv::Mat& img, const QString& out) {
@@ -501,8 +501,7 @@ int run_single(const Options& o) {
             try {
                 mask = qv::make_mask(img, o.params);
             } catch (const std::exception& e) {
-                throw FileError{vectorization_error() +
-                                qv::localized(e.what())};
+                throw FileError{vectorization_error() + qv::localized(e.what())};
             }
             write_image(mask, target);
         } else if (o.command == QLatin1String("import")) {
@@ -521,8 +520,7 @@ int run_single(const Options& o) {
                 else if (!o.quiet)
                     print_out(r.message + '\n');
             } catch (const std::exception& e) {
-                throw FileError{conversion_error() +
-                                qv::localized(e.what())};
+                throw FileError{conversion_error() + qv::localized(e.what())};
             }
         }
         if (piped) {

@@ -245,49 +245,56 @@ const std::vector<ParamRow>& rows() {
             return r;
         };
         add_out(choice_row("out_profile", &P::out_profile, "--profile",
-                           "output profile; the options below override its values", QT_TRANSLATE_NOOP("ParamTable", "Profile"),
-                           kProfiles));
+                           "output profile; the options below override its values",
+                           QT_TRANSLATE_NOOP("ParamTable", "Profile"), kProfiles));
         add_out(choice_row("out_origin", &P::out_origin, "--origin", "zero point of the output",
                            QT_TRANSLATE_NOOP("ParamTable", "Origin"), kOrigins));
         add_out(mm_row("fit_w_mm", &P::fit_w_mm, 99999.0, "--fit-width",
-                       "scale so that the outlines are this wide", QT_TRANSLATE_NOOP("ParamTable", "Artwork width"),
+                       "scale so that the outlines are this wide",
+                       QT_TRANSLATE_NOOP("ParamTable", "Artwork width"),
                        ", 0 = the image width sets the scale"));
         add_out(mm_row("fit_h_mm", &P::fit_h_mm, 99999.0, "--fit-height",
-                       "and at most this high (keeping proportions)", QT_TRANSLATE_NOOP("ParamTable", "Artwork height"),
-                       ", 0 = no limit"));
+                       "and at most this high (keeping proportions)",
+                       QT_TRANSLATE_NOOP("ParamTable", "Artwork height"), ", 0 = no limit"));
         add_out(bool_row("keep_scale", &P::keep_scale, "--keep-scale",
                          "the width applies to the uncropped image (mm per pixel kept)", nullptr,
                          QT_TRANSLATE_NOOP("ParamTable", "Keep the scale when cropping")));
-        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version", QT_TRANSLATE_NOOP("ParamTable", "DXF version"),
+        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version",
+                           QT_TRANSLATE_NOOP("ParamTable", "DXF version"),
                            QT_TRANSLATE_NOOP("ParamTable", "DXF version"), kDxfVersions));
-        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers", QT_TRANSLATE_NOOP("ParamTable", "DXF layers"), QT_TRANSLATE_NOOP("ParamTable", "DXF layers"),
-                           kDxfLayers));
+        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers",
+                           QT_TRANSLATE_NOOP("ParamTable", "DXF layers"),
+                           QT_TRANSLATE_NOOP("ParamTable", "DXF layers"), kDxfLayers));
         ParamRow svg_stroke =
             mm_row("svg_stroke_mm", &P::svg_stroke_mm, 100.0, "--svg-stroke",
-                   "SVG stroke width (hairline: 0.0254)", QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), ", 0 = the profile's");
+                   "SVG stroke width (hairline: 0.0254)",
+                   QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), ", 0 = the profile's");
         svg_stroke.decimals = 4;
         svg_stroke.step = 0.01;
         add_out(svg_stroke);
         add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
                            QT_TRANSLATE_NOOP("ParamTable", "SVG colour"), kSvgColours));
-        ParamRow pen =
-            int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr, QT_TRANSLATE_NOOP("ParamTable", "Pen"));
+        ParamRow pen = int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr,
+                               QT_TRANSLATE_NOOP("ParamTable", "Pen"));
         pen.range_note = ", 0 = the profile's";
         add_out(pen);
         add_out(mm_row("overcut_mm", &P::overcut_mm, 50.0, "--overcut",
-                       "HP-GL overcut past the start of each outline", QT_TRANSLATE_NOOP("ParamTable", "Overcut"), ""));
-        add_out(
-            choice_row("cut_order", &P::cut_order, "--order", "cut order", QT_TRANSLATE_NOOP("ParamTable", "Cut order"), kOrders));
+                       "HP-GL overcut past the start of each outline",
+                       QT_TRANSLATE_NOOP("ParamTable", "Overcut"), ""));
+        add_out(choice_row("cut_order", &P::cut_order, "--order", "cut order",
+                           QT_TRANSLATE_NOOP("ParamTable", "Cut order"), kOrders));
         add_out(bool_row("climb", &P::climb, "--climb",
                          "outer outlines clockwise, holes counter-clockwise", nullptr,
                          QT_TRANSLATE_NOOP("ParamTable", "Climb direction")));
         add_out(mm_row("kerf_mm", &P::kerf_mm, 20.0, "--kerf",
-                       "kerf: outlines grow and holes shrink by half of it", QT_TRANSLATE_NOOP("ParamTable", "Kerf"), ""));
+                       "kerf: outlines grow and holes shrink by half of it",
+                       QT_TRANSLATE_NOOP("ParamTable", "Kerf"), ""));
         add_out(bool_row("json_roles", &P::json_roles, "--json-roles",
-                         "JSON: \"role\" and \"depth\" of each contour", nullptr, QT_TRANSLATE_NOOP("ParamTable", "JSON roles")));
-        ParamRow speed =
-            mm_row("speed_mm_s", &P::speed_mm_s, 100000.0, "--speed",
-                   "cutting speed in mm/s, for the time estimate", QT_TRANSLATE_NOOP("ParamTable", "Cutting speed"), "");
+                         "JSON: \"role\" and \"depth\" of each contour", nullptr,
+                         QT_TRANSLATE_NOOP("ParamTable", "JSON roles")));
+        ParamRow speed = mm_row("speed_mm_s", &P::speed_mm_s, 100000.0, "--speed",
+                                "cutting speed in mm/s, for the time estimate",
+                                QT_TRANSLATE_NOOP("ParamTable", "Cutting speed"), "");
         speed.min = 0.1;
         speed.decimals = 1;
         speed.step = 1.0;
@@ -330,10 +337,11 @@ const std::vector<ParamRow>& rows() {
         tol.suffix = " mm";
         add_out(tol);
         add_out(bool_row("plt_arcs", &P::plt_arcs, "--plt-arcs",
-                     "HP-GL: write arcs as AA instead of chords", nullptr,
+                         "HP-GL: write arcs as AA instead of chords", nullptr,
                          QT_TRANSLATE_NOOP("ParamTable", "Arcs in PLT (AA)"),
-                         QT_TRANSLATE_NOOP("ParamTable", "Writes arcs in PLT as AA; many plotters "
-                                                         "know only PU/PD.")));
+                         QT_TRANSLATE_NOOP("ParamTable",
+                                           "Writes arcs in PLT as AA; many plotters "
+                                           "know only PU/PD.")));
         return t;
     }();
     return table;

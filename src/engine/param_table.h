@@ -26,10 +26,9 @@ struct ParamChoice {
     const char* label;     // in the window: "Luminancja (naturalny)"
 };
 
-using ParamField =
-    std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
-                 BwMethod VectorizeParams::*, CurveMode VectorizeParams::*,
-                 TraceMode VectorizeParams::*>;
+using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
+                                bool VectorizeParams::*, BwMethod VectorizeParams::*,
+                                CurveMode VectorizeParams::*, TraceMode VectorizeParams::*>;
 
 struct ParamRow {
     const char* name = "";  // the field's name

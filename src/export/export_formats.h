@@ -44,8 +44,8 @@ struct ExportInput {
     int scale_ref_w = 0;  // with output.keep_scale: the uncropped image width in pixels
     // When set, receives the cut report of what was written.
     CutReport* report = nullptr;
-    double speed_mm_s = 0.0;         // for the report's time estimate
-    double travel_speed_mm_s = 0.0;  // for the report's time estimate
+    double speed_mm_s = 0.0;              // for the report's time estimate
+    double travel_speed_mm_s = 0.0;       // for the report's time estimate
     const CurveExport* curves = nullptr;  // null: chords, as the contours are
     // Open polylines (centre lines), written after the closed contours; null
     // or empty: none.
