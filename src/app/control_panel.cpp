@@ -19,16 +19,16 @@
 
 namespace qv {
 
-namespace {
-
-// A label, tooltip or choice of the parameter table in the interface
-// language. The later rows are written in English and translated through the
-// catalogue; the first rows are written in Polish and have their English in
-// the message catalogue.
-QString row_text(const char* text) {
+QString param_text(const char* text) {
     const QString translated = QCoreApplication::translate("ParamTable", text);
     if (translated != QString::fromUtf8(text)) return translated;
     return localized(text);
+}
+
+namespace {
+
+QString row_text(const char* text) {
+    return param_text(text);
 }
 
 const QString kCheckStyle = QStringLiteral(

@@ -24,6 +24,12 @@ class QVBoxLayout;
 
 namespace qv {
 
+// A label, tooltip or choice of the parameter table in the interface
+// language. The later rows are written in English and translated through the
+// catalogue; the first rows are written in Polish and have their English in
+// the message catalogue.
+QString param_text(const char* text);
+
 class ControlPanel : public QFrame {
     Q_OBJECT
   public:

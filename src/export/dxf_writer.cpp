@@ -9,30 +9,55 @@
 
 namespace qv {
 
-dxf::Document dxf_drawing(const MmContours& contours) {
-    dxf::Document doc = dxf::Document::new_drawing_r2000();
-    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
-    std::vector<std::pair<double, double>> pts;
+namespace {
+
+// The box of the paths drawn, for readers that place or scale the drawing by it.
+struct Extents {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const MmContour& contour : contours) {
-        if (contour.size() < 2) continue;
-        pts.clear();
-        pts.reserve(contour.size());
-        for (const MmPoint& p : contour) {
-            pts.emplace_back(p.x, p.y);
+
+    // The path's points as the document takes them; each widens the box.
+    const std::vector<std::pair<double, double>>& take(const MmContour& path) {
+        pts_.clear();
+        pts_.reserve(path.size());
+        for (const MmPoint& p : path) {
+            pts_.emplace_back(p.x, p.y);
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
         }
-        doc.add_lwpolyline(pts, /*closed=*/true, kDxfContourColor);
+        return pts_;
     }
-    // The box of the outlines, for readers that place or scale the drawing by it; an
-    // empty drawing keeps the new drawing's extents at the origin and its default limits.
-    if (x0 <= x1 && y0 <= y1) {
-        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-        doc.set_limits(x0, y0, x1, y1);
+
+    // An empty drawing keeps the new drawing's extents at the origin and its
+    // default limits.
+    void apply(dxf::Document& doc) const {
+        if (x0 <= x1 && y0 <= y1) {
+            doc.set_extents({x0, y0, 0}, {x1, y1, 0});
+            doc.set_limits(x0, y0, x1, y1);
+        }
     }
+
+  private:
+    std::vector<std::pair<double, double>> pts_;
+};
+
+dxf::Document new_mm_drawing() {
+    dxf::Document doc = dxf::Document::new_drawing_r2000();
+    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+    return doc;
+}
+
+}  // namespace
+
+dxf::Document dxf_drawing(const MmContours& contours) {
+    dxf::Document doc = new_mm_drawing();
+    Extents box;
+    for (const MmContour& contour : contours) {
+        if (contour.size() < 2) continue;
+        doc.add_lwpolyline(box.take(contour), /*closed=*/true, kDxfContourColor);
+    }
+    box.apply(doc);
     return doc;
 }
 
@@ -67,53 +92,29 @@ void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
         write_dxf_contours(contours, path);
         return;
     }
-    dxf::Document doc = dxf::Document::new_drawing_r2000();
-    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    std::vector<std::pair<double, double>> pts;
+    dxf::Document doc = new_mm_drawing();
+    Extents box;
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (contours[i].size() < 2) continue;
-        pts.clear();
-        for (const MmPoint& p : contours[i]) {
-            pts.emplace_back(p.x, p.y);
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
         const bool hole = is_hole(i);
-        doc.add_lwpolyline(pts, /*closed=*/true, hole ? style.color_hole : style.color_outer,
+        doc.add_lwpolyline(box.take(contours[i]), /*closed=*/true,
+                           hole ? style.color_hole : style.color_outer,
                            hole ? style.layer_hole : style.layer_outer);
     }
-    if (x0 <= x1 && y0 <= y1) {
-        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-        doc.set_limits(x0, y0, x1, y1);
-    }
+    box.apply(doc);
     doc.save(path);
 }
 
 dxf::Document dxf_drawing(const MmContours& contours, const MmContours& open_paths) {
-    dxf::Document doc = dxf_drawing(contours);
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    std::vector<std::pair<double, double>> pts;
+    dxf::Document doc = new_mm_drawing();
+    Extents box;
     for (const MmContours* set : {&contours, &open_paths}) {
         for (const MmContour& path : *set) {
             if (path.size() < 2) continue;
-            pts.clear();
-            for (const MmPoint& p : path) {
-                pts.emplace_back(p.x, p.y);
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
-            if (set == &open_paths) doc.add_lwpolyline(pts, /*closed=*/false, kDxfContourColor);
+            doc.add_lwpolyline(box.take(path), /*closed=*/set == &contours, kDxfContourColor);
         }
     }
-    if (x0 <= x1 && y0 <= y1) {
-        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-        doc.set_limits(x0, y0, x1, y1);
-    }
+    box.apply(doc);
     return doc;
 }
 

@@ -55,6 +55,27 @@ SplinePolyline spline_polyline(const geom::SplineDef& def, const SplineConvertOp
     return out;
 }
 
+// Adds the spline's replacement (add returns it), then removes the spline: all
+// or nothing, a polyline is never left beside the spline it was meant to
+// replace. true when the spline was replaced.
+template <class Add>
+bool replace_spline(dxf::Document& doc, dxf::EntityRef spline, Add add) {
+    std::optional<dxf::EntityRef> added;
+    try {
+        added = add();
+        doc.remove(spline);
+        return true;
+    } catch (const std::exception&) {
+        if (added) {
+            try {
+                doc.remove(*added);
+            } catch (const std::exception&) {
+            }
+        }
+        return false;
+    }
+}
+
 }  // namespace
 
 int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt) {
@@ -75,19 +96,10 @@ int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt) {
             continue;  // cannot be evaluated: stays as it is
         }
         if (poly.pts.size() < 2) continue;
-        std::optional<dxf::EntityRef> added;
-        try {
-            added = doc.add_lwpolyline(poly.pts, poly.bulges, poly.closed, std::nullopt, layer);
-            doc.remove(e);
+        if (replace_spline(doc, e, [&] {
+                return doc.add_lwpolyline(poly.pts, poly.bulges, poly.closed, std::nullopt, layer);
+            }))
             ++count;
-        } catch (const std::exception&) {
-            if (added) {
-                try {
-                    doc.remove(*added);
-                } catch (const std::exception&) {
-                }
-            }
-        }
     }
     return count;
 }
@@ -110,20 +122,9 @@ int convert_splines(dxf::Document& doc) {
             continue;  // cannot be evaluated: stays as it is
         }
         if (pts.size() < 2) continue;
-        std::optional<dxf::EntityRef> added;
-        try {
-            added = doc.add_lwpolyline(pts, false, std::nullopt, layer);
-            doc.remove(e);
+        if (replace_spline(doc, e,
+                           [&] { return doc.add_lwpolyline(pts, false, std::nullopt, layer); }))
             ++count;
-        } catch (const std::exception&) {
-            // Never leave a polyline beside the spline it was meant to replace.
-            if (added) {
-                try {
-                    doc.remove(*added);
-                } catch (const std::exception&) {
-                }
-            }
-        }
     }
     return count;
 }

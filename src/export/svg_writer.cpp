@@ -43,6 +43,21 @@ SvgSize size_of(const Bounds& b) {
     return s;
 }
 
+// The lines before the paths: the declaration, the svg element of the
+// canvas in millimetres and the layer group; room for `paths` more.
+std::vector<std::string> opening_lines(const SvgSize& size, std::size_t paths) {
+    const std::string w = shortest_decimal_text(size.width);
+    const std::string h = shortest_decimal_text(size.height);
+    std::vector<std::string> lines;
+    lines.reserve(paths + 5);
+    lines.emplace_back(R"(<?xml version="1.0" encoding="utf-8"?>)");
+    lines.push_back(std::string(R"(<svg xmlns=")") + kSvgNamespace + R"(" width=")" + w +
+                    R"(mm" height=")" + h + R"(mm" viewBox="0 0 )" + w + " " + h +
+                    R"(" xmlns:inkscape=")" + kInkscapeNamespace + R"(">)");
+    lines.emplace_back(R"(  <g inkscape:label="laser" inkscape:groupmode="layer" id="layer1">)");
+    return lines;
+}
+
 }  // namespace
 
 SvgSize svg_size(const MmContours& contours) {
@@ -56,18 +71,10 @@ std::string svg_text(const MmContours& contours) {
 std::string svg_text(const MmContours& contours, const SvgStyle& style) {
     const Bounds b = bounds_of(contours);
     const SvgSize size = size_of(b);
-    const std::string w = shortest_decimal_text(size.width);
-    const std::string h = shortest_decimal_text(size.height);
     const std::string s =
         shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
 
-    std::vector<std::string> lines;
-    lines.reserve(contours.size() + 5);
-    lines.emplace_back(R"(<?xml version="1.0" encoding="utf-8"?>)");
-    lines.push_back(std::string(R"(<svg xmlns=")") + kSvgNamespace + R"(" width=")" + w +
-                    R"(mm" height=")" + h + R"(mm" viewBox="0 0 )" + w + " " + h +
-                    R"(" xmlns:inkscape=")" + kInkscapeNamespace + R"(">)");
-    lines.emplace_back(R"(  <g inkscape:label="laser" inkscape:groupmode="layer" id="layer1">)");
+    std::vector<std::string> lines = opening_lines(size, contours.size());
     for (const MmContour& contour : contours) {
         if (contour.size() < 2) continue;
         std::string line = R"(    <path d="M )";
@@ -96,18 +103,10 @@ std::string svg_text_with_paths(
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths) {
     const Bounds b = bounds_of(extent);
     const SvgSize size = size_of(b);
-    const std::string w = shortest_decimal_text(size.width);
-    const std::string h = shortest_decimal_text(size.height);
     const std::string s = shortest_decimal_text(size.stroke);
     const std::vector<std::string> data = paths(b.min_x, b.max_y);
 
-    std::vector<std::string> lines;
-    lines.reserve(data.size() + 5);
-    lines.emplace_back(R"(<?xml version="1.0" encoding="utf-8"?>)");
-    lines.push_back(std::string(R"(<svg xmlns=")") + kSvgNamespace + R"(" width=")" + w +
-                    R"(mm" height=")" + h + R"(mm" viewBox="0 0 )" + w + " " + h +
-                    R"(" xmlns:inkscape=")" + kInkscapeNamespace + R"(">)");
-    lines.emplace_back(R"(  <g inkscape:label="laser" inkscape:groupmode="layer" id="layer1">)");
+    std::vector<std::string> lines = opening_lines(size, data.size());
     for (const std::string& d : data) {
         lines.push_back(R"(    <path d=")" + d +
                         R"(" fill="none" stroke="#000000" stroke-width=")" + s + R"("/>)");

@@ -116,7 +116,7 @@ TEST(Window, ParameterRowsFollowTheTable) {
     for (const qv::ParamRow& row : qv::param_table()) {
         SCOPED_TRACE(row.name);
         const QString name =
-            row.label_key ? w.txt[QString::fromUtf8(row.label_key)] : QString::fromUtf8(row.label);
+            row.label_key ? w.txt[QString::fromUtf8(row.label_key)] : qv::param_text(row.label);
         const double def = qv::param_default(row);
         switch (row.kind) {
             case qv::ParamKind::Int: {
@@ -140,7 +140,7 @@ TEST(Window, ParameterRowsFollowTheTable) {
                 ASSERT_NE(w.panel->check(row.name), nullptr);
                 EXPECT_EQ(w.panel->check(row.name)->text(), name);
                 EXPECT_EQ(w.panel->check(row.name)->isChecked(), def != 0);
-                EXPECT_EQ(w.panel->check(row.name)->toolTip(), QString::fromUtf8(row.tooltip));
+                EXPECT_EQ(w.panel->check(row.name)->toolTip(), qv::param_text(row.tooltip));
                 break;
             case qv::ParamKind::Choice:
                 ASSERT_NE(w.panel->combo(row.name), nullptr);

@@ -54,19 +54,35 @@ TEST(WindowOutput, SectionHoldsTheOutputRowsAndOpensOnItsHeader) {
     EXPECT_FALSE(p.output_section()->isVisible());
 }
 
-TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
-    QTemporaryDir dir;
+// A window that answers its file dialogs from `answers`, with the real potrace.
+struct DialogWindow {
     std::deque<QString> answers;
     std::vector<ScriptedDialogs::Call> calls;
     JobWindow w;
-    w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
-    w._trace_options.potrace_program = QStringLiteral("potrace");
-    answers.push_back(qvtest::sample("lineart_skull_grey_alpha.png"));
-    w.load_asset();
-    if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started == 1 && w.idle(), 60000);
+
+    DialogWindow() {
+        w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
+        w._trace_options.potrace_program = QStringLiteral("potrace");
+    }
+    // Imports a sample and waits for its first result.
+    void load(const char* name) {
+        answers.push_back(qvtest::sample(name));
+        w.load_asset();
+        if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started == 1 && w.idle(), 60000);
+    }
+};
+
+TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
+    QTemporaryDir dir;
+    DialogWindow d;
+    JobWindow& w = d.w;
+    std::deque<QString>& answers = d.answers;
+    d.load("lineart_skull_grey_alpha.png");
     ASSERT_FALSE(w.processed_contours.empty());
     const QString before = w.panel->report_label()->text();
-    EXPECT_TRUE(before.contains(QStringLiteral("holes"))) << before.toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("holes")) ||
+                before.contains(QStringLiteral("otworów")))
+        << before.toStdString();
 
     const int started = w.started;
     w.panel->combo("out_profile")->setCurrentIndex(1);  // laser DXF
@@ -93,21 +109,16 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
 // LWPOLYLINEs), as the command-line tool writes them.
 TEST(WindowOutput, CentreLinesReachThePreviewAndTheExport) {
     QTemporaryDir dir;
-    std::deque<QString> answers;
-    std::vector<ScriptedDialogs::Call> calls;
-    JobWindow w;
-    w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
-    w._trace_options.potrace_program = QStringLiteral("potrace");
+    DialogWindow d;
+    JobWindow& w = d.w;
     w.panel->combo("mode")->setCurrentIndex(1);  // centre lines
-    answers.push_back(qvtest::sample("lineart_monogram_logo.png"));
-    w.load_asset();
-    if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started >= 1 && w.idle(), 60000);
+    d.load("lineart_monogram_logo.png");
     ASSERT_FALSE(w.processed_open_paths.empty());
     EXPECT_TRUE(w.processed_contours.empty());
     EXPECT_EQ(w.preview->open_paths().size(), w.processed_open_paths.size());
 
     const QString out = dir.filePath("lines.dxf");
-    answers.push_back(out);
+    d.answers.push_back(out);
     w.export_dxf();
     const QByteArray dxf = qvtest::read_all(out);
     EXPECT_EQ(dxf.count("\nLWPOLYLINE\n"), static_cast<qsizetype>(w.processed_open_paths.size()));

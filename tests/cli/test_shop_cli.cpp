@@ -204,9 +204,9 @@ TEST(ShopCli, UsageOfTheOutputOptions) {
         EXPECT_TRUE(help.out.contains(QByteArray(row.flag) + ' ')) << row.flag;
         for (const auto& choice : row.choices) EXPECT_TRUE(help.out.contains(choice.cli_name));
     }
-    // The tracing help stays as it was: no output option in it.
+    // --help lists them too, after the tracing options.
     const auto plain = run_cli({"--help"});
-    EXPECT_FALSE(plain.out.contains("--kerf"));
+    EXPECT_TRUE(plain.out.contains(help.out));
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST(TracerCurves, VectorizeCarriesThemOnlyWhenAskedFor) {
         }
     }
     // The fallback tracer has no curves.
-    EXPECT_TRUE(qv::vectorize(img, p, {nullptr, {}, {}, false}).curves.empty());
+    EXPECT_TRUE(qv::vectorize(img, p, {nullptr, {}, {}, false, nullptr}).curves.empty());
 }
 
 }  // namespace
