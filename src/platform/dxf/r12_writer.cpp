@@ -14,11 +14,12 @@ namespace {
 class R12Out {
   public:
     void pair(int code, std::string_view value) {
-        char buf[8];
-        const auto r = std::to_chars(buf, buf + sizeof buf, code);
-        const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-        text_.append(len < 3 ? 3 - len : 0, ' ');
-        text_.append(buf, r.ptr);
+        // The group code right-aligned in three columns.
+        char buf[16] = {' ', ' ', ' '};
+        const auto r = std::to_chars(buf + 3, buf + sizeof buf, code);
+        const std::ptrdiff_t len = r.ptr - (buf + 3);
+        const char* first = len < 3 ? r.ptr - 3 : buf + 3;
+        text_ += std::string_view(first, static_cast<std::size_t>(r.ptr - first));
         text_ += '\n';
         text_ += value;
         text_ += '\n';
