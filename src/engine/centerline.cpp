@@ -279,11 +279,10 @@ void append_edge(Contour& c, const Edge& e, int side) {
         for (auto it = e.pts.rbegin(); it != e.pts.rend(); ++it) add(*it);
 }
 
-// Merges the edges meeting at nodes of exactly two branches into one edge, so
-// that every edge runs between ends and junctions (or is a ring). Degrees are
-// counted again.
-void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
-    for (Node& n : nodes) n.degree = 0;
+// The edge ends (2 * edge, + 1 for its second end) at each node, of the
+// living edges between nodes.
+std::vector<std::vector<int>> ends_at_nodes(const std::vector<Node>& nodes,
+                                            const std::vector<Edge>& edges) {
     std::vector<std::vector<int>> ends(nodes.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& e = edges[i];
@@ -291,6 +290,15 @@ void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
         ends[static_cast<std::size_t>(e.n0)].push_back(static_cast<int>(2 * i));
         ends[static_cast<std::size_t>(e.n1)].push_back(static_cast<int>(2 * i + 1));
     }
+    return ends;
+}
+
+// Merges the edges meeting at nodes of exactly two branches into one edge, so
+// that every edge runs between ends and junctions (or is a ring). Degrees are
+// counted again.
+void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
+    for (Node& n : nodes) n.degree = 0;
+    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges);
     const auto node_of = [&](int end) {
         const Edge& e = edges[static_cast<std::size_t>(end / 2)];
         return end % 2 == 0 ? e.n0 : e.n1;
@@ -515,13 +523,7 @@ EndDir end_direction(const Edge& e, int side, double reach) {
 // and at junctions the pairs of branches that continue each other best.
 void link_at_nodes(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
                    std::vector<int>& link) {
-    std::vector<std::vector<int>> ends(nodes.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const Edge& e = edges[i];
-        if (!e.alive || e.n0 < 0) continue;
-        ends[static_cast<std::size_t>(e.n0)].push_back(static_cast<int>(2 * i));
-        ends[static_cast<std::size_t>(e.n1)].push_back(static_cast<int>(2 * i + 1));
-    }
+    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges);
     struct Pair {
         double cos;
         int a, b;

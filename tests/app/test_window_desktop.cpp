@@ -17,12 +17,7 @@ namespace {
 using qvtest::JobWindow;
 using qvtest::ScriptedDialogs;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::deque<QString> answers;
-    std::vector<ScriptedDialogs::Call> calls;
-    JobWindow w;
-    Fixture() { w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls)); }
+struct Fixture : qvtest::DialogWindow {
     void settle() {
         if (!w.idle()) QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 60000);
     }

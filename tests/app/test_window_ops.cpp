@@ -18,23 +18,8 @@ namespace {
 using qvtest::JobWindow;
 using qvtest::ScriptedDialogs;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::deque<QString> answers;
-    std::vector<ScriptedDialogs::Call> calls;
-    JobWindow w;
-    Fixture() {
-        w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
-        w._trace_options.potrace_program = QStringLiteral("potrace");  // the real tracer
-    }
-
-    void import(const QString& path) {
-        answers.push_back(path);
-        const int before = w.started;
-        w.load_asset();
-        if (w.current_view_img && w.pause_running())
-            QTRY_VERIFY_WITH_TIMEOUT(w.started == before + 1 && w.idle(), 60000);
-    }
+struct Fixture : qvtest::DialogWindow {
+    Fixture() { w._trace_options.potrace_program = QStringLiteral("potrace"); }  // the real tracer
     QString settings(const QString& key) const {
         return QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA")).value(key).toString();
     }

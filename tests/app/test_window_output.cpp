@@ -54,22 +54,10 @@ TEST(WindowOutput, SectionHoldsTheOutputRowsAndOpensOnItsHeader) {
     EXPECT_FALSE(p.output_section()->isVisible());
 }
 
-// A window that answers its file dialogs from `answers`, with the real potrace.
-struct DialogWindow {
-    std::deque<QString> answers;
-    std::vector<ScriptedDialogs::Call> calls;
-    JobWindow w;
-
-    DialogWindow() {
-        w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls));
-        w._trace_options.potrace_program = QStringLiteral("potrace");
-    }
-    // Imports a sample and waits for its first result.
-    void load(const char* name) {
-        answers.push_back(qvtest::sample(name));
-        w.load_asset();
-        if (w.pause_running()) QTRY_VERIFY_WITH_TIMEOUT(w.started == 1 && w.idle(), 60000);
-    }
+// A window with the real potrace that imports a sample.
+struct DialogWindow : qvtest::DialogWindow {
+    DialogWindow() { w._trace_options.potrace_program = QStringLiteral("potrace"); }
+    void load(const char* name) { import(qvtest::sample(name)); }
 };
 
 TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {

@@ -65,4 +65,24 @@ class ScriptedDialogs : public qv::FileDialogs {
     }
 };
 
+// A window whose file dialogs answer from `answers` (recording the `calls`),
+// with a scratch folder.
+struct DialogWindow {
+    QTemporaryDir dir;
+    std::deque<QString> answers;
+    std::vector<ScriptedDialogs::Call> calls;
+    JobWindow w;
+
+    DialogWindow() { w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls)); }
+
+    // Imports a file through the dialog and waits for the result it starts.
+    void import(const QString& path) {
+        answers.push_back(path);
+        const int before = w.started;
+        w.load_asset();
+        if (w.current_view_img && w.pause_running())
+            QTRY_VERIFY_WITH_TIMEOUT(w.started == before + 1 && w.idle(), 60000);
+    }
+};
+
 }  // namespace qvtest
