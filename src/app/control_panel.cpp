@@ -49,9 +49,18 @@ const QString kSideLabelStyle =
     QStringLiteral("font-size: 10px; color: #1A3B2A; font-weight: bold; border: none;");
 const QString kDividerStyle =
     QStringLiteral("color: #D4CFC8; margin: 4px 0; background-color: #D4CFC8;");
+// Styling the box hides the platform's step arrows: they are drawn again from
+// the program's own small triangles.
 const QString kSpinStyle = QStringLiteral(
     "QDoubleSpinBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
-    "padding: 5px; font-weight: bold; }");
+    "padding: 5px; font-weight: bold; }"
+    "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button { width: 16px; border: none; "
+    "background: transparent; }"
+    "QDoubleSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; }"
+    "QDoubleSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; }"
+    "QDoubleSpinBox::up-arrow { image: url(:/qv/icons/spin_up.svg); width: 8px; height: 5px; }"
+    "QDoubleSpinBox::down-arrow { image: url(:/qv/icons/spin_down.svg); width: 8px; height: 5px; }"
+    "QDoubleSpinBox::up-arrow:disabled, QDoubleSpinBox::down-arrow:disabled { image: none; }");
 const QString kComboStyle = QStringLiteral(
     "QComboBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
     "border-radius: 4px; padding: 4px 6px; font-weight: bold; }"
