@@ -58,20 +58,10 @@ ExportInput QuorvanePro::_export_input() const {
     in.contours = &processed_contours;
     in.img_w = current_view_img->cols;
     in.img_h = current_view_img->rows;
-    in.total_width_mm = p.mm_width;
     in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
-    in.output = output_settings(p);
     if (full_res_img) in.scale_ref_w = full_res_img->cols;
-    in.speed_mm_s = p.speed_mm_s;
-    in.travel_speed_mm_s = p.travel_speed_mm_s;
     in.open_paths = &processed_open_paths;
-    if (p.curves != CurveMode::Chords) {
-        _curve_export.mode = p.curves;
-        _curve_export.curves = &processed_curves;
-        _curve_export.arc_tol_mm = p.arc_tol;
-        _curve_export.plt_arcs = p.plt_arcs;
-        in.curves = &_curve_export;
-    }
+    set_export_params(in, p, &processed_curves, _curve_export);
     return in;
 }
 

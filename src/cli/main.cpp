@@ -168,21 +168,11 @@ void write_output(const QString& format, const cv::Mat& img, const Traced& t, co
     in.contours = &t.contours;
     in.img_w = img.cols;
     in.img_h = img.rows;
-    in.total_width_mm = o.params.mm_width;
     in.fallback = t.fallback;
-    in.output = qv::output_settings(o.params);
     in.scale_ref_w = uncropped_w;
     in.report = report;
-    in.speed_mm_s = o.params.speed_mm_s;
-    in.travel_speed_mm_s = o.params.travel_speed_mm_s;
     qv::CurveExport curves;
-    if (o.params.curves != qv::CurveMode::Chords) {
-        curves.mode = o.params.curves;
-        curves.curves = &t.curves;
-        curves.arc_tol_mm = o.params.arc_tol;
-        curves.plt_arcs = o.params.plt_arcs;
-        in.curves = &curves;
-    }
+    qv::set_export_params(in, o.params, &t.curves, curves);
     in.open_paths = &t.open_paths;
     bool written = false;
     try {

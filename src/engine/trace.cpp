@@ -325,41 +325,47 @@ class Sampler final : public svg::SegmentSink {
     std::optional<std::string> failure_;
 };
 
+// Samples what `feed` hands the sampler; with curves, the tracer's segments
+// of each kept contour are collected too.
+template <class Feed>
+Contours sample_with_curves(int height, const VectorizeParams& p, const SampleLimits& limits,
+                            const std::atomic<bool>* cancel, Curves* curves, Feed feed) {
+    std::optional<CurveCollector> collector;
+    if (curves) collector.emplace(static_cast<double>(height));
+    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
+    feed(s);
+    Contours out = s.take();
+    if (curves) *curves = collector->take();
+    return out;
+}
+
 }  // namespace
 
 Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
                           const VectorizeParams& p, const SampleLimits& limits,
                           const std::atomic<bool>* cancel, Curves* curves) {
-    std::optional<CurveCollector> collector;
-    if (curves) collector.emplace(static_cast<double>(height));
-    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
-    for (const QByteArray& d : path_data) {
-        s.begin_path();
-        svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
-        s.end_path();
-    }
-    Contours out = s.take();
-    if (curves) *curves = collector->take();
-    return out;
+    return sample_with_curves(height, p, limits, cancel, curves, [&](Sampler& s) {
+        for (const QByteArray& d : path_data) {
+            s.begin_path();
+            svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
+            s.end_path();
+        }
+    });
 }
 
 namespace {
 
 // The drawing of potrace's library, sampled as the program's SVG output of
 // the same drawing would be: one path element, its subpaths in order.
-// With curves, the tracer's segments of each kept contour are collected too.
 Contours sample_drawing(const PotraceDrawing& drawing, int height, const VectorizeParams& p,
                         const SampleLimits& limits, const std::atomic<bool>* cancel,
                         Curves* curves) {
-    std::optional<CurveCollector> collector;
-    if (curves) collector.emplace(static_cast<double>(height));
-    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
-    s.begin_path();
-    drawing.for_each_path([&](const std::vector<svg::Segment>& segs) { s.path_segments(segs); });
-    s.end_path();
-    Contours out = s.take();
-    if (curves) *curves = collector->take();
-    return out;
+    return sample_with_curves(height, p, limits, cancel, curves, [&](Sampler& s) {
+        s.begin_path();
+        drawing.for_each_path(
+            [&](const std::vector<svg::Segment>& segs) { s.path_segments(segs); });
+        s.end_path();
+    });
 }
 
 bool use_potrace_library(const TraceOptions& opt) {

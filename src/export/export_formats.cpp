@@ -170,6 +170,20 @@ QString resolve(const QString& key, const QString& fixed, const TextLookup& text
 
 }  // namespace
 
+void set_export_params(ExportInput& in, const VectorizeParams& p, const Curves* curves,
+                       CurveExport& curve) {
+    in.total_width_mm = p.mm_width;
+    in.output = output_settings(p);
+    in.speed_mm_s = p.speed_mm_s;
+    in.travel_speed_mm_s = p.travel_speed_mm_s;
+    if (p.curves == CurveMode::Chords) return;
+    curve.mode = p.curves;
+    curve.curves = curves;
+    curve.arc_tol_mm = p.arc_tol;
+    curve.plt_arcs = p.plt_arcs;
+    in.curves = &curve;
+}
+
 ShopDrawing export_drawing(const ExportInput& in) {
     const int origin = in.output.origin.value_or(static_cast<int>(in.origin));
     return shop_drawing(*in.contours, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin,

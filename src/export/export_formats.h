@@ -52,6 +52,12 @@ struct ExportInput {
     const Contours* open_paths = nullptr;
 };
 
+// Sets what of `in` the parameters decide: the width, the output settings and
+// the speeds of the report; unless the curves are chords, also `curve` from the
+// tracer's `curves`, and points `in` at it (so `curve` must outlive `in`).
+void set_export_params(ExportInput& in, const VectorizeParams& p, const Curves* curves,
+                       CurveExport& curve);
+
 // The drawing the settings of `in` give, as the writers write it.
 ShopDrawing export_drawing(const ExportInput& in);
 
