@@ -11,7 +11,9 @@ root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 (cd "$build" && cpack -G DEB -B "$root/out" >/dev/null)
 deb=$(ls "$root"/out/quorvane-pro_*.deb)
-dpkg-deb --info "$deb" | grep -q '^ Depends:.*potrace' || { echo "check_deb: no potrace dependency" >&2; exit 1; }
+# Read whole first: grep -q stopping early would break dpkg-deb's pipe (pipefail).
+info=$(dpkg-deb --info "$deb")
+grep -q '^ Depends:.*potrace' <<<"$info" || { echo "check_deb: no potrace dependency" >&2; exit 1; }
 dpkg -x "$deb" "$root/root"
 for f in usr/bin/quorvane-pro usr/bin/quorvane-cli usr/bin/qv_image_encoder.so \
          usr/share/applications/quorvane-pro.desktop \
@@ -20,5 +22,5 @@ for f in usr/bin/quorvane-pro usr/bin/quorvane-cli usr/bin/qv_image_encoder.so \
 done
 version=$("$root/root/usr/bin/quorvane-cli" --version)
 echo "$version" | head -n 1
-echo "$version" | grep -q "AGPL-3.0-or-later" || { echo "check_deb: --version names no licence" >&2; exit 1; }
+grep -q "AGPL-3.0-or-later" <<<"$version" || { echo "check_deb: --version names no licence" >&2; exit 1; }
 echo "check_deb: $(basename "$deb") unpacks and runs"
