@@ -1,6 +1,9 @@
 // Paint time of the preview with 1,000,000 contour points (1000 contours of
 // 1000 points) over a 2000x1500 background, fitted in a 1600x1000 view,
-// rendered into a QImage on the offscreen platform.
+// rendered into a QImage on the offscreen platform. "moving" frames pan the
+// view by a pixel each time, so the contours are drawn again every frame (a
+// pan or a zoom); still frames reuse the drawn contours (a crop drag, the busy
+// overlay's animation).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -48,6 +51,15 @@ struct Scene {
         if (contours) widget.set_contours(make_contours(1000, 1000));
     }
     void frame() { widget.render(&target); }
+    void moved_frame() {
+        const QPointF o = widget.offset();
+        widget.set_view(widget.zoom(), o + QPointF(flip_ ? 1.0 : -1.0, 0.0));
+        flip_ = !flip_;
+        frame();
+    }
+
+  private:
+    bool flip_ = false;
 };
 
 }  // namespace
@@ -56,16 +68,21 @@ struct Scene {
 // Whole frame, then its two parts: the contours alone and the background alone.
 static void BM_PreviewPaint(benchmark::State& state) {
     Scene scene(state.range(0) != 0, state.range(1) != 0);
+    const bool moving = state.range(2) != 0;
     for (auto _ : state) {
-        scene.frame();
+        if (moving)
+            scene.moved_frame();
+        else
+            scene.frame();
         benchmark::DoNotOptimize(scene.target.constBits());
     }
 }
 BENCHMARK(BM_PreviewPaint)
-    ->ArgNames({"background", "contours_1M_points"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->ArgNames({"background", "contours_1M_points", "moving"})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->MinTime(2.0);
@@ -86,7 +103,7 @@ int main(int argc, char** argv) {
     scene.frame();
     const int frames = 20;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) scene.frame();
+    for (int i = 0; i < frames; ++i) scene.moved_frame();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("preview paint, 1e6 points: %s ms per frame\n",

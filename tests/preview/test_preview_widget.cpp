@@ -425,3 +425,126 @@ TEST(PreviewWidget, PaintsCropRectangleWhileDragging) {
     QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(80, 70));
     EXPECT_EQ(count_non_bg(render(w)), 0);
 }
+
+namespace {
+
+// Non-background pixels within and beyond `band` screen pixels of a circle.
+std::pair<int, int> circle_hits(const QImage& img, QPointF centre, double radius, double band) {
+    int on = 0, off = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (is_bg(img.pixel(x, y))) continue;
+            const double d = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+            (std::abs(d - radius) < band ? on : off)++;
+        }
+    return {on, off};
+}
+
+PreviewWidget& bare(PreviewWidget& w, double zoom, QPointF offset = {0, 0}) {
+    w.resize(100, 100);
+    w.set_source_pixmap(QPixmap());
+    w.set_view(zoom, offset);
+    return w;
+}
+
+}  // namespace
+
+TEST(PreviewWidget, ThinningKeepsSpikesThatTurnBack) {
+    // A square with a spike running out along y = 20 and back on itself (as
+    // contour following gives a line one pixel wide): the way back lies on the
+    // line of the points before it, and the tip must still be drawn.
+    qv::Contour c = {{10, 10}, {10, 30}, {30, 30}, {30, 20}};
+    for (int i = 0; i <= 50; ++i) c.push_back({30.0 + i, 20});
+    for (int i = 49; i >= 0; --i) c.push_back({30.0 + i, 20});
+    c.push_back({30, 10});
+    PreviewWidget w;
+    bare(w, 1.0).set_contours({c});
+    const QImage img = render(w);
+    EXPECT_FALSE(is_bg(img.pixel(79, 20)));
+    EXPECT_TRUE(is_bg(img.pixel(84, 20)));
+}
+
+TEST(PreviewWidget, RedrawsWhenContentOrViewChanges) {
+    // The drawn paths are kept between paints: each change must show.
+    const qv::Contour left = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    const qv::Contour right = {{60, 10}, {70, 10}, {70, 20}, {60, 20}};
+    PreviewWidget w;
+    bare(w, 1.0).set_contours({left});
+    EXPECT_FALSE(is_bg(render(w).pixel(15, 10)));
+    w.set_contours({right});
+    QImage img = render(w);
+    EXPECT_TRUE(is_bg(img.pixel(15, 10)));
+    EXPECT_FALSE(is_bg(img.pixel(65, 10)));
+    w.set_view(1.0, {0, 30});
+    img = render(w);
+    EXPECT_TRUE(is_bg(img.pixel(65, 10)));
+    EXPECT_FALSE(is_bg(img.pixel(65, 40)));
+    w.resize(50, 50);  // the right square is now outside
+    EXPECT_EQ(count_non_bg(render(w)), 0);
+}
+
+TEST(PreviewWidget, CurvesAreDrawnAsCurves) {
+    // A circle of radius 30 about (50, 50) as two arcs and as four cubic
+    // Béziers, drawn over a polygon that is a mere square: the curves win.
+    const qv::Contour square = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+    const double k = 0.5522847498 * 30;
+    const qv::Curves arcs = {{qv::CurveSegment::arc({80, 50}, {20, 50}, 1.0),
+                              qv::CurveSegment::arc({20, 50}, {80, 50}, 1.0)}};
+    const qv::Curves cubics = {{
+        qv::CurveSegment::cubic({80, 50}, {80, 50 + k}, {50 + k, 80}, {50, 80}),
+        qv::CurveSegment::cubic({50, 80}, {50 - k, 80}, {20, 50 + k}, {20, 50}),
+        qv::CurveSegment::cubic({20, 50}, {20, 50 - k}, {50 - k, 20}, {50, 20}),
+        qv::CurveSegment::cubic({50, 20}, {50 + k, 20}, {80, 50 - k}, {80, 50}),
+    }};
+    for (const qv::Curves* curves : {&arcs, &cubics}) {
+        PreviewWidget w;
+        bare(w, 1.0).set_contours({square});
+        w.set_curves(*curves);
+        const auto [on, off] = circle_hits(render(w), {50, 50}, 30, 1.6);
+        EXPECT_GT(on, 150);
+        EXPECT_EQ(off, 0);
+    }
+    // One arc closed by a line: the arc bulges to the side its bulge says.
+    {
+        const qv::CurveSegment half = qv::CurveSegment::arc({80, 50}, {20, 50}, 1.0);
+        const cv::Point2d mid = qv::curve_point(half, 0.5);
+        PreviewWidget w;
+        bare(w, 1.0).set_contours({square});
+        w.set_curves({{half, qv::CurveSegment::line({20, 50}, {80, 50})}});
+        const QImage img = render(w);
+        EXPECT_FALSE(is_bg(img.pixel(static_cast<int>(mid.x), static_cast<int>(mid.y))));
+        EXPECT_TRUE(is_bg(img.pixel(static_cast<int>(mid.x), static_cast<int>(100 - mid.y))));
+    }
+    // No curves: the polygon again.
+    PreviewWidget w;
+    bare(w, 1.0).set_contours({square});
+    w.set_curves(arcs);
+    w.set_curves({});
+    EXPECT_FALSE(is_bg(render(w).pixel(20, 50)));
+}
+
+TEST(PreviewWidget, CutOrderAndKerfOverlays) {
+    const qv::Contour first = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+    const qv::Contour last = {{60, 60}, {90, 60}, {90, 90}, {60, 90}};
+    const qv::Contour grown = {{8, 8}, {32, 8}, {32, 32}, {8, 32}};
+    PreviewWidget w;
+    bare(w, 1.0).set_contours({first, last});
+    w.set_cut_paths({grown, last});
+    // Off: the cut paths are not drawn.
+    EXPECT_TRUE(is_bg(render(w).pixel(20, 8)));
+
+    w.set_overlays(false, true);  // kerf: the grown outline in orange beside the blue one
+    QImage img = render(w);
+    const QColor kerf = img.pixel(20, 8);
+    EXPECT_GT(kerf.red(), kerf.blue() + 60);
+    const QColor drawn = img.pixel(20, 10);
+    EXPECT_GT(drawn.blue(), drawn.red() + 60);
+
+    w.set_overlays(true, false);  // order: green first, red last, travel between them
+    img = render(w);
+    const QColor one = img.pixel(20, 8);
+    const QColor two = img.pixel(75, 90);
+    EXPECT_GT(one.green(), one.red() + 60);
+    EXPECT_GT(two.red(), two.green() + 60);
+    EXPECT_FALSE(is_bg(img.pixel(34, 34)));  // on the travel from (8, 8) to (60, 60)
+}
