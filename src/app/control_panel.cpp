@@ -207,6 +207,16 @@ void ControlPanel::add_output_section() {
     lbl_report_->setWordWrap(true);
     lbl_report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->addWidget(lbl_report_);
+    // What the preview shows of the output; nothing is traced or written again.
+    const auto view_check = [this, box](const char* text) {
+        auto* check = new QCheckBox(QCoreApplication::translate("qv::ControlPanel", text));
+        check->setStyleSheet(kCheckStyle);
+        box->addWidget(check);
+        connect(check, &QCheckBox::toggled, this, &ControlPanel::view_edited);
+        return check;
+    };
+    chk_show_order_ = view_check(QT_TRANSLATE_NOOP("qv::ControlPanel", "Show cut order"));
+    chk_show_kerf_ = view_check(QT_TRANSLATE_NOOP("qv::ControlPanel", "Show kerf outline"));
     output_box_->setVisible(false);
     layout_->addWidget(output_box_);
     connect(btn_output_, &QToolButton::toggled, this, [this](bool open) {
@@ -227,6 +237,8 @@ void ControlPanel::save_output(QSettings& settings) const {
                           param_value(p, *r.param));
     }
     settings.setValue(QStringLiteral("output/open"), btn_output_->isChecked());
+    settings.setValue(QStringLiteral("output/show_cut_order"), chk_show_order_->isChecked());
+    settings.setValue(QStringLiteral("output/show_kerf"), chk_show_kerf_->isChecked());
 }
 
 void ControlPanel::restore_output(const QSettings& settings) {
@@ -247,6 +259,11 @@ void ControlPanel::restore_output(const QSettings& settings) {
                              QString::number(s->value()));
     }
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
+    const QSignalBlocker block_order(chk_show_order_);
+    const QSignalBlocker block_kerf(chk_show_kerf_);
+    chk_show_order_->setChecked(
+        settings.value(QStringLiteral("output/show_cut_order"), false).toBool());
+    chk_show_kerf_->setChecked(settings.value(QStringLiteral("output/show_kerf"), false).toBool());
 }
 
 void ControlPanel::add_header() {

@@ -65,6 +65,9 @@ class ControlPanel : public QFrame {
     QWidget* output_section() const { return output_box_; }
     QLabel* report_label() const { return lbl_report_; }
     void set_report_text(const QString& text);
+    // The preview's overlays of the output: the cut order and the kerf.
+    QCheckBox* show_order_check() const { return chk_show_order_; }
+    QCheckBox* show_kerf_check() const { return chk_show_kerf_; }
     // The output rows' values and whether the section is open, kept in settings.
     void save_output(QSettings& settings) const;
     void restore_output(const QSettings& settings);
@@ -80,6 +83,8 @@ class ControlPanel : public QFrame {
     void convert_clicked();
     // An output setting changed (nothing needs tracing again).
     void output_edited();
+    // An overlay of the preview was switched on or off.
+    void view_edited();
     void save_preset_clicked();
     void load_preset_clicked();
 
@@ -110,6 +115,8 @@ class ControlPanel : public QFrame {
     QToolButton* btn_output_ = nullptr;
     QWidget* output_box_ = nullptr;
     QLabel* lbl_report_ = nullptr;
+    QCheckBox* chk_show_order_ = nullptr;
+    QCheckBox* chk_show_kerf_ = nullptr;
     QPushButton* btn_save_preset = nullptr;
     QPushButton* btn_load_preset = nullptr;
 };

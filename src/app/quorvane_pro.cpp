@@ -41,6 +41,9 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     resize(std::min(1250, free.width()), std::min(850, free.height()));
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
+    lbl_nodes = new QLabel(this);
+    lbl_nodes->setObjectName(QStringLiteral("node_count"));
+    statusBar()->addPermanentWidget(lbl_nodes);
     setAcceptDrops(true);
 
     _jobs = new JobScheduler(this);
@@ -93,7 +96,18 @@ void QuorvanePro::init_ui() {
     panel->restore_output(*settings);
     connect(panel, &ControlPanel::output_edited, this, [this] {
         panel->save_output(*settings);
+        // Curves asked for after a run that kept none: trace again to keep them.
+        if (panel->params().curves != CurveMode::Chords && _traced_curves == CurveMode::Chords &&
+            current_view_img) {
+            process_image(0, false);
+            return;
+        }
         _update_cut_report();
+        _update_drawing_view();
+    });
+    connect(panel, &ControlPanel::view_edited, this, [this] {
+        panel->save_output(*settings);
+        _update_drawing_view();
     });
     connect(panel->output_toggle(), &QToolButton::toggled, this,
             [this] { panel->save_output(*settings); });

@@ -25,6 +25,7 @@ class QDropEvent;
 class QComboBox;
 class QHBoxLayout;
 class QImage;
+class QLabel;
 class QScrollArea;
 class QSettings;
 
@@ -91,6 +92,9 @@ class QuorvanePro : public QMainWindow {
     ExportInput _export_input() const;
     // The cut report of the current contours under the export buttons.
     void _update_cut_report();
+    // What the preview draws of the export (curves, cut order, kerf) and the
+    // node count in the status bar, computed on a worker thread.
+    void _update_drawing_view();
     void _convert_dxf_splines();
     void _save_preset();
     void _load_preset();
@@ -113,9 +117,10 @@ class QuorvanePro : public QMainWindow {
     std::optional<cv::Mat> full_res_img;      // 8-bit BGR, as last imported
     std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
     Contours processed_contours;
-    Contours processed_open_paths;      // centre lines of the last result
-    Curves processed_curves;            // the tracer's curves of processed_contours, when asked for
-    mutable CurveExport _curve_export;  // what _export_input points at
+    Contours processed_open_paths;  // centre lines of the last result
+    Curves processed_curves;        // the tracer's curves of processed_contours, when asked for
+    CurveMode _traced_curves = CurveMode::Chords;  // the curve mode of the latest run started
+    mutable CurveExport _curve_export;             // what _export_input points at
     bool _hide_bg = false;
     EditHistory _history;
     QAction* act_undo = nullptr;
@@ -133,6 +138,8 @@ class QuorvanePro : public QMainWindow {
     PreviewWidget* preview = nullptr;
     SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
     QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
+    QLabel* lbl_nodes = nullptr;        // the status bar's node count
+    quint64 _view_generation = 0;       // of the latest drawing view asked for
 };
 
 }  // namespace qv

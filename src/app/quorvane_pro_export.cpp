@@ -1,17 +1,23 @@
 // Export of the processed contours (DXF, SVG, PLT) and the DXF spline conversion.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFutureWatcher>
+#include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <cstdio>
 
 #include "app/control_panel.h"
 #include "app/quorvane_pro.h"
+#include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/spline_convert.h"
+#include "preview/preview_widget.h"
 
 namespace qv {
 
@@ -96,6 +102,36 @@ void QuorvanePro::_update_cut_report() {
     } catch (const std::exception& e) {
         panel->set_report_text(QString::fromUtf8(e.what()));
     }
+}
+
+void QuorvanePro::_update_drawing_view() {
+    const quint64 generation = ++_view_generation;
+    const bool order = panel->show_order_check()->isChecked();
+    const bool kerf = panel->show_kerf_check()->isChecked();
+    preview->set_overlays(order, kerf);
+    if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) {
+        preview->set_curves({});
+        preview->set_cut_paths({});
+        lbl_nodes->clear();
+        return;
+    }
+    // The worker gets its own copy; only the latest answer is shown.
+    const std::shared_ptr<const ExportSnapshot> snapshot = ExportSnapshot::of(_export_input());
+    const bool cut_paths = order || kerf;
+    auto* watcher = new QFutureWatcher<DrawingView>(this);
+    connect(watcher, &QFutureWatcher<DrawingView>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != _view_generation) return;
+        const DrawingView view = watcher->result();
+        preview->set_curves(view.curves);
+        preview->set_cut_paths(view.cut_paths);
+        lbl_nodes->setText(
+            view.error.empty()
+                ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
+                : QString());
+    });
+    watcher->setFuture(
+        QtConcurrent::run([snapshot, cut_paths] { return drawing_view(*snapshot, cut_paths); }));
 }
 
 void QuorvanePro::_convert_dxf_splines() {

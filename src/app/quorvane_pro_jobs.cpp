@@ -36,6 +36,7 @@ void QuorvanePro::_do_process() {
         _set_controls_enabled(true);
         return;
     }
+    _traced_curves = params.curves;
     _jobs->start(*current_view_img, params);
 }
 
@@ -48,6 +49,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     preview->set_open_paths(processed_open_paths);
     panel->set_dims_text(dims_text);
     _update_cut_report();
+    _update_drawing_view();
     if (_drop_note.isEmpty()) {
         statusBar()->showMessage(count_text, 0);
     } else {

@@ -193,6 +193,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
 
     ShopDrawing d;
     CutReport& r = d.report;
+    MmPoint shift;  // moved after the kerf, in mm
     if (s.kerf_mm > 0.0) {
         const Hierarchy before = contour_hierarchy(plan_paths(mm));
         int outer_before = 0, holes_before = 0;
@@ -211,9 +212,11 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
             Box box;
             for (const MmContour& c : mm)
                 for (const MmPoint& p : c) box.add(p.x, p.y);
-            if (!box.empty())
+            if (!box.empty()) {
                 for (MmContour& c : mm)
                     for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
+                shift = {box.x0, box.y0};
+            }
         }
     }
 
@@ -259,6 +262,8 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     }
     r.speed_mm_s = speed_mm_s;
     r.travel_speed_mm_s = travel_speed_mm_s;
+    d.mapping = m;
+    d.mapping.origin += cv::Point2d(shift.x / m.scale, -shift.y / m.scale);
     return d;
 }
 

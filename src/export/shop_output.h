@@ -76,15 +76,18 @@ std::string cut_report_json(const CutReport& r);
 
 // What the writers get: the paths in mm in the order cut, each starting where
 // it is cut and running in its direction, with its depth (even: outer).
+struct ShopMapping {
+    double scale = 1.0;  // mm per pixel
+    cv::Point2d origin;  // pixels
+};
+
 struct ShopDrawing {
     MmContours paths;
     std::vector<int> depth;
     CutReport report;
-};
-
-struct ShopMapping {
-    double scale = 1.0;  // mm per pixel
-    cv::Point2d origin;  // pixels
+    // The mapping that took the pixels to the paths' mm (the origin moved
+    // with the drawing when the kerf grew it past an artwork origin).
+    ShopMapping mapping;
 };
 
 // Scale and origin of the mapping to mm for the settings. ref_w: the width in

@@ -50,6 +50,7 @@ class PreviewWidget : public QLabel {
     bool cut_order_shown() const { return _show_order; }
     bool kerf_shown() const { return _show_kerf; }
     const Contours& cut_paths() const { return _cut_paths; }
+    std::size_t curve_count() const { return _curve_paths.size(); }
     // Receives finished crop rectangles (x, y, w, h in background pixels).
     void set_crop_callback(CropCallback callback);
 

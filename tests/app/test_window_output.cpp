@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QToolButton>
 
@@ -110,6 +112,57 @@ TEST(WindowOutput, CentreLinesReachThePreviewAndTheExport) {
     w.export_dxf();
     const QByteArray dxf = qvtest::read_all(out);
     EXPECT_EQ(dxf.count("\nLWPOLYLINE\n"), static_cast<qsizetype>(w.processed_open_paths.size()));
+}
+
+// Processes events until done() holds or 30 s have passed.
+template <class F>
+bool wait_until(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000) QTest::qWait(10);
+    return done();
+}
+
+// The preview draws what the export writes: its curves, and on request the
+// cut order and the kerf; the status bar counts the nodes.
+TEST(WindowOutput, PreviewDrawsTheExportsCurvesOrderAndKerf) {
+    DialogWindow d;
+    JobWindow& w = d.w;
+    QLabel* nodes = w.window.findChild<QLabel*>(QStringLiteral("node_count"));
+    ASSERT_NE(nodes, nullptr);
+    d.load("lineart_skull_grey_alpha.png");
+    ASSERT_FALSE(w.processed_contours.empty());
+    const auto count = [nodes] {
+        return nodes->text().remove(QRegularExpression(QStringLiteral("[^0-9]"))).toLongLong();
+    };
+    long long chords = 0;
+    for (const qv::Contour& c : w.processed_contours) chords += static_cast<long long>(c.size());
+    ASSERT_TRUE(wait_until([&] { return count() == chords; })) << nodes->text().toStdString();
+    EXPECT_EQ(w.preview->curve_count(), 0u);
+
+    // Arcs asked for after the run: traced again to keep the tracer's curves.
+    w.panel->combo("curves")->setCurrentIndex(1);
+    ASSERT_TRUE(wait_until([&] {
+        return w.idle() && w.processed_curves.size() == w.processed_contours.size() &&
+               w.preview->curve_count() == w.processed_contours.size();
+    }));
+    // The nodes are now the curves' segments.
+    EXPECT_TRUE(wait_until([&] { return count() > 0 && count() != chords; }))
+        << nodes->text().toStdString();
+
+    EXPECT_TRUE(w.preview->cut_paths().empty());
+    w.panel->show_order_check()->setChecked(true);
+    ASSERT_TRUE(
+        wait_until([&] { return w.preview->cut_paths().size() == w.processed_contours.size(); }));
+    EXPECT_TRUE(w.preview->cut_order_shown());
+    const qv::Contours traced = w.preview->cut_paths();
+    w.panel->spin("kerf_mm")->setValue(0.5);
+    w.panel->show_kerf_check()->setChecked(true);
+    EXPECT_TRUE(wait_until([&] { return w.preview->cut_paths() != traced; }));
+    EXPECT_TRUE(w.preview->kerf_shown());
+    const QSettings stored(QStringLiteral("Tamsel"), QStringLiteral("ORVA"));
+    EXPECT_TRUE(stored.value("output/show_cut_order").toBool());
+    EXPECT_TRUE(stored.value("output/show_kerf").toBool());
 }
 
 TEST(WindowOutput, PanelsRestoreStoredValuesAndSkipBadOnes) {

@@ -28,6 +28,7 @@ class QuorvaneProTestPeer {
           current_view_img(window.current_view_img),
           processed_contours(window.processed_contours),
           processed_open_paths(window.processed_open_paths),
+          processed_curves(window.processed_curves),
           _hide_bg(window._hide_bg),
           _trace_options(window._jobs->trace_options()),
           _worker(window._jobs->current_),
@@ -90,6 +91,7 @@ class QuorvaneProTestPeer {
     std::optional<cv::Mat>& current_view_img;
     Contours& processed_contours;
     Contours& processed_open_paths;
+    Curves& processed_curves;
     bool& _hide_bg;
     TraceOptions& _trace_options;
     VectorizerWorker*& _worker;

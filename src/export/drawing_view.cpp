@@ -1,0 +1,54 @@
+#include "export/drawing_view.h"
+
+#include "export/curve_export.h"
+#include "export/shop_output.h"
+
+namespace qv {
+
+std::shared_ptr<const ExportSnapshot> ExportSnapshot::of(const ExportInput& from) {
+    auto s = std::make_shared<ExportSnapshot>();
+    s->in = from;
+    if (from.contours) s->contours = *from.contours;
+    if (from.open_paths) s->open_paths = *from.open_paths;
+    s->in.contours = &s->contours;
+    s->in.open_paths = &s->open_paths;
+    s->in.report = nullptr;
+    if (from.curves) {
+        s->curve = *from.curves;
+        if (from.curves->curves) s->curves = *from.curves->curves;
+        s->curve.curves = &s->curves;
+        s->in.curves = &s->curve;
+    }
+    return s;
+}
+
+DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
+    DrawingView view;
+    try {
+        for (const Contour& p : s.open_paths) view.nodes += static_cast<long long>(p.size());
+        if (s.in.curves) {
+            view.curves = export_curves(s.in, s.in.curves->mode == CurveMode::Beziers);
+            for (const Curve& c : view.curves) view.nodes += static_cast<long long>(c.size());
+        } else {
+            for (const Contour& c : s.contours)
+                if (c.size() >= 2) view.nodes += static_cast<long long>(c.size());
+        }
+        if (!with_cut_paths) return view;
+        const ShopDrawing d = export_drawing(s.in);
+        const ShopMapping& m = d.mapping;
+        view.cut_paths.reserve(d.paths.size());
+        for (const MmContour& path : d.paths) {
+            Contour px;
+            px.reserve(path.size());
+            for (const MmPoint& p : path)
+                px.emplace_back(p.x / m.scale + m.origin.x, m.origin.y - p.y / m.scale);
+            view.cut_paths.push_back(std::move(px));
+        }
+    } catch (const std::exception& e) {
+        view = DrawingView{};
+        view.error = e.what();
+    }
+    return view;
+}
+
+}  // namespace qv
