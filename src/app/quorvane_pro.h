@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <opencv2/core/mat.hpp>
@@ -139,7 +140,8 @@ class QuorvanePro : public QMainWindow {
     SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
     QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
     QLabel* lbl_nodes = nullptr;        // the status bar's node count
-    quint64 _view_generation = 0;       // of the latest drawing view asked for
+    // The number of the latest drawing view asked for, shared with the workers.
+    std::shared_ptr<std::atomic<quint64>> _view_latest = std::make_shared<std::atomic<quint64>>(0);
 };
 
 }  // namespace qv

@@ -105,7 +105,7 @@ void QuorvanePro::_update_cut_report() {
 }
 
 void QuorvanePro::_update_drawing_view() {
-    const quint64 generation = ++_view_generation;
+    const quint64 generation = ++*_view_latest;
     const bool order = panel->show_order_check()->isChecked();
     const bool kerf = panel->show_kerf_check()->isChecked();
     preview->set_overlays(order, kerf);
@@ -121,7 +121,7 @@ void QuorvanePro::_update_drawing_view() {
     auto* watcher = new QFutureWatcher<DrawingView>(this);
     connect(watcher, &QFutureWatcher<DrawingView>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        if (generation != _view_generation) return;
+        if (generation != _view_latest->load()) return;
         const DrawingView view = watcher->result();
         preview->set_curves(view.curves);
         preview->set_cut_paths(view.cut_paths);
@@ -130,8 +130,11 @@ void QuorvanePro::_update_drawing_view() {
                 ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
                 : QString());
     });
-    watcher->setFuture(
-        QtConcurrent::run([snapshot, cut_paths] { return drawing_view(*snapshot, cut_paths); }));
+    // A request overtaken before its turn came is skipped.
+    watcher->setFuture(QtConcurrent::run([snapshot, cut_paths, generation, latest = _view_latest] {
+        if (latest->load() != generation) return DrawingView{};
+        return drawing_view(*snapshot, cut_paths);
+    }));
 }
 
 void QuorvanePro::_convert_dxf_splines() {
