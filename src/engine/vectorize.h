@@ -53,4 +53,10 @@ struct VectorizeResult {
 VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
                           const VectorizeOptions& options = {});
 
+// The same, taking over the caller's reference to the image: without a cache
+// its pixels are let go as soon as the grey image is made, so a caller that
+// needs nothing else of it keeps less memory through the tracing.
+VectorizeResult vectorize(cv::Mat&& image, const VectorizeParams& params,
+                          const VectorizeOptions& options = {});
+
 }  // namespace qv

@@ -187,6 +187,29 @@ TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
     }
 }
 
+// A caller may hand its image over (the image is let go once the grey image
+// is made); the results are those of a run on a shared image, for every
+// preprocessing path, and a cache given with it still keeps the image.
+TEST(VectorizeHandedOver, SameResultsAsWithASharedImage) {
+    const cv::Mat img = busy_image();
+    for (int base = 0; base < 3; ++base) {
+        for (const Change& c : kChanges) {
+            P p = base_params(base);
+            c.apply(p);
+            const std::string what = std::string(c.what) + " from base " + std::to_string(base);
+            cv::Mat mine = img.clone();
+            expect_same(qv::vectorize(std::move(mine), p), qv::vectorize(img, p), what);
+        }
+    }
+    qv::VectorizeOptions opt;
+    opt.cache = std::make_shared<qv::StageCache>();
+    const P p;
+    cv::Mat mine = img.clone();
+    const qv::VectorizeResult first = qv::vectorize(std::move(mine), p, opt);
+    expect_same(qv::vectorize(img, p, opt), first, "cached");
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::Mask);
+}
+
 TEST(VectorizeStageCache, AnotherImageStartsOver) {
     const cv::Mat img = busy_image();
     qv::VectorizeOptions opt;
