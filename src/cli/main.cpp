@@ -110,12 +110,13 @@ void check_regular_input(const QString& input) {
 }
 
 // The working image after the import and the edits the options ask for.
+// keep_grey: a grey picture may stay one channel when no edit needs three.
 cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
-                      int* uncropped_w = nullptr) {
+                      int* uncropped_w = nullptr, bool keep_grey = false) {
     cv::Mat img;
     check_regular_input(input);
     try {
-        qv::ImportedAsset asset = qv::import_asset(input);
+        qv::ImportedAsset asset = qv::import_asset(input, nullptr, keep_grey && o.denoise == 0);
         if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
@@ -153,6 +154,7 @@ Traced trace_image(cv::Mat img, const Options& o) {
         qv::VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
+        opt.grey_input = true;
         qv::VectorizeResult r = qv::vectorize(std::move(img), p, opt);
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
@@ -433,7 +435,7 @@ int run_trace(const Options& o) {
             try {
                 if (!j.refused.isEmpty()) throw FileError{j.refused};
                 int uncropped_w = 0;
-                cv::Mat img = working_image(j.input, o, warn, &uncropped_w);
+                cv::Mat img = working_image(j.input, o, warn, &uncropped_w, true);
                 const cv::Size size = img.size();
                 const Traced t = trace_image(std::move(img), o);
                 if (t.fallback && !o.no_potrace)

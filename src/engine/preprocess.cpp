@@ -65,6 +65,16 @@ cv::Mat gray_channel(const cv::Mat& bgr, const VectorizeParams& p) {
     return gray;
 }
 
+cv::Mat grey_level_channel(cv::Mat grey, const VectorizeParams& p) {
+    CV_Assert(grey.type() == CV_8UC1);
+    // Each colour method takes one of three equal channels, or a weighted sum
+    // of them whose weights add up to one: the level itself.
+    if (p.bw_method == BwMethod::Threshold) {
+        cv::threshold(grey, grey, p.bw_thresh, 255, cv::THRESH_BINARY);
+    }
+    return grey;
+}
+
 cv::Mat gray_finish(cv::Mat gray, const VectorizeParams& p) {
     CV_Assert(gray.type() == CV_8UC1);
     if (p.invert) cv::bitwise_not(gray, gray);

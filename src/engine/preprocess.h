@@ -28,6 +28,10 @@ cv::Mat blur_stage(const cv::Mat& gray, const VectorizeParams& p);
 cv::Mat gray_channel(const cv::Mat& bgr, const VectorizeParams& p);
 cv::Mat gray_finish(cv::Mat gray, const VectorizeParams& p);
 
+// gray_channel of the BGR image whose three channels all equal `grey`
+// (CV_8UC1), made from grey itself (which it may write over).
+cv::Mat grey_level_channel(cv::Mat grey, const VectorizeParams& p);
+
 // Binarisation (Canny, adaptive, Otsu or fixed threshold) and morphological
 // smoothing of gray_f; returns a CV_8UC1 mask of 0s and 255s.
 cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p);

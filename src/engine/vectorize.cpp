@@ -33,6 +33,12 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
     GrayImages g;
     if (reused >= StageCache::Stage::Gray) {
         g.gray = st.gray;
+    } else if (options.grey_input && image.type() == CV_8UC1) {
+        cv::Mat grey = image;
+        if (owned && !options.cache) image.release();
+        // Written over only when nobody else holds it.
+        if (grey.u == nullptr || grey.u->refcount != 1) grey = grey.clone();
+        g.gray = gray_finish(grey_level_channel(std::move(grey), params), params);
     } else if (owned && !options.cache) {
         cv::Mat channel = gray_channel(image, params);
         image.release();

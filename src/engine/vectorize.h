@@ -32,6 +32,10 @@ struct VectorizeOptions {
     // again, and leaves its own for the next run. The contours are the same
     // either way. `image` must then not be written while the cache holds it.
     std::shared_ptr<StageCache> cache;
+    // true: the image may also be one 8-bit grey channel (CV_8UC1) standing
+    // for the BGR image whose three channels all hold it; the results are
+    // that image's.
+    bool grey_input = false;
 };
 
 struct VectorizeResult {

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "platform/error.h"
@@ -264,7 +265,7 @@ QString file_name(const QString& path) {
     }
 }
 
-cv::Mat decode_picture(const QString& path) {
+cv::Mat decode_picture(const QString& path, bool keep_grey) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -342,13 +343,37 @@ cv::Mat decode_picture(const QString& path) {
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
+    if (keep_grey) {
+        if (image.format() == QImage::Format_Grayscale8) {
+            cv::Mat grey(image.height(), image.width(), CV_8UC1);
+            for (int y = 0; y < image.height(); ++y) {
+                std::memcpy(grey.ptr(y), image.constScanLine(y),
+                            static_cast<std::size_t>(image.width()));
+            }
+            return grey;
+        }
+        if (image.format() == QImage::Format_Grayscale16) {
+            // as to_bgr: the high byte
+            cv::Mat grey(image.height(), image.width(), CV_8UC1);
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* s = reinterpret_cast<const quint16*>(image.constScanLine(y));
+                std::uint8_t* d = grey.ptr<std::uint8_t>(y);
+                for (int x = 0; x < image.width(); ++x) d[x] = static_cast<std::uint8_t>(s[x] >> 8);
+            }
+            return grey;
+        }
+    }
     return to_bgr(image, png_without_alpha_channel(head));
 }
 
 }  // namespace
 
 cv::Mat read_picture(const QString& path) {
-    return imageio_detail::with_memory_guard([&] { return decode_picture(path); });
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path, false); });
+}
+
+cv::Mat read_picture_keeping_grey(const QString& path) {
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
 }
 
 }  // namespace qv
