@@ -110,12 +110,13 @@ void check_regular_input(const QString& input) {
 }
 
 // The working image after the import and the edits the options ask for.
+// keep_grey: a grey picture may stay one channel when no edit needs three.
 cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
-                      int* uncropped_w = nullptr) {
+                      int* uncropped_w = nullptr, bool keep_grey = false) {
     cv::Mat img;
     check_regular_input(input);
     try {
-        qv::ImportedAsset asset = qv::import_asset(input);
+        qv::ImportedAsset asset = qv::import_asset(input, nullptr, keep_grey && o.denoise == 0);
         if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
@@ -145,14 +146,16 @@ struct Traced {
     qv::Contours open_paths;
 };
 
-Traced trace_image(const cv::Mat& img, const Options& o) {
+// Takes the image over: its pixels are let go once the grey image is made.
+Traced trace_image(cv::Mat img, const Options& o) {
     try {
         qv::VectorizeParams p = o.params;
         p.hide_bg = true;  // no background to show
         qv::VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
-        qv::VectorizeResult r = qv::vectorize(img, p, opt);
+        opt.grey_input = true;
+        qv::VectorizeResult r = qv::vectorize(std::move(img), p, opt);
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {
@@ -160,14 +163,14 @@ Traced trace_image(const cv::Mat& img, const Options& o) {
     }
 }
 
-void write_output(const QString& format, const cv::Mat& img, const Traced& t, const Options& o,
+void write_output(const QString& format, cv::Size size, const Traced& t, const Options& o,
                   const QString& out, int uncropped_w = 0, qv::CutReport* report = nullptr) {
     const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
     qv::ExportInput in;
     in.contours = &t.contours;
-    in.img_w = img.cols;
-    in.img_h = img.rows;
+    in.img_w = size.width;
+    in.img_h = size.height;
     in.fallback = t.fallback;
     in.scale_ref_w = uncropped_w;
     in.report = report;
@@ -432,8 +435,9 @@ int run_trace(const Options& o) {
             try {
                 if (!j.refused.isEmpty()) throw FileError{j.refused};
                 int uncropped_w = 0;
-                const cv::Mat img = working_image(j.input, o, warn, &uncropped_w);
-                const Traced t = trace_image(img, o);
+                cv::Mat img = working_image(j.input, o, warn, &uncropped_w, true);
+                const cv::Size size = img.size();
+                const Traced t = trace_image(std::move(img), o);
                 if (t.fallback && !o.no_potrace)
                     warn(file_line(j.input, tr("warning: potrace could not be used; traced "
                                                "with OpenCV contour following instead")));
@@ -442,10 +446,10 @@ int run_trace(const Options& o) {
                 qv::CutReport* const wanted = want_report ? &report : nullptr;
                 if (j.output == qv::cli::kStdStream) {
                     const qv::cli::StdoutFile out(j.format);
-                    write_output(j.format, img, t, o, out.path(), uncropped_w, wanted);
+                    write_output(j.format, size, t, o, out.path(), uncropped_w, wanted);
                     out.send();
                 } else {
-                    write_output(j.format, img, t, o, j.output, uncropped_w, wanted);
+                    write_output(j.format, size, t, o, j.output, uncropped_w, wanted);
                 }
                 if (want_report) reports[i] = report;
             } catch (const std::exception& e) {

@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +35,21 @@ double as_argument(double v) {
     return QString::number(v, 'f', 3).toDouble();
 }
 
+// The ink (level 0) of 8 mask pixels as the bits of a byte, the first pixel
+// in the most significant bit. On a little-endian machine the first pixel is
+// the lowest byte of the word read.
+inline potrace_word ink_bits(const std::uint8_t* px) {
+    std::uint64_t v;
+    std::memcpy(&v, px, sizeof v);
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+    // 0x80 in each byte that is 0, 0 in every other byte (no carries between
+    // bytes: each sum is at most 0xFE).
+    const std::uint64_t zero = ~(((v & kLow7) + kLow7) | v) & kHigh;
+    // Moves the flag of byte i (bit 8i + 7) to bit 63 - i; the products land
+    // on distinct bits, so nothing carries into the top byte.
+    return static_cast<potrace_word>(((zero >> 7) * 0x8040201008040201ULL) >> 56);
+}
+
 // Packs the mask into potrace's bitmap: bottom row first, one bit per pixel,
 // the leftmost pixel in the most significant bit, set for ink (level 0).
 struct Bitmap {
@@ -50,7 +68,11 @@ struct Bitmap {
             for (int wi = 0; wi < bm.dy; ++wi) {
                 const int x0 = wi * kBits, x1 = std::min(bm.w, x0 + kBits);
                 potrace_word w = 0;
-                for (int x = x0; x < x1; ++x) {
+                int x = x0;
+                if constexpr (std::endian::native == std::endian::little) {
+                    for (; x + 8 <= x1; x += 8) w = (w << 8) | ink_bits(row + x);
+                }
+                for (; x < x1; ++x) {
                     w = (w << 1) | static_cast<potrace_word>(row[x] == 0);
                 }
                 out[wi] = w << (kBits - (x1 - x0));

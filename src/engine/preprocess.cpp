@@ -9,25 +9,37 @@
 
 namespace qv {
 
-cv::Mat autocontrast(const cv::Mat& gray) {
+namespace {
+
+// The autocontrast table of `gray`; false when the image has a single level
+// (or none) and stays as it is.
+bool autocontrast_lut(const cv::Mat& gray, cv::Mat& lut) {
     CV_Assert(gray.type() == CV_8UC1);
     double lo_d = 0, hi_d = 0;
     cv::minMaxLoc(gray, &lo_d, &hi_d);
     const int lo = static_cast<int>(lo_d), hi = static_cast<int>(hi_d);
-    if (gray.empty() || hi <= lo) return gray.clone();
-    cv::Mat lut(1, 256, CV_8U);
+    if (gray.empty() || hi <= lo) return false;
+    lut.create(1, 256, CV_8U);
     const int span = hi - lo;
     for (int v = 0; v < 256; ++v) {
         const int d = std::clamp(v - lo, 0, span);
         // round(d * 255 / span), exact in integers, halves up
         lut.at<uchar>(v) = static_cast<uchar>((2 * d * 255 + span) / (2 * span));
     }
+    return true;
+}
+
+}  // namespace
+
+cv::Mat autocontrast(const cv::Mat& gray) {
+    cv::Mat lut;
+    if (!autocontrast_lut(gray, lut)) return gray.clone();
     cv::Mat out;
     cv::LUT(gray, lut, out);
     return out;
 }
 
-cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p) {
+cv::Mat gray_channel(const cv::Mat& bgr, const VectorizeParams& p) {
     if (bgr.empty() || bgr.type() != CV_8UC3) {
         throw Error("Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR");
     }
@@ -50,16 +62,37 @@ cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p) {
             cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
             break;
     }
+    return gray;
+}
+
+cv::Mat grey_level_channel(cv::Mat grey, const VectorizeParams& p) {
+    CV_Assert(grey.type() == CV_8UC1);
+    // Each colour method takes one of three equal channels, or a weighted sum
+    // of them whose weights add up to one: the level itself.
+    if (p.bw_method == BwMethod::Threshold) {
+        cv::threshold(grey, grey, p.bw_thresh, 255, cv::THRESH_BINARY);
+    }
+    return grey;
+}
+
+cv::Mat gray_finish(cv::Mat gray, const VectorizeParams& p) {
+    CV_Assert(gray.type() == CV_8UC1);
     if (p.invert) cv::bitwise_not(gray, gray);
     if (p.brightness != 0 || p.contrast != 0) {
         cv::convertScaleAbs(gray, gray, 1.0 + p.contrast / 100.0,
                             static_cast<double>(p.brightness));
     }
-    gray = autocontrast(gray);
+    // The table applied in place: one image fewer alive at a time.
+    cv::Mat lut;
+    if (autocontrast_lut(gray, lut)) cv::LUT(gray, lut, gray);
     cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
     cv::Mat eq;
     clahe->apply(gray, eq);
     return eq;
+}
+
+cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p) {
+    return gray_finish(gray_channel(bgr, p), p);
 }
 
 cv::Mat blur_stage(const cv::Mat& gray, const VectorizeParams& p) {

@@ -22,6 +22,16 @@ GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p);
 cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p);
 cv::Mat blur_stage(const cv::Mat& gray, const VectorizeParams& p);
 
+// The two halves of gray_stage: the one grey channel the colour method takes
+// from bgr (same checks), and the rest of the stage on that channel (which
+// it may write over; pass a clone to keep it).
+cv::Mat gray_channel(const cv::Mat& bgr, const VectorizeParams& p);
+cv::Mat gray_finish(cv::Mat gray, const VectorizeParams& p);
+
+// gray_channel of the BGR image whose three channels all equal `grey`
+// (CV_8UC1), made from grey itself (which it may write over).
+cv::Mat grey_level_channel(cv::Mat grey, const VectorizeParams& p);
+
 // Binarisation (Canny, adaptive, Otsu or fixed threshold) and morphological
 // smoothing of gray_f; returns a CV_8UC1 mask of 0s and 255s.
 cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p);

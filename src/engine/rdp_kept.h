@@ -32,10 +32,13 @@ std::vector<std::size_t> rdp_kept(const Points& points, double epsilon,
         const double x1 = a.x, y1 = a.y;
         const double dx = b.x - x1, dy = b.y - y1;
         const double l2 = dx * dx + dy * dy;
-        double dmax = -1.0;
-        // Squared distances clearly below dmax² cannot beat dmax; only the
-        // others pay for the square root, so the comparison stays exact.
-        double skip_below = -1.0;
+        // The farthest point so far: its squared distance e_max and, made
+        // only when needed, its distance sqrt(e_max). A point is farther when
+        // sqrt(e) > sqrt(e_max), the first of equals winning. The square root
+        // is monotonic, so e <= e_max never wins; e above `clear` (e_max
+        // raised by far more than a rounding step) always wins, its root
+        // being certainly larger; only e between the two pays for both roots.
+        double e_max = -1.0, clear = -1.0;
         std::size_t idx = 0;
         bool found = false;
         points.scan(start + 1, end, [&](std::size_t i, const cv::Point2d& q) {
@@ -50,15 +53,15 @@ std::vector<std::size_t> rdp_kept(const Points& points, double epsilon,
                 ey = py - (y1 + t * dy);
             }
             const double e = ex * ex + ey * ey;
-            if (e < skip_below) return;
-            const double d = std::sqrt(e);
-            if (d > dmax) {
-                dmax = d;
-                idx = i;
-                found = true;
-                skip_below = dmax * dmax * (1.0 - 1e-12);
+            if (!(e > clear)) {
+                if (!(e > e_max) || !(std::sqrt(e) > std::sqrt(e_max))) return;
             }
+            e_max = e;
+            clear = e * (1.0 + 1e-12);
+            idx = i;
+            found = true;
         });
+        const double dmax = found ? std::sqrt(e_max) : -1.0;
         // A point that splits its range stays: it is an end of both halves and
         // interior to no later range. Every other interior point goes.
         if (found && dmax > epsilon) {

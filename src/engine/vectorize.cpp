@@ -9,8 +9,13 @@
 
 namespace qv {
 
-VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
-                          const VectorizeOptions& options) {
+namespace {
+
+// `image` is released once the grey image is made when `owned` is set and no
+// cache is to keep it: a caller that hands over its working image does not
+// hold its pixels through the tracing.
+VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
+                    const VectorizeOptions& options) {
     const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
     const auto progress = [&](double done) {
         if (options.progress) options.progress(done);
@@ -26,7 +31,21 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
     const StageCache::Stage reused =
         options.cache ? options.cache->lookup(image, params, st) : StageCache::Stage::None;
     GrayImages g;
-    g.gray = reused >= StageCache::Stage::Gray ? st.gray : gray_stage(image, params);
+    if (reused >= StageCache::Stage::Gray) {
+        g.gray = st.gray;
+    } else if (options.grey_input && image.type() == CV_8UC1) {
+        cv::Mat grey = image;
+        if (owned && !options.cache) image.release();
+        // Written over only when nobody else holds it.
+        if (grey.u == nullptr || grey.u->refcount != 1) grey = grey.clone();
+        g.gray = gray_finish(grey_level_channel(std::move(grey), params), params);
+    } else if (owned && !options.cache) {
+        cv::Mat channel = gray_channel(image, params);
+        image.release();
+        g.gray = gray_finish(std::move(channel), params);
+    } else {
+        g.gray = gray_stage(image, params);
+    }
     g.gray_f = reused >= StageCache::Stage::Blurred ? st.gray_f : blur_stage(g.gray, params);
     progress(0.2);
     if (cancelled()) return stopped();
@@ -79,6 +98,20 @@ VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
     result.curves = std::move(traced.curves);
     progress(1.0);
     return result;
+}
+
+}  // namespace
+
+VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
+                          const VectorizeOptions& options) {
+    cv::Mat shared = image;
+    return run(shared, false, params, options);
+}
+
+VectorizeResult vectorize(cv::Mat&& image, const VectorizeParams& params,
+                          const VectorizeOptions& options) {
+    cv::Mat owned = std::move(image);
+    return run(owned, true, params, options);
 }
 
 }  // namespace qv

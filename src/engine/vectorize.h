@@ -32,6 +32,10 @@ struct VectorizeOptions {
     // again, and leaves its own for the next run. The contours are the same
     // either way. `image` must then not be written while the cache holds it.
     std::shared_ptr<StageCache> cache;
+    // true: the image may also be one 8-bit grey channel (CV_8UC1) standing
+    // for the BGR image whose three channels all hold it; the results are
+    // that image's.
+    bool grey_input = false;
 };
 
 struct VectorizeResult {
@@ -51,6 +55,12 @@ struct VectorizeResult {
 // Throws qv::Error (bad image, potrace time-out, unwritable bitmap), OpenCV's
 // exceptions, or Cancelled when cancelled while potrace runs.
 VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
+                          const VectorizeOptions& options = {});
+
+// The same, taking over the caller's reference to the image: without a cache
+// its pixels are let go as soon as the grey image is made, so a caller that
+// needs nothing else of it keeps less memory through the tracing.
+VectorizeResult vectorize(cv::Mat&& image, const VectorizeParams& params,
                           const VectorizeOptions& options = {});
 
 }  // namespace qv

@@ -6,13 +6,13 @@
 
 namespace qv {
 
-ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel) {
+ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel, bool keep_grey) {
     regular_file_info(path);
     ImportedAsset asset;
     if (path.toLower().endsWith(QLatin1String(".dxf"))) {
         asset.image = load_dxf_as_image(path);
     } else {
-        asset.image = read_asset(path, &asset.note, cancel);
+        asset.image = read_asset(path, &asset.note, cancel, keep_grey);
     }
     return asset;
 }

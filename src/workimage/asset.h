@@ -9,7 +9,7 @@
 namespace qv {
 
 struct ImportedAsset {
-    cv::Mat image;  // 8-bit BGR
+    cv::Mat image;  // 8-bit BGR (or 8-bit grey, see keep_grey)
     QString note;   // a status text for the user, empty when there is nothing to say
 };
 
@@ -18,6 +18,9 @@ struct ImportedAsset {
 // cancel (when given) stops the rendering of a PDF page once set to true, from
 // any thread; a PDF page that takes longer than PDF_RENDER_TIME_LIMIT to
 // render is refused.
-ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel = nullptr);
+// keep_grey: a grey picture may come back as one 8-bit channel, the value of
+// each of its three BGR channels (see read_picture_keeping_grey).
+ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel = nullptr,
+                           bool keep_grey = false);
 
 }  // namespace qv

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/trace.h"
 
@@ -68,6 +71,108 @@ TEST(RdpSimplify, LongContourRunsWithoutRecursion) {
     EXPECT_LT(s.size(), 1000u);
     EXPECT_EQ(s.front(), smooth.front());
     EXPECT_EQ(s.back(), smooth.back());
+}
+
+// Ramer-Douglas-Peucker written plainly: the distance of every interior
+// point through its square root, the first farthest point splitting.
+Contour plain_rdp(const Contour& pts, double eps) {
+    if (pts.size() < 3) return pts;
+    std::vector<bool> keep(pts.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, pts.size() - 1}};
+    while (!stack.empty()) {
+        const auto [s, e] = stack.back();
+        stack.pop_back();
+        if (e <= s + 1) continue;
+        const double x1 = pts[s].x, y1 = pts[s].y;
+        const double dx = pts[e].x - x1, dy = pts[e].y - y1, l2 = dx * dx + dy * dy;
+        double dmax = -1;
+        std::size_t idx = 0;
+        for (std::size_t i = s + 1; i < e; ++i) {
+            double ex = pts[i].x - x1, ey = pts[i].y - y1;
+            if (l2 != 0.0) {
+                const double t = (ex * dx + ey * dy) / l2;
+                ex = pts[i].x - (x1 + t * dx);
+                ey = pts[i].y - (y1 + t * dy);
+            }
+            const double d = std::sqrt(ex * ex + ey * ey);
+            if (d > dmax) {
+                dmax = d;
+                idx = i;
+            }
+        }
+        if (dmax > eps) {
+            keep[idx] = true;
+            stack.emplace_back(s, idx);
+            stack.emplace_back(idx, e);
+        }
+    }
+    Contour out;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (keep[i]) out.push_back(pts[i]);
+    }
+    return out;
+}
+
+// The thinning keeps exactly the points of the plain form on outlines like
+// the tracer's (dense samples of lines and curves), on exact ties and
+// repeated points, near-collinear runs whose distances differ in the last
+// bits, far from the origin, and with distances around the tolerance.
+TEST(RdpSimplify, SameAsThePlainFormOnGeneratedOutlines) {
+    cv::RNG rng(2024);
+    std::vector<std::pair<std::string, Contour>> inputs;
+    for (int k = 0; k < 40; ++k) {
+        Contour c;
+        const double ox = rng.uniform(0.0, k % 4 == 3 ? 1e5 : 4000.0),
+                     oy = rng.uniform(0.0, 3000.0);
+        const int corners = rng.uniform(3, 12);
+        for (int j = 0; j < corners; ++j) {
+            // straight runs sampled every 0.3 px, as the tracer's segments are
+            const double ax = ox + rng.uniform(-300.0, 300.0), ay = oy + rng.uniform(-300.0, 300.0);
+            const double bx = ox + rng.uniform(-300.0, 300.0), by = oy + rng.uniform(-300.0, 300.0);
+            const int n = std::max(3, static_cast<int>(std::hypot(bx - ax, by - ay) / 0.3));
+            for (int i = 0; i < n; ++i) {
+                const double t = static_cast<double>(i) / n;
+                c.emplace_back(ax + t * (bx - ax), ay + t * (by - ay));
+            }
+        }
+        if (k % 5 == 1) {  // the ring closes where it started
+            c.push_back(c.front());
+        }
+        inputs.emplace_back("lines " + std::to_string(k), std::move(c));
+    }
+    for (int k = 0; k < 10; ++k) {
+        Contour c;
+        const double r = rng.uniform(0.5, 400.0), cx = rng.uniform(0.0, 4000.0);
+        const int n = std::max(8, static_cast<int>(2 * std::numbers::pi * r / 0.3));
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
+            c.emplace_back(cx + r * std::cos(a), 100 + r * std::sin(a));
+        }
+        inputs.emplace_back("circle " + std::to_string(k), std::move(c));
+    }
+    {
+        // equal distances and repeated points
+        Contour c;
+        for (int i = 0; i < 400; ++i) c.emplace_back(i * 0.25, (i / 7) % 2 ? 0.5 : -0.5);
+        for (int i = 0; i < 50; ++i) c.emplace_back(100, 3);
+        inputs.emplace_back("ties and repeats", std::move(c));
+        // distances that differ only in their last bits
+        Contour d;
+        for (int i = 0; i < 2000; ++i) {
+            d.emplace_back(1000.0 + i * 0.1, 2000.0 + i * 0.1 + (i % 3) * 1e-13 + 1e-9 * (i % 2));
+        }
+        inputs.emplace_back("last bits", std::move(d));
+    }
+    for (const double eps : {0.025, 0.1, 0.5, 1.0}) {
+        for (const auto& [name, c] : inputs) {
+            Contour jittered = c;
+            for (auto& p : jittered) p.y += rng.uniform(-eps, eps) * 0.6;
+            EXPECT_EQ(qv::rdp_simplify(c, eps), plain_rdp(c, eps)) << name << " eps " << eps;
+            EXPECT_EQ(qv::rdp_simplify(jittered, eps), plain_rdp(jittered, eps))
+                << name << " jittered, eps " << eps;
+        }
+    }
 }
 
 TEST(Fallback, AreaFilterHolesAndApproximation) {

@@ -187,6 +187,77 @@ TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
     }
 }
 
+// A caller may hand its image over (the image is let go once the grey image
+// is made); the results are those of a run on a shared image, for every
+// preprocessing path, and a cache given with it still keeps the image.
+TEST(VectorizeHandedOver, SameResultsAsWithASharedImage) {
+    const cv::Mat img = busy_image();
+    for (int base = 0; base < 3; ++base) {
+        for (const Change& c : kChanges) {
+            P p = base_params(base);
+            c.apply(p);
+            const std::string what = std::string(c.what) + " from base " + std::to_string(base);
+            cv::Mat mine = img.clone();
+            expect_same(qv::vectorize(std::move(mine), p), qv::vectorize(img, p), what);
+        }
+    }
+    qv::VectorizeOptions opt;
+    opt.cache = std::make_shared<qv::StageCache>();
+    const P p;
+    cv::Mat mine = img.clone();
+    const qv::VectorizeResult first = qv::vectorize(std::move(mine), p, opt);
+    expect_same(qv::vectorize(img, p, opt), first, "cached");
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::Mask);
+}
+
+// A grey picture given as its one channel traces as the BGR image of three
+// equal channels, for every preprocessing path and colour method, over all
+// 256 levels; shared, handed over or cached.
+TEST(VectorizeGreyInput, SameResultsAsTheBgrImageOfEqualChannels) {
+    cv::Mat grey(180, 256, CV_8UC1);
+    for (int y = 0; y < grey.rows; ++y) {
+        for (int x = 0; x < grey.cols; ++x) grey.at<uchar>(y, x) = static_cast<uchar>(x);
+    }
+    cv::Mat busy;
+    cv::cvtColor(busy_image()(cv::Rect(0, 0, 240, 180)), busy, cv::COLOR_BGR2GRAY);
+    busy.copyTo(grey(cv::Rect(8, 0, 240, 180)), busy < 128);
+    cv::Mat bgr;
+    cv::merge(std::vector<cv::Mat>{grey, grey, grey}, bgr);
+    qv::VectorizeOptions opt;
+    opt.grey_input = true;
+    for (const qv::BwMethod m : {qv::BwMethod::Luminance, qv::BwMethod::Threshold,
+                                 qv::BwMethod::Red, qv::BwMethod::Green, qv::BwMethod::Blue}) {
+        // the methods that take one channel need no more than the plain settings
+        const bool computed = m == qv::BwMethod::Luminance || m == qv::BwMethod::Threshold;
+        for (int base = 0; base < (computed ? 3 : 1); ++base) {
+            for (const Change& c : kChanges) {
+                if (!computed && c.apply != kChanges[0].apply) continue;
+                P p = base_params(base);
+                c.apply(p);
+                p.bw_method = m;
+                const std::string what = std::string(c.what) + " from base " +
+                                         std::to_string(base) + " method " +
+                                         std::to_string(static_cast<int>(m));
+                const qv::VectorizeResult want = qv::vectorize(bgr, p);
+                expect_same(qv::vectorize(grey, p, opt), want, what);
+                expect_same(qv::vectorize(grey.clone(), p, opt), want, what + " handed over");
+            }
+        }
+    }
+    // The caller's image is left as it was, and a cache keeps it.
+    const cv::Mat before = grey.clone();
+    P inverted;
+    inverted.invert = true;
+    inverted.bw_method = qv::BwMethod::Threshold;
+    qv::vectorize(grey, inverted, opt);
+    qv::vectorize(cv::Mat(grey), inverted, opt);
+    EXPECT_EQ(cv::norm(grey, before, cv::NORM_INF), 0.0);
+    opt.cache = std::make_shared<qv::StageCache>();
+    qv::vectorize(grey.clone(), inverted, opt);
+    expect_same(qv::vectorize(grey, inverted, opt), qv::vectorize(bgr, inverted), "cached");
+    EXPECT_EQ(opt.cache->last_reuse(), Stage::Mask);
+}
+
 TEST(VectorizeStageCache, AnotherImageStartsOver) {
     const cv::Mat img = busy_image();
     qv::VectorizeOptions opt;

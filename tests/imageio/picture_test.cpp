@@ -97,6 +97,32 @@ TEST(ReadPicture, MatchesPilPixelForPixel) {
     }
 }
 
+// Every picture of the table read keeping grey: a grey picture comes back as
+// the one channel that the three of read_picture's image all hold, anything
+// else exactly as read_picture gives it.
+TEST(ReadPicture, KeepingGreyGivesTheLevelOfEqualChannels) {
+    int grey = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const cv::Mat bgr = qv::read_picture(path_of(c));
+        const cv::Mat kept = qv::read_picture_keeping_grey(path_of(c));
+        if (kept.type() == CV_8UC1) {
+            ++grey;
+            std::vector<cv::Mat> ch;
+            cv::split(bgr, ch);
+            for (const cv::Mat& one : ch) EXPECT_EQ(cv::norm(kept, one, cv::NORM_INF), 0.0);
+        } else {
+            ASSERT_EQ(kept.type(), CV_8UC3);
+            EXPECT_EQ(cv::norm(kept, bgr, cv::NORM_INF), 0.0);
+        }
+    }
+    // 8- and 16-bit grey PNGs at least
+    EXPECT_GE(grey, 2);
+    EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey16.png")).type(), CV_8UC1);
+    EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey_alpha.png")).type(), CV_8UC3);
+    EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey_trns.png")).type(), CV_8UC3);
+}
+
 // JPEGs are decoded by libjpeg directly: the pixels are those of Qt's reader.
 TEST(ReadPicture, JpegPixelsAreThoseOfQtsReader) {
     const QStringList paths = {

@@ -5,7 +5,8 @@
 
 namespace qv {
 
-cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* cancel) {
+cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* cancel,
+                   bool keep_grey) {
     if (note != nullptr) note->clear();
     regular_file_info(path);
     const QString lower = path.toLower();
@@ -24,7 +25,7 @@ cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* 
         return page.bgr;
     }
     if (lower.endsWith(QStringLiteral(".dxf"))) throw Error("DXF handled elsewhere");
-    return read_picture(path);
+    return keep_grey ? read_picture_keeping_grey(path) : read_picture(path);
 }
 
 }  // namespace qv

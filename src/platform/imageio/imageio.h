@@ -36,6 +36,12 @@ inline constexpr qint64 MAX_PIXELS = 300'000'000;
 // 16-bit samples keep their high byte; everything else becomes 8-bit RGB.
 cv::Mat read_picture(const QString& path);
 
+// As read_picture, but a picture that Qt decodes as grey levels without alpha
+// (8 or 16 bits) comes back as one 8-bit channel (CV_8UC1) holding the value
+// each of the three channels of read_picture's image would hold. Every other
+// picture comes back as read_picture gives it.
+cv::Mat read_picture_keeping_grey(const QString& path);
+
 // How long rendering one PDF page may take before it is abandoned: pages
 // that draw millions of paths, or forms that draw each other over and over,
 // would otherwise keep the program busy for hours.
@@ -64,7 +70,9 @@ PdfPage read_pdf_first_page(const QString& path, const PdfRenderControl& control
 // read as a picture. *note (when given) receives a status text when the PDF
 // page had to be rendered below 300 dpi, and is cleared otherwise. cancel
 // (when given) stops a PDF rendering, as in PdfRenderControl.
+// keep_grey: a grey picture may come back as one channel, as from
+// read_picture_keeping_grey (PDF pages are always BGR).
 cv::Mat read_asset(const QString& path, QString* note = nullptr,
-                   const std::atomic<bool>* cancel = nullptr);
+                   const std::atomic<bool>* cancel = nullptr, bool keep_grey = false);
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "platform/error.h"
@@ -86,6 +87,19 @@ inline Bgr from_rgba64(QRgba64 c) {
     return from_rgba(c.red() >> 8, c.green() >> 8, c.blue() >> 8, c.alpha() >> 8);
 }
 
+// over_white of every (alpha, value) pair, alpha major: the compositing of
+// whole images in table look-ups.
+const std::uint8_t* over_white_table() {
+    static const auto table = [] {
+        std::array<std::uint8_t, 256 * 256> t{};
+        for (unsigned a = 0; a < 256; ++a) {
+            for (unsigned v = 0; v < 256; ++v) t[a * 256 + v] = over_white(v, a);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
 inline void put(std::uint8_t* dst, const Bgr& p) {
     dst[0] = p[0];
     dst[1] = p[1];
@@ -113,6 +127,7 @@ cv::Mat to_bgr(const QImage& src, bool opaque) {
     for (int i = 0; i < table.size() && i < 256; ++i)
         lut[static_cast<size_t>(i)] = from_qrgb(opaque ? (table[i] | 0xFF000000u) : table[i]);
 
+    const std::uint8_t* const composite = over_white_table();
     QImage::Format layout = img.format();
     if (opaque) {
         switch (layout) {
@@ -164,7 +179,10 @@ cv::Mat to_bgr(const QImage& src, bool opaque) {
             }
             case QImage::Format_ARGB32: {
                 const auto* p = reinterpret_cast<const QRgb*>(s);
-                for (int x = 0; x < w; ++x, d += 3) put(d, from_qrgb(p[x]));
+                for (int x = 0; x < w; ++x, d += 3) {
+                    const std::uint8_t* t = composite + 256 * qAlpha(p[x]);
+                    put(d, {t[qBlue(p[x])], t[qGreen(p[x])], t[qRed(p[x])]});
+                }
                 break;
             }
             case QImage::Format_ARGB32_Premultiplied: {
@@ -182,8 +200,10 @@ cv::Mat to_bgr(const QImage& src, bool opaque) {
                 for (int x = 0; x < w; ++x, d += 3, s += 4) put(d, {s[2], s[1], s[0]});
                 break;
             case QImage::Format_RGBA8888:
-                for (int x = 0; x < w; ++x, d += 3, s += 4)
-                    put(d, from_rgba(s[0], s[1], s[2], s[3]));
+                for (int x = 0; x < w; ++x, d += 3, s += 4) {
+                    const std::uint8_t* t = composite + 256 * s[3];
+                    put(d, {t[s[2]], t[s[1]], t[s[0]]});
+                }
                 break;
             case QImage::Format_RGBA8888_Premultiplied:
                 for (int x = 0; x < w; ++x, d += 3, s += 4) {
@@ -245,7 +265,7 @@ QString file_name(const QString& path) {
     }
 }
 
-cv::Mat decode_picture(const QString& path) {
+cv::Mat decode_picture(const QString& path, bool keep_grey) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -323,13 +343,37 @@ cv::Mat decode_picture(const QString& path) {
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
+    if (keep_grey) {
+        if (image.format() == QImage::Format_Grayscale8) {
+            cv::Mat grey(image.height(), image.width(), CV_8UC1);
+            for (int y = 0; y < image.height(); ++y) {
+                std::memcpy(grey.ptr(y), image.constScanLine(y),
+                            static_cast<std::size_t>(image.width()));
+            }
+            return grey;
+        }
+        if (image.format() == QImage::Format_Grayscale16) {
+            // as to_bgr: the high byte
+            cv::Mat grey(image.height(), image.width(), CV_8UC1);
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* s = reinterpret_cast<const quint16*>(image.constScanLine(y));
+                std::uint8_t* d = grey.ptr<std::uint8_t>(y);
+                for (int x = 0; x < image.width(); ++x) d[x] = static_cast<std::uint8_t>(s[x] >> 8);
+            }
+            return grey;
+        }
+    }
     return to_bgr(image, png_without_alpha_channel(head));
 }
 
 }  // namespace
 
 cv::Mat read_picture(const QString& path) {
-    return imageio_detail::with_memory_guard([&] { return decode_picture(path); });
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path, false); });
+}
+
+cv::Mat read_picture_keeping_grey(const QString& path) {
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
 }
 
 }  // namespace qv
