@@ -31,9 +31,13 @@ class QSettings;
 namespace qv {
 
 class ControlPanel;
+class CutReportJob;
 class JobScheduler;
 class PreviewWidget;
 class SpinnerOverlay;
+
+// The cut report as the window shows it under the export buttons.
+QString cut_report_window_text(const CutReport& r);
 
 class QuorvanePro : public QMainWindow {
     Q_OBJECT
@@ -122,6 +126,7 @@ class QuorvanePro : public QMainWindow {
     QAction* act_redo = nullptr;
     QString _drop_note;  // shown with the next result: files of a drop left out
     JobScheduler* _jobs = nullptr;
+    CutReportJob* _report_job = nullptr;  // the cut report, made off the GUI thread
     QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
     std::unique_ptr<FileDialogs> _dialogs;
 

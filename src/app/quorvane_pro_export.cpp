@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/control_panel.h"
+#include "app/cut_report_job.h"
 #include "app/quorvane_pro.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
@@ -65,37 +66,38 @@ ExportInput QuorvanePro::_export_input() const {
     return in;
 }
 
+QString cut_report_window_text(const CutReport& r) {
+    const long long secs = std::llround(r.seconds());
+    QString text = QCoreApplication::translate("qv::ControlPanel",
+                                               "%1 outlines, %2 holes, %3 nodes\n"
+                                               "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
+                                               "Artwork %7 × %8 mm\nTime about %9 min %10 s")
+                       .arg(r.outer)
+                       .arg(r.holes)
+                       .arg(r.nodes)
+                       .arg(r.cut_mm, 0, 'f', 0)
+                       .arg(r.travel_mm, 0, 'f', 0)
+                       .arg(r.travel_spec_mm, 0, 'f', 0)
+                       .arg(r.width_mm, 0, 'f', 1)
+                       .arg(r.height_mm, 0, 'f', 1)
+                       .arg(secs / 60)
+                       .arg(secs % 60);
+    if (r.holes_dropped || r.outlines_merged)
+        text += QCoreApplication::translate("qv::ControlPanel",
+                                            "\nKerf: %1 holes closed up, %2 outlines merged")
+                    .arg(r.holes_dropped)
+                    .arg(r.outlines_merged);
+    return text;
+}
+
 void QuorvanePro::_update_cut_report() {
     if (processed_contours.empty() || !current_view_img) {
+        _report_job->clear();
         panel->set_report_text(QString());
         return;
     }
-    try {
-        const CutReport r = export_drawing(_export_input()).report;
-        const long long secs = std::llround(r.seconds());
-        QString text = QCoreApplication::translate("qv::ControlPanel",
-                                                   "%1 outlines, %2 holes, %3 nodes\n"
-                                                   "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
-                                                   "Artwork %7 × %8 mm\nTime about %9 min %10 s")
-                           .arg(r.outer)
-                           .arg(r.holes)
-                           .arg(r.nodes)
-                           .arg(r.cut_mm, 0, 'f', 0)
-                           .arg(r.travel_mm, 0, 'f', 0)
-                           .arg(r.travel_spec_mm, 0, 'f', 0)
-                           .arg(r.width_mm, 0, 'f', 1)
-                           .arg(r.height_mm, 0, 'f', 1)
-                           .arg(secs / 60)
-                           .arg(secs % 60);
-        if (r.holes_dropped || r.outlines_merged)
-            text += QCoreApplication::translate("qv::ControlPanel",
-                                                "\nKerf: %1 holes closed up, %2 outlines merged")
-                        .arg(r.holes_dropped)
-                        .arg(r.outlines_merged);
-        panel->set_report_text(text);
-    } catch (const std::exception& e) {
-        panel->set_report_text(QString::fromUtf8(e.what()));
-    }
+    // Made off this thread; the text shown stays until the new one is ready.
+    _report_job->request(processed_contours, _export_input());
 }
 
 void QuorvanePro::_convert_dxf_splines() {

@@ -67,6 +67,8 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     std::deque<QString>& answers = d.answers;
     d.load("lineart_skull_grey_alpha.png");
     ASSERT_FALSE(w.processed_contours.empty());
+    // The report is made off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.panel->report_label()->text().isEmpty(), 30000);
     const QString before = w.panel->report_label()->text();
     EXPECT_TRUE(before.contains(QStringLiteral("holes")) ||
                 before.contains(QStringLiteral("otworów")))
@@ -78,7 +80,7 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     w.panel->combo("cut_order")->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(w.started, started);
-    EXPECT_NE(w.panel->report_label()->text(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(w.panel->report_label()->text() != before, 30000);
     const QSettings stored(QStringLiteral("Tamsel"), QStringLiteral("ORVA"));
     EXPECT_EQ(stored.value("output/out_profile").toInt(), 1);
     EXPECT_DOUBLE_EQ(stored.value("output/kerf_mm").toDouble(), 0.2);
