@@ -99,6 +99,12 @@ void QuorvanePro::init_ui() {
     panel->restore_output(*settings);
     connect(panel, &ControlPanel::output_edited, this, [this] {
         panel->save_output(*settings);
+        _update_artwork_size();
+        _update_cut_report();
+    });
+    // The width changes the sizes in mm only: no new run.
+    connect(panel->spin("mm_width"), &QDoubleSpinBox::valueChanged, this, [this] {
+        _update_artwork_size();
         _update_cut_report();
     });
     connect(panel->output_toggle(), &QToolButton::toggled, this,

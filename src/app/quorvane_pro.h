@@ -95,6 +95,8 @@ class QuorvanePro : public QMainWindow {
     ExportInput _export_input() const;
     // The cut report of the current contours under the export buttons.
     void _update_cut_report();
+    // The artwork's size (the contours' box) in mm, as the export would write it.
+    void _update_artwork_size();
     void _convert_dxf_splines();
     void _save_preset();
     void _load_preset();

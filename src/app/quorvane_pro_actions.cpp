@@ -121,6 +121,7 @@ void QuorvanePro::restore_images(WorkImages images) {
         preview->set_contours({});
         preview->set_open_paths({});
         panel->set_dims_text(QString());
+        panel->set_artwork_text(QString());
         statusBar()->clearMessage();
         return;
     }

@@ -4,12 +4,15 @@
 #include <QDoubleSpinBox>
 #include <QSettings>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
 #include "app/quorvane_pro.h"
+#include "engine/format.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/spline_convert.h"
@@ -88,6 +91,40 @@ QString cut_report_window_text(const CutReport& r) {
                     .arg(r.holes_dropped)
                     .arg(r.outlines_merged);
     return text;
+}
+
+void QuorvanePro::_update_artwork_size() {
+    if (!current_view_img) {
+        panel->set_artwork_text(QString());
+        return;
+    }
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Contour& c : processed_contours) {
+        if (c.size() < 2) continue;
+        for (const cv::Point2d& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    if (!(x0 <= x1)) {
+        panel->set_artwork_text(QString());
+        return;
+    }
+    try {
+        // The scale the export uses, sizing included; the box's corners stand
+        // for the contours.
+        const ExportInput in = _export_input();
+        const Contours box{{{x0, y0}, {x1, y1}}};
+        const ShopMapping m =
+            shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, 0, in.output);
+        panel->set_artwork_text(
+            QCoreApplication::translate("qv::ControlPanel", "Artwork: %1 × %2 mm")
+                .arg(qfixed((x1 - x0) * m.scale, 1), qfixed((y1 - y0) * m.scale, 1)));
+    } catch (const std::exception&) {
+        panel->set_artwork_text(QString());
+    }
 }
 
 void QuorvanePro::_update_cut_report() {
