@@ -221,7 +221,10 @@ class BoxIndex {
         if (count == 0) return;
         all_ = all;
         const double w = all.x1 - all.x0, h = all.y1 - all.y0;
-        double cs = std::sqrt(w * h / static_cast<double>(count));
+        // About one box per cell, at most 4096 cells a side (a flat spread of
+        // boxes would otherwise ask for a very long row of cells).
+        double cs =
+            std::max(std::sqrt(w * h / static_cast<double>(count)), std::max(w, h) / 4096.0);
         if (!(cs > 0.0) || !std::isfinite(cs)) cs = std::max({w, h, 1.0});
         // Up to the level whose cell spans everything.
         int top = 0;

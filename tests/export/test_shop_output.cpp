@@ -157,6 +157,18 @@ TEST(ShopHierarchy, ManyEdgedContainersAndLongEdges) {
     EXPECT_EQ(h.depth[2], 0);
 }
 
+// Outlines spread along a line but barely any height: the index of their
+// boxes stays small (it once asked for billions of cells).
+TEST(ShopHierarchy, FlatSpreadOfThinOutlines) {
+    MmContours c;
+    for (int k = 0; k < 2000; ++k) {
+        c.push_back(rect(10.0 * k, 0, 10.0 * k + 8, 1e-9));
+        c.push_back(rect(10.0 * k + 1, 2e-10, 10.0 * k + 7, 8e-10));
+    }
+    const auto h = qv::contour_hierarchy(paths_of(c));
+    for (std::size_t i = 0; i < c.size(); ++i) ASSERT_EQ(h.depth[i], static_cast<int>(i % 2)) << i;
+}
+
 TEST(ShopOrder, InsideFirstNearestStartsAndDirections) {
     // Two parts, far one listed first; the near one has a hole with a part in it.
     const MmContours c = {rect(100, 0, 110, 10),
