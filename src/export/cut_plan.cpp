@@ -536,11 +536,9 @@ class Picker {
         cells_.clear();
         used_count_ = 0;
         alive_at_build_ = 0;
-        std::vector<int> paths;
-        for (const Cand& c : cands_) paths.push_back(c.path);
-        std::sort(paths.begin(), paths.end());
-        alive_at_build_ =
-            static_cast<std::size_t>(std::unique(paths.begin(), paths.end()) - paths.begin());
+        // A path's candidates lie side by side (added and removed together).
+        for (std::size_t k = 0; k < cands_.size(); ++k)
+            if (k == 0 || cands_[k].path != cands_[k - 1].path) ++alive_at_build_;
         if (cands_.size() <= 256) return;
         x0_ = y0_ = kInf;
         double x1 = -kInf, y1 = -kInf;
