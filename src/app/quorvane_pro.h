@@ -128,7 +128,8 @@ class QuorvanePro : public QMainWindow {
     QAction* act_redo = nullptr;
     QString _drop_note;  // shown with the next result: files of a drop left out
     JobScheduler* _jobs = nullptr;
-    CutReportJob* _report_job = nullptr;  // the cut report, made off the GUI thread
+    // The cut report, made off the GUI thread.
+    CutReportJob* _report_job = nullptr;
     QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
     std::unique_ptr<FileDialogs> _dialogs;
 
