@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -20,8 +21,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+// Wall time and the process's CPU time (all threads) of one step, in ms: on a
+// busy machine the CPU time is the steadier figure.
+struct Span {
+    double wall = 0.0, cpu = 0.0;
+};
+
+class Timer {
+  public:
+    Timer() : wall_(Clock::now()), cpu_(std::clock()) {}
+    Span done() const {
+        return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
+                1000.0 * static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC};
+    }
+
+  private:
+    Clock::time_point wall_;
+    std::clock_t cpu_;
+};
+
+void line(const char* what, const Span& t, const Span& trace, const char* extra = "") {
+    std::printf("  %-26s %8.1f ms (%5.1f %%)  cpu %8.1f ms (%5.1f %%)%s\n", what, t.wall,
+                100.0 * t.wall / trace.wall, t.cpu, 100.0 * t.cpu / trace.cpu, extra);
 }
 
 cv::Mat rings_page(int per_side) {
@@ -36,9 +57,9 @@ cv::Mat rings_page(int per_side) {
 void run(const char* name, const cv::Mat& bgr) {
     qv::VectorizeParams p;
     p.hide_bg = true;
-    auto t0 = Clock::now();
+    Timer timer;
     const qv::VectorizeResult r = qv::vectorize(bgr, p);
-    const double t_trace = ms_since(t0);
+    const Span t_trace = timer.done();
 
     qv::OutputSettings plain;
     const qv::ShopDrawing mapped =
@@ -46,39 +67,38 @@ void run(const char* name, const cv::Mat& bgr) {
     std::vector<qv::PlanPath> paths;
     for (const qv::MmContour& c : mapped.paths) paths.push_back({c, true});
 
-    t0 = Clock::now();
+    timer = Timer();
     const qv::Hierarchy h = qv::contour_hierarchy(paths);
-    const double t_holes = ms_since(t0);
-    t0 = Clock::now();
+    const Span t_holes = timer.done();
+    timer = Timer();
     const auto order = qv::inside_first_order(paths, h, {0, 0}, false);
-    const double t_order = ms_since(t0);
-    t0 = Clock::now();
-    const qv::MmContours kerfed = qv::kerf_offset(mapped.paths, 0.2);
-    const double t_kerf = ms_since(t0);
+    const Span t_order = timer.done();
+    timer = Timer();
+    const qv::MmContours kerfed = qv::kerf_offset(mapped.paths, 0.2, h).paths;
+    const Span t_kerf = timer.done();
 
     qv::OutputSettings all;
     all.inside_first = true;
     all.kerf_mm = 0.2;
-    t0 = Clock::now();
+    timer = Timer();
     const qv::ShopDrawing d =
         qv::shop_drawing(r.contours, r.size.width, r.size.height, 0, 500.0, 0, all);
-    const double t_all = ms_since(t0);
+    const Span t_all = timer.done();
 
     long long nodes = 0;
     for (const auto& c : r.contours) nodes += static_cast<long long>(c.size());
     std::printf("%s: %zu contours, %lld points, tracer %s\n", name, r.contours.size(), nodes,
                 r.fallback ? "fallback" : "potrace");
-    std::printf("  trace (vectorize)          %9.1f ms\n", t_trace);
-    std::printf("  holes                      %9.1f ms  (%.1f %%)\n", t_holes,
-                100.0 * t_holes / t_trace);
-    std::printf("  inside-first order         %9.1f ms  (%.1f %%)\n", t_order,
-                100.0 * t_order / t_trace);
-    std::printf("  kerf 0.2 mm                %9.1f ms  (%.1f %%)  %zu -> %zu contours\n", t_kerf,
-                100.0 * t_kerf / t_trace, mapped.paths.size(), kerfed.size());
-    std::printf(
-        "  whole shop drawing         %9.1f ms  (%.1f %%)  travel %.0f mm, as traced "
-        "%.0f mm\n",
-        t_all, 100.0 * t_all / t_trace, d.report.travel_mm, d.report.travel_spec_mm);
+    std::printf("  %-26s %8.1f ms            cpu %8.1f ms\n", "trace (vectorize)", t_trace.wall,
+                t_trace.cpu);
+    line("holes", t_holes, t_trace);
+    line("inside-first order", t_order, t_trace);
+    char extra[160];
+    std::snprintf(extra, sizeof extra, "  %zu -> %zu contours", mapped.paths.size(), kerfed.size());
+    line("kerf 0.2 mm (holes known)", t_kerf, t_trace, extra);
+    std::snprintf(extra, sizeof extra, "  travel %.0f mm, as traced %.0f mm", d.report.travel_mm,
+                  d.report.travel_spec_mm);
+    line("whole shop drawing", t_all, t_trace, extra);
     std::printf("  (%zu steps)\n", order.size());
 }
 

@@ -123,6 +123,12 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     lbl_dims->setAlignment(Qt::AlignLeft);
     lbl_dims->setWordWrap(true);
     layout_->addWidget(lbl_dims);
+    lbl_artwork_ = new QLabel(QString());
+    lbl_artwork_->setStyleSheet(kDimsStyle);
+    lbl_artwork_->setAlignment(Qt::AlignLeft);
+    lbl_artwork_->setWordWrap(true);
+    lbl_artwork_->hide();
+    layout_->addWidget(lbl_artwork_);
 
     // The parameters, a divider before each group.
     int group = -1;
@@ -433,6 +439,11 @@ void ControlPanel::set_actions_enabled(bool enabled) {
 
 void ControlPanel::set_dims_text(const QString& text) {
     lbl_dims->setText(text);
+}
+
+void ControlPanel::set_artwork_text(const QString& text) {
+    lbl_artwork_->setText(text);
+    lbl_artwork_->setVisible(!text.isEmpty());
 }
 
 void ControlPanel::set_background_hidden(bool hidden) {

@@ -47,6 +47,9 @@ class ControlPanel : public QFrame {
     // The buttons a running job locks.
     void set_actions_enabled(bool enabled);
     void set_dims_text(const QString& text);
+    // The artwork's size in mm on a line of its own under the image size;
+    // hidden while empty.
+    void set_artwork_text(const QString& text);
     void set_background_hidden(bool hidden);
 
     // The controls, for the window and the tests.
@@ -58,6 +61,7 @@ class ControlPanel : public QFrame {
     QPushButton* button(Button which) const;
     QPushButton* export_button(ExportKind kind) const;
     QLabel* dims_label() const { return lbl_dims; }
+    QLabel* artwork_label() const { return lbl_artwork_; }
 
     // The "Output" section under the export buttons: its rows come from the
     // parameter table's output rows; it opens and closes with its header.
@@ -117,6 +121,7 @@ class ControlPanel : public QFrame {
     QLabel* lbl_report_ = nullptr;
     QCheckBox* chk_show_order_ = nullptr;
     QCheckBox* chk_show_kerf_ = nullptr;
+    QLabel* lbl_artwork_ = nullptr;
     QPushButton* btn_save_preset = nullptr;
     QPushButton* btn_load_preset = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/control_panel.h"
+#include "app/cut_report_job.h"
 #include "app/job_scheduler.h"
 #include "engine/param_table.h"
 #include "preview/preview_widget.h"
@@ -55,6 +56,11 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     });
     connect(_jobs, &JobScheduler::failed, this,
             [this](const QString& msg) { _on_vectorization_error(msg); });
+    _report_job = new CutReportJob(this);
+    connect(_report_job, &CutReportJob::ready, this,
+            [this](const CutReport& r) { panel->set_report_text(cut_report_window_text(r)); });
+    connect(_report_job, &CutReportJob::failed, this,
+            [this](const QString& msg) { panel->set_report_text(msg); });
 
     settings = new QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA"), this);
     _dialogs = std::make_unique<FileDialogs>();
@@ -102,6 +108,13 @@ void QuorvanePro::init_ui() {
             process_image(0, false);
             return;
         }
+        _update_artwork_size();
+        _update_cut_report();
+        _update_drawing_view();
+    });
+    // The width changes the sizes in mm only: no new run.
+    connect(panel->spin("mm_width"), &QDoubleSpinBox::valueChanged, this, [this] {
+        _update_artwork_size();
         _update_cut_report();
         _update_drawing_view();
     });

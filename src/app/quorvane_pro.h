@@ -33,9 +33,13 @@ class QSettings;
 namespace qv {
 
 class ControlPanel;
+class CutReportJob;
 class JobScheduler;
 class PreviewWidget;
 class SpinnerOverlay;
+
+// The cut report as the window shows it under the export buttons.
+QString cut_report_window_text(const CutReport& r);
 
 class QuorvanePro : public QMainWindow {
     Q_OBJECT
@@ -96,6 +100,8 @@ class QuorvanePro : public QMainWindow {
     // What the preview draws of the export (curves, cut order, kerf) and the
     // node count in the status bar, computed on a worker thread.
     void _update_drawing_view();
+    // The artwork's size (the contours' box) in mm, as the export would write it.
+    void _update_artwork_size();
     void _convert_dxf_splines();
     void _save_preset();
     void _load_preset();
@@ -128,6 +134,8 @@ class QuorvanePro : public QMainWindow {
     QAction* act_redo = nullptr;
     QString _drop_note;  // shown with the next result: files of a drop left out
     JobScheduler* _jobs = nullptr;
+    // The cut report, made off the GUI thread.
+    CutReportJob* _report_job = nullptr;
     QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
     std::unique_ptr<FileDialogs> _dialogs;
 

@@ -122,6 +122,7 @@ void QuorvanePro::restore_images(WorkImages images) {
         preview->set_open_paths({});
         _update_drawing_view();
         panel->set_dims_text(QString());
+        panel->set_artwork_text(QString());
         statusBar()->clearMessage();
         return;
     }

@@ -8,11 +8,15 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/control_panel.h"
+#include "app/cut_report_job.h"
 #include "app/quorvane_pro.h"
+#include "engine/format.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
@@ -71,36 +75,61 @@ ExportInput QuorvanePro::_export_input() const {
     return in;
 }
 
-void QuorvanePro::_update_cut_report() {
-    if (processed_contours.empty() || !current_view_img) {
-        panel->set_report_text(QString());
+QString cut_report_window_text(const CutReport& r) {
+    const long long secs = std::llround(r.seconds());
+    QString text = QCoreApplication::translate("qv::ControlPanel",
+                                               "%1 outlines, %2 holes, %3 nodes\n"
+                                               "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
+                                               "Artwork %7 × %8 mm\nTime about %9 min %10 s")
+                       .arg(r.outer)
+                       .arg(r.holes)
+                       .arg(r.nodes)
+                       .arg(r.cut_mm, 0, 'f', 0)
+                       .arg(r.travel_mm, 0, 'f', 0)
+                       .arg(r.travel_spec_mm, 0, 'f', 0)
+                       .arg(r.width_mm, 0, 'f', 1)
+                       .arg(r.height_mm, 0, 'f', 1)
+                       .arg(secs / 60)
+                       .arg(secs % 60);
+    if (r.holes_dropped || r.outlines_merged)
+        text += QCoreApplication::translate("qv::ControlPanel",
+                                            "\nKerf: %1 holes closed up, %2 outlines merged")
+                    .arg(r.holes_dropped)
+                    .arg(r.outlines_merged);
+    return text;
+}
+
+void QuorvanePro::_update_artwork_size() {
+    if (!current_view_img) {
+        panel->set_artwork_text(QString());
+        return;
+    }
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Contour& c : processed_contours) {
+        if (c.size() < 2) continue;
+        for (const cv::Point2d& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    if (!(x0 <= x1)) {
+        panel->set_artwork_text(QString());
         return;
     }
     try {
-        const CutReport r = export_drawing(_export_input()).report;
-        const long long secs = std::llround(r.seconds());
-        QString text = QCoreApplication::translate("qv::ControlPanel",
-                                                   "%1 outlines, %2 holes, %3 nodes\n"
-                                                   "Cut %4 mm, travel %5 mm (as traced %6 mm)\n"
-                                                   "Artwork %7 × %8 mm\nTime about %9 min %10 s")
-                           .arg(r.outer)
-                           .arg(r.holes)
-                           .arg(r.nodes)
-                           .arg(r.cut_mm, 0, 'f', 0)
-                           .arg(r.travel_mm, 0, 'f', 0)
-                           .arg(r.travel_spec_mm, 0, 'f', 0)
-                           .arg(r.width_mm, 0, 'f', 1)
-                           .arg(r.height_mm, 0, 'f', 1)
-                           .arg(secs / 60)
-                           .arg(secs % 60);
-        if (r.holes_dropped || r.outlines_merged)
-            text += QCoreApplication::translate("qv::ControlPanel",
-                                                "\nKerf: %1 holes closed up, %2 outlines merged")
-                        .arg(r.holes_dropped)
-                        .arg(r.outlines_merged);
-        panel->set_report_text(text);
-    } catch (const std::exception& e) {
-        panel->set_report_text(QString::fromUtf8(e.what()));
+        // The scale the export uses, sizing included; the box's corners stand
+        // for the contours.
+        const ExportInput in = _export_input();
+        const Contours box{{{x0, y0}, {x1, y1}}};
+        const ShopMapping m =
+            shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, 0, in.output);
+        panel->set_artwork_text(
+            QCoreApplication::translate("qv::ControlPanel", "Artwork: %1 × %2 mm")
+                .arg(qfixed((x1 - x0) * m.scale, 1), qfixed((y1 - y0) * m.scale, 1)));
+    } catch (const std::exception&) {
+        panel->set_artwork_text(QString());
     }
 }
 
@@ -135,6 +164,16 @@ void QuorvanePro::_update_drawing_view() {
         if (latest->load() != generation) return DrawingView{};
         return drawing_view(*snapshot, cut_paths);
     }));
+}
+
+void QuorvanePro::_update_cut_report() {
+    if (processed_contours.empty() || !current_view_img) {
+        _report_job->clear();
+        panel->set_report_text(QString());
+        return;
+    }
+    // Made off this thread; the text shown stays until the new one is ready.
+    _report_job->request(processed_contours, _export_input());
 }
 
 void QuorvanePro::_convert_dxf_splines() {

@@ -48,6 +48,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     preview->set_contours(contours);
     preview->set_open_paths(processed_open_paths);
     panel->set_dims_text(dims_text);
+    _update_artwork_size();
     _update_cut_report();
     _update_drawing_view();
     if (_drop_note.isEmpty()) {

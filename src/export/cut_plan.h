@@ -28,8 +28,9 @@ struct Hierarchy {
 
 // Containment of each path by a point just inside it (for an open path, the
 // midpoint of its first segment): robust to outlines that touch or share
-// edges. Rows of a grid over the edges keep it near linear in the number of
-// edges. Paths of fewer than 3 points, or of no area, contain nothing.
+// edges. A grid of the edges and an index of the paths' boxes keep it near
+// linear in the number of edges. Paths of fewer than 3 points, or of no area,
+// contain nothing.
 Hierarchy contour_hierarchy(std::span<const PlanPath> paths);
 
 inline bool is_hole(const Hierarchy& h, std::size_t i) {

@@ -5,7 +5,7 @@
 #include <polyclipping/clipper.hpp>
 #include <vector>
 
-#include "export/cut_plan.h"
+#include "export/parallel_for.h"
 #include "platform/error.h"
 
 namespace qv {
@@ -16,34 +16,6 @@ namespace {
 constexpr double kUnits = 1e4;
 // Coordinates beyond this many mm do not fit its integer range.
 constexpr double kMaxMm = 1e9;
-
-}  // namespace
-
-namespace {
-
-// The kerf of one group of contours: the filled area (even-odd, as the drawing
-// is read), then its offset.
-void offset_group(const ClipperLib::Paths& paths, double kerf_mm, MmContours& out) {
-    ClipperLib::Paths area;
-    {
-        ClipperLib::Clipper clip;
-        clip.AddPaths(paths, ClipperLib::ptSubject, true);
-        clip.Execute(ClipperLib::ctUnion, area, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-    }
-    ClipperLib::Paths grown;
-    ClipperLib::ClipperOffset offset(2.0, kKerfArcTolerance * kUnits);
-    offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    offset.Execute(grown, kerf_mm / 2.0 * kUnits);
-    for (const ClipperLib::Path& path : grown) {
-        if (path.size() < 3) continue;
-        MmContour c;
-        c.reserve(path.size());
-        for (const ClipperLib::IntPoint& p : path)
-            c.push_back({static_cast<double>(p.X) / kUnits, static_cast<double>(p.Y) / kUnits});
-        out.push_back(std::move(c));
-    }
-}
-
 struct Box {
     double x0, y0, x1, y1;
 };
@@ -57,37 +29,94 @@ int find_root(std::vector<int>& up, int i) {
     return i;
 }
 
+// The outlines of the tree in depth-first order, with their nesting.
+void collect(const ClipperLib::PolyNode& node, int parent, int depth, KerfResult& out) {
+    for (const ClipperLib::PolyNode* child : node.Childs) {
+        int self = parent;
+        if (child->Contour.size() >= 3) {
+            MmContour c;
+            c.reserve(child->Contour.size());
+            for (const ClipperLib::IntPoint& p : child->Contour)
+                c.push_back({static_cast<double>(p.X) / kUnits, static_cast<double>(p.Y) / kUnits});
+            self = static_cast<int>(out.paths.size());
+            out.paths.push_back(std::move(c));
+            out.hierarchy.parent.push_back(parent);
+            out.hierarchy.depth.push_back(depth);
+        }
+        collect(*child, self, self == parent ? depth : depth + 1, out);
+    }
+}
+
+// The kerf of contours that lie apart from all others: the filled area
+// (even-odd, as the drawing is read), then its offset.
+KerfResult offset_batch(const ClipperLib::Paths& paths, double kerf_mm) {
+    ClipperLib::Paths area;
+    {
+        ClipperLib::Clipper clip;
+        clip.AddPaths(paths, ClipperLib::ptSubject, true);
+        clip.Execute(ClipperLib::ctUnion, area, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    }
+    ClipperLib::PolyTree grown;
+    ClipperLib::ClipperOffset offset(2.0, kKerfArcTolerance * kUnits);
+    offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    offset.Execute(grown, kerf_mm / 2.0 * kUnits);
+    KerfResult out;
+    collect(grown, -1, 0, out);
+    return out;
+}
+
 }  // namespace
 
 MmContours kerf_offset(const MmContours& contours, double kerf_mm) {
-    MmContours out;
     if (!(kerf_mm > 0.0)) {
+        MmContours out;
         for (const MmContour& c : contours)
             if (c.size() >= 3) out.push_back(c);
         return out;
     }
-    MmContours kept;
-    for (const MmContour& c : contours) {
-        if (c.size() < 3) continue;
-        for (const MmPoint& p : c)
+    std::vector<PlanPath> paths;
+    paths.reserve(contours.size());
+    for (const MmContour& c : contours) paths.push_back({c, true});
+    return kerf_offset(contours, kerf_mm, contour_hierarchy(paths)).paths;
+}
+
+KerfResult kerf_offset(const MmContours& contours, double kerf_mm, const Hierarchy& h) {
+    const std::size_t n = contours.size();
+    KerfResult out;
+    if (!(kerf_mm > 0.0)) {
+        // The contours kept, their nesting renumbered.
+        std::vector<int> index(n, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (contours[i].size() < 3) continue;
+            index[i] = static_cast<int>(out.paths.size());
+            out.paths.push_back(contours[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (index[i] < 0) continue;
+            const int p = h.parent[i];
+            out.hierarchy.parent.push_back(p >= 0 ? index[static_cast<std::size_t>(p)] : -1);
+            out.hierarchy.depth.push_back(h.depth[i]);
+        }
+        return out;
+    }
+    std::vector<char> kept(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (contours[i].size() < 3) continue;
+        for (const MmPoint& p : contours[i])
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kMaxMm ||
                 std::abs(p.y) > kMaxMm)
                 throw Error("Współrzędne zbyt duże do kompensacji szczeliny cięcia");
-        kept.push_back(c);
+        kept[i] = 1;
     }
     // Contours that cannot meet after growing are compensated apart: each part
     // with what lies inside it, parts whose grown boxes overlap together.
-    std::vector<PlanPath> paths;
-    paths.reserve(kept.size());
-    for (const MmContour& c : kept) paths.push_back({c, true});
-    const Hierarchy h = contour_hierarchy(paths);
-    const std::size_t n = kept.size();
     std::vector<int> up(n);
     std::vector<Box> box(n);
     for (std::size_t i = 0; i < n; ++i) {
         up[i] = static_cast<int>(i);
-        Box b{kept[i][0].x, kept[i][0].y, kept[i][0].x, kept[i][0].y};
-        for (const MmPoint& p : kept[i]) {
+        if (!kept[i]) continue;
+        Box b{contours[i][0].x, contours[i][0].y, contours[i][0].x, contours[i][0].y};
+        for (const MmPoint& p : contours[i]) {
             b.x0 = std::min(b.x0, p.x);
             b.y0 = std::min(b.y0, p.y);
             b.x1 = std::max(b.x1, p.x);
@@ -103,9 +132,11 @@ MmContours kerf_offset(const MmContours& contours, double kerf_mm) {
     }
     std::vector<int> roots;
     for (std::size_t i = 0; i < n; ++i)
-        if (h.parent[i] < 0) roots.push_back(static_cast<int>(i));
+        if (kept[i] && h.parent[i] < 0) roots.push_back(static_cast<int>(i));
     std::sort(roots.begin(), roots.end(), [&](int a, int b) {
-        return box[static_cast<std::size_t>(a)].x0 < box[static_cast<std::size_t>(b)].x0;
+        const double xa = box[static_cast<std::size_t>(a)].x0;
+        const double xb = box[static_cast<std::size_t>(b)].x0;
+        return xa < xb || (xa == xb && a < b);
     });
     const double reach = kerf_mm + 1e-6;  // both grow by half the kerf
     for (std::size_t a = 0; a < roots.size(); ++a) {
@@ -120,20 +151,37 @@ MmContours kerf_offset(const MmContours& contours, double kerf_mm) {
     }
     std::vector<std::vector<int>> groups(n);
     for (std::size_t i = 0; i < n; ++i)
-        groups[static_cast<std::size_t>(find_root(up, up[i]))].push_back(static_cast<int>(i));
-    for (const std::vector<int>& g : groups) {
-        if (g.empty()) continue;
-        ClipperLib::Paths group;
-        group.reserve(g.size());
-        for (int i : g) {
-            ClipperLib::Path path;
-            path.reserve(kept[static_cast<std::size_t>(i)].size());
-            for (const MmPoint& p : kept[static_cast<std::size_t>(i)])
-                path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kUnits)),
-                                  static_cast<ClipperLib::cInt>(std::llround(p.y * kUnits)));
-            group.push_back(std::move(path));
+        if (kept[i])
+            groups[static_cast<std::size_t>(find_root(up, up[i]))].push_back(static_cast<int>(i));
+    // Each group in a run of the clipping library of its own (its runs grow
+    // faster than their size), the groups in the order of their first contours.
+    std::vector<std::vector<int>> batches;
+    for (std::vector<int>& g : groups)
+        if (!g.empty()) batches.push_back(std::move(g));
+    std::vector<KerfResult> parts(batches.size());
+    parallel_for(batches.size(), 4, [&](std::size_t b0, std::size_t b1) {
+        for (std::size_t b = b0; b < b1; ++b) {
+            ClipperLib::Paths batch;
+            batch.reserve(batches[b].size());
+            for (const int i : batches[b]) {
+                ClipperLib::Path path;
+                path.reserve(contours[static_cast<std::size_t>(i)].size());
+                for (const MmPoint& p : contours[static_cast<std::size_t>(i)])
+                    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kUnits)),
+                                      static_cast<ClipperLib::cInt>(std::llround(p.y * kUnits)));
+                batch.push_back(std::move(path));
+            }
+            parts[b] = offset_batch(batch, kerf_mm);
         }
-        offset_group(group, kerf_mm, out);
+    });
+    for (KerfResult& part : parts) {
+        const int base = static_cast<int>(out.paths.size());
+        for (std::size_t k = 0; k < part.paths.size(); ++k) {
+            out.paths.push_back(std::move(part.paths[k]));
+            const int p = part.hierarchy.parent[k];
+            out.hierarchy.parent.push_back(p >= 0 ? p + base : -1);
+            out.hierarchy.depth.push_back(part.hierarchy.depth[k]);
+        }
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // Kerf compensation: the drawing, filled even-odd, grows by half the kerf, so
 // outer outlines move out and holes move in by that much (round joins). Holes
 // that close up are gone; outlines that meet become one.
+#include "export/cut_plan.h"
 #include "export/mm_mapping.h"
 
 namespace qv {
@@ -14,5 +15,14 @@ inline constexpr double kKerfArcTolerance = 0.002;
 // 3 or more points unchanged. Throws qv::Error for coordinates too large to
 // compensate.
 MmContours kerf_offset(const MmContours& contours, double kerf_mm);
+
+// The compensated outlines with their nesting (parent and depth index the
+// outlines), for contours whose nesting is already known (`h`, as
+// contour_hierarchy gives it for all of `contours`).
+struct KerfResult {
+    MmContours paths;
+    Hierarchy hierarchy;
+};
+KerfResult kerf_offset(const MmContours& contours, double kerf_mm, const Hierarchy& h);
 
 }  // namespace qv

@@ -194,17 +194,18 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     ShopDrawing d;
     CutReport& r = d.report;
     MmPoint shift;  // moved after the kerf, in mm
+    Hierarchy h = contour_hierarchy(plan_paths(mm));
     if (s.kerf_mm > 0.0) {
-        const Hierarchy before = contour_hierarchy(plan_paths(mm));
         int outer_before = 0, holes_before = 0;
         for (std::size_t i = 0; i < mm.size(); ++i) {
             if (mm[i].size() < 3) continue;
-            (before.depth[i] % 2 ? holes_before : outer_before)++;
+            (h.depth[i] % 2 ? holes_before : outer_before)++;
         }
-        mm = kerf_offset(mm, s.kerf_mm);
-        const Hierarchy after = contour_hierarchy(plan_paths(mm));
+        KerfResult k = kerf_offset(mm, s.kerf_mm, h);
+        mm = std::move(k.paths);
+        h = std::move(k.hierarchy);
         int outer_after = 0, holes_after = 0;
-        for (int depth : after.depth) (depth % 2 ? holes_after : outer_after)++;
+        for (int depth : h.depth) (depth % 2 ? holes_after : outer_after)++;
         r.holes_dropped = std::max(0, holes_before - holes_after);
         r.outlines_merged = std::max(0, outer_before - outer_after);
         if (origin_index == kOriginArtwork) {
@@ -221,7 +222,6 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     }
 
     const std::vector<PlanPath> paths = plan_paths(mm);
-    const Hierarchy h = contour_hierarchy(paths);
     const MmPoint home{0.0, 0.0};
     const std::vector<CutStep> spec = traced_order(paths.size());
     const std::vector<CutStep> order =

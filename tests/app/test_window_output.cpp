@@ -69,6 +69,8 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     std::deque<QString>& answers = d.answers;
     d.load("lineart_skull_grey_alpha.png");
     ASSERT_FALSE(w.processed_contours.empty());
+    // The report is made off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.panel->report_label()->text().isEmpty(), 30000);
     const QString before = w.panel->report_label()->text();
     EXPECT_TRUE(before.contains(QStringLiteral("holes")) ||
                 before.contains(QStringLiteral("otworów")))
@@ -80,7 +82,7 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     w.panel->combo("cut_order")->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(w.started, started);
-    EXPECT_NE(w.panel->report_label()->text(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(w.panel->report_label()->text() != before, 30000);
     const QSettings stored(QStringLiteral("Tamsel"), QStringLiteral("ORVA"));
     EXPECT_EQ(stored.value("output/out_profile").toInt(), 1);
     EXPECT_DOUBLE_EQ(stored.value("output/kerf_mm").toDouble(), 0.2);
@@ -93,6 +95,41 @@ TEST(WindowOutput, ChangesRetraceNothingUpdateTheReportAndAreStored) {
     EXPECT_TRUE(dxf.contains("AC1009"));
     EXPECT_TRUE(dxf.contains("\nHOLES\n"));
     EXPECT_TRUE(dxf.contains("\nPOLYLINE\n"));
+}
+
+// The artwork's size (the contours' box in mm) on a line of its own, live as
+// the width or the fit changes, with no new run; the image size line keeps
+// what the run gave it.
+TEST(WindowOutput, ArtworkSizeFollowsTheWidthAndTheFit) {
+    DialogWindow d;
+    JobWindow& w = d.w;
+    EXPECT_FALSE(w.panel->artwork_label()->isVisibleTo(w.panel));
+    d.load("lineart_skull_grey_alpha.png");
+    ASSERT_FALSE(w.processed_contours.empty());
+    const auto size_of = [&] {
+        const QString t = w.panel->artwork_label()->text();
+        const QStringList parts = t.section(QLatin1Char(':'), 1).split(QStringLiteral(" × "));
+        EXPECT_EQ(parts.size(), 2) << t.toStdString();
+        return std::pair{parts.value(0).toDouble(), parts.value(1).remove(" mm").toDouble()};
+    };
+    EXPECT_TRUE(w.panel->artwork_label()->isVisibleTo(w.panel));
+    const QString dims = w.lbl_dims->text();
+    const auto [w0, h0] = size_of();
+    EXPECT_GT(w0, 0.0);
+    EXPECT_LE(w0, w.spin_val->value() + 0.05);
+
+    const int started = w.started;
+    w.spin_val->setValue(w.spin_val->value() * 2);
+    const auto [w1, h1] = size_of();
+    EXPECT_NEAR(w1, 2 * w0, 0.15);
+    EXPECT_NEAR(h1, 2 * h0, 0.15);
+    w.panel->spin("fit_w_mm")->setValue(120.0);
+    const auto [w2, h2] = size_of();
+    EXPECT_DOUBLE_EQ(w2, 120.0);
+    EXPECT_NEAR(h2, h0 * 120.0 / w0, 0.2);
+    QApplication::processEvents();
+    EXPECT_EQ(w.started, started);
+    EXPECT_EQ(w.lbl_dims->text(), dims);
 }
 
 // Centre lines are shown in the preview and written by the exports (open

@@ -126,6 +126,49 @@ TEST(ShopHierarchy, DeepNestingAndManyContours) {
     }
 }
 
+// Finely divided circles (containers of many edges), small diamonds on them
+// and between them, and a long thin sliver across the page: the depth follows
+// from where each diamond lies.
+TEST(ShopHierarchy, ManyEdgedContainersAndLongEdges) {
+    const double pi = std::numbers::pi;
+    const auto circle = [&](double r, int n) {
+        MmContour c;
+        for (int k = 0; k < n; ++k)
+            c.push_back({r * std::cos(2 * pi * k / n), r * std::sin(2 * pi * k / n)});
+        return c;
+    };
+    MmContours c = {circle(100, 3000),
+                    circle(80, 2000),
+                    {{-400, -300}, {400, -150}, {400, -149}, {-400, -299}}};
+    std::vector<int> want = {0, 1, 0};
+    for (int k = 0; k < 360; k += 5) {
+        for (const double r : {40.0, 90.0, 99.0, 120.0}) {
+            const double x = r * std::cos(k * pi / 180), y = r * std::sin(k * pi / 180);
+            c.push_back({{x - 0.4, y}, {x, y - 0.4}, {x + 0.4, y}, {x, y + 0.4}});
+            want.push_back(r < 80 ? 2 : r < 100 ? 1 : 0);
+        }
+    }
+    const auto h = qv::contour_hierarchy(paths_of(c));
+    for (std::size_t i = 3; i < c.size(); ++i) {
+        ASSERT_EQ(h.depth[i], want[i]) << i;
+        ASSERT_EQ(h.parent[i], want[i] == 2 ? 1 : want[i] == 1 ? 0 : -1) << i;
+    }
+    EXPECT_EQ(h.depth[1], 1);
+    EXPECT_EQ(h.depth[2], 0);
+}
+
+// Outlines spread along a line but barely any height: the index of their
+// boxes stays small (it once asked for billions of cells).
+TEST(ShopHierarchy, FlatSpreadOfThinOutlines) {
+    MmContours c;
+    for (int k = 0; k < 2000; ++k) {
+        c.push_back(rect(10.0 * k, 0, 10.0 * k + 8, 1e-9));
+        c.push_back(rect(10.0 * k + 1, 2e-10, 10.0 * k + 7, 8e-10));
+    }
+    const auto h = qv::contour_hierarchy(paths_of(c));
+    for (std::size_t i = 0; i < c.size(); ++i) ASSERT_EQ(h.depth[i], static_cast<int>(i % 2)) << i;
+}
+
 TEST(ShopOrder, InsideFirstNearestStartsAndDirections) {
     // Two parts, far one listed first; the near one has a hole with a part in it.
     const MmContours c = {rect(100, 0, 110, 10),
@@ -200,6 +243,11 @@ TEST(ShopKerf, GrowsOutlinesShrinksHolesDropsAndMerges) {
          1.0,
          1,
          100 + 4 * 10 * 0.5 + pi * 0.25},
+        {"a part inside a hole",
+         {rect(0, 0, 30, 30), rect(5, 5, 25, 25), rect(10, 10, 20, 20)},
+         1.0,
+         3,
+         900 + 4 * 30 * 0.5 + pi * 0.25 - 19 * 19 + 100 + 4 * 10 * 0.5 + pi * 0.25},
         {"two parts that meet",
          {rect(0, 0, 10, 10), rect(10.2, 0, 20.2, 10)},
          0.4,
@@ -213,6 +261,13 @@ TEST(ShopKerf, GrowsOutlinesShrinksHolesDropsAndMerges) {
         double a = 0;
         for (const auto& o : out) a += area(o);  // holes come back clockwise
         EXPECT_NEAR(a, c.area, 0.01);
+        // Given the nesting of its input, it tells the nesting of its output.
+        const qv::KerfResult k =
+            qv::kerf_offset(c.in, c.kerf, qv::contour_hierarchy(paths_of(c.in)));
+        ASSERT_EQ(k.paths.size(), out.size());
+        const auto h = qv::contour_hierarchy(paths_of(k.paths));
+        EXPECT_EQ(k.hierarchy.depth, h.depth);
+        EXPECT_EQ(k.hierarchy.parent, h.parent);
     }
     EXPECT_EQ(qv::kerf_offset({rect(0, 0, 1, 1), {{0, 0}, {1, 1}}}, 0.0).size(), 1u);
     EXPECT_FALSE(
