@@ -111,7 +111,7 @@ Curves export_curves(const ExportInput& in, bool beziers) {
         const Contour& pts = (*in.contours)[i];
         if (have_curves && !(*ce.curves)[i].empty()) {
             const Curve& c = (*ce.curves)[i];
-            out.push_back(fit ? fit_biarcs(c, tol_px) : c);
+            out.push_back(fit ? fit_arcs(c, tol_px) : c);
         } else {
             out.push_back(fit ? fit_arcs_to_points(pts, tol_px) : curve_of_points(pts));
         }

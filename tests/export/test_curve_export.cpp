@@ -61,10 +61,10 @@ Written write_all(const QTemporaryDir& dir, const qv::VectorizeResult& r, qv::Cu
     return w;
 }
 
-QJsonObject deviation(const QString& mask, const Written& w) {
+QJsonObject deviation(const QString& mask, const Written& w, int epsilon = 75) {
     const auto r = qvtest::python_oracle(
         "curves_deviation.py", {mask, w.dxf, "--svg", w.svg, "--json", w.json, "--width-mm",
-                                QString::number(kWidthMm), "--epsilon", "75"});
+                                QString::number(kWidthMm), "--epsilon", QString::number(epsilon)});
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     return QJsonDocument::fromJson(r.out).object();
 }
@@ -81,9 +81,16 @@ class CurveExports : public ::testing::Test {
 };
 
 TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
-    for (const double tol : {0.01, 0.002, 0.1}) {
-        SCOPED_TRACE("tolerance " + std::to_string(tol));
+    // Edge accuracy 0: the tracer draws polygons, and the arcs follow them.
+    const struct {
+        int epsilon;
+        double tol;
+    } cases[] = {{75, 0.01}, {75, 0.002}, {75, 0.1}, {0, 0.05}, {0, 0.3}};
+    for (const auto [epsilon, tol] : cases) {
+        SCOPED_TRACE("edge accuracy " + std::to_string(epsilon) + ", tolerance " +
+                     std::to_string(tol));
         qv::VectorizeParams p = params();
+        p.epsilon = epsilon;
         p.curves = qv::CurveMode::Arcs;
         const qv::VectorizeResult r = qv::vectorize(artwork(), p);
         ASSERT_FALSE(r.fallback) << "potrace is needed";
@@ -92,7 +99,7 @@ TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
         ce.curves = &r.curves;
         ce.arc_tol_mm = tol;
         const Written w = write_all(dir_, r, &ce, QString::number(tol));
-        const QJsonObject rep = deviation(mask_, w);
+        const QJsonObject rep = deviation(mask_, w, epsilon);
         EXPECT_EQ(rep["dxf_polylines"].toInt(), static_cast<int>(r.contours.size()));
         EXPECT_EQ(rep["kept_subpaths"].toInt(), static_cast<int>(r.contours.size()));
         EXPECT_GT(rep["dxf_arcs"].toInt(), 0);

@@ -155,6 +155,17 @@ class Polylines:
         return np.min(np.hypot(*(p - q).transpose(2, 0, 1)), axis=1)
 
 
+SAGITTA = 1e-5  # largest gap between a sampled arc and its chords
+
+
+def pieces(radius, sweep, least=64):
+    """Chords enough for an arc to stay within SAGITTA of them."""
+    if radius <= SAGITTA:
+        return least
+    step = 2 * math.acos(1 - SAGITTA / radius)
+    return int(min(max(least, math.ceil(abs(sweep) / step)), 200000))
+
+
 def arc_points(start, end, bulge, n):
     if abs(bulge) < 1e-15:
         t = np.linspace(0, 1, n + 1)[:, None]
@@ -162,6 +173,7 @@ def arc_points(start, end, bulge, n):
     c, a0, a1, r = bulge_to_arc(start, end, bulge)
     if a1 < a0:
         a1 += 2 * math.pi
+    n = max(n, pieces(r, a1 - a0))
     ang = np.linspace(a0, a1, n + 1)
     pts = np.stack([c[0] + r * np.cos(ang), c[1] + r * np.sin(ang)], axis=1)
     if bulge < 0:
@@ -209,6 +221,7 @@ def svg_arc_points(p0, rx, large, sweep, p1, n):
         da += 2 * math.pi
     if not sweep and da > 0:
         da -= 2 * math.pi
+    n = max(n, pieces(r, da))
     ang = a0 + da * np.linspace(0, 1, n + 1)
     return np.stack([cx + r * np.cos(ang), cy + r * np.sin(ang)], axis=1)
 
