@@ -29,11 +29,11 @@ ShopDrawing shop_drawing_of(const ExportInput& in) {
     return d;
 }
 
-// Curves are written with the plain output settings; placing, ordering and
-// compensating the contours for the shop works on their chords. The report,
-// when asked for, is made either way.
+// Curves are written with every output setting (placed, ordered and
+// directed as the contours would be; with a kerf fitted to the offset
+// outlines). The report, when asked for, is that of the chords either way.
 bool curves_apply(const ExportInput& in) {
-    if (!in.curves || !in.output.plain()) return false;
+    if (!in.curves) return false;
     if (in.report) *in.report = export_drawing(in).report;
     return true;
 }
@@ -128,7 +128,10 @@ bool write_json(const ExportInput& in, const QString& path) {
                           json_text(*in.contours, in.img_w, in.img_h, in.fallback, *in.open_paths));
         return true;
     }
-    if (curves_apply(in)) return write_json_curves(in, path);
+    // The JSON's order and roles are those of the contours: curves only
+    // with the contours as traced.
+    if (!in.output.inside_first && !in.output.json_roles && curves_apply(in))
+        return write_json_curves(in, path);
     if (in.report) *in.report = export_drawing(in).report;
     if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {
         write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
