@@ -374,14 +374,14 @@ struct RunSamples {
     }
 };
 
-// Samples of a line: a quarter of a pixel apart, so that the line between two
-// of them lies within a hair of any arc they both lie near.
+// Samples about a quarter of a pixel apart: the curve between two of them
+// lies within a hair of their chord, and so of any arc they both lie near.
 constexpr double kLineSampleSpacing = 0.25;
 
 void sample_into(const CurveSegment& s, RunSamples& out) {
     if (s.kind == CurveSegment::Kind::Cubic) {
         const double hull = norm(s.c1 - s.a) + norm(s.c2 - s.c1) + norm(s.b - s.c2);
-        const int m = static_cast<int>(std::clamp(8.0 + hull / 0.1, 8.0, 512.0));
+        const int m = static_cast<int>(std::clamp(8.0 + hull / kLineSampleSpacing, 8.0, 1024.0));
         for (int k = 0; k < m; ++k) out.add(cubic_point(s, static_cast<double>(k) / m));
         return;
     }
