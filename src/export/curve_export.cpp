@@ -378,9 +378,10 @@ std::string plt_text_curves(const Curves& mm, const PltStyle& style) {
     return join_lines(lines);
 }
 
-std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
-                             bool fallback) {
-    std::string s = json_text(contours, width, height, fallback);
+namespace {
+
+// The text's closing brace replaced by the "curves" array.
+std::string with_curves(std::string s, const Curves& curves) {
     s.pop_back();  // the closing brace
     s += R"(,"curves":[)";
     for (std::size_t i = 0; i < curves.size(); ++i) {
@@ -394,6 +395,39 @@ std::string json_text_curves(const Contours& contours, const Curves& curves, int
     }
     s += "]}";
     return s;
+}
+
+}  // namespace
+
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback) {
+    return with_curves(json_text(contours, width, height, fallback), curves);
+}
+
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback, const std::vector<CutStep>& order,
+                             const std::vector<int>* depth) {
+    Curves ordered;
+    ordered.reserve(order.size());
+    for (const CutStep& step : order) {
+        const auto i = static_cast<std::size_t>(step.index);
+        const Curve& c = curves[i];
+        const Contour& pts = contours[i];
+        std::size_t start = 0;
+        if (!pts.empty()) {
+            const cv::Point2d head = pts[static_cast<std::size_t>(step.start) % pts.size()];
+            double best = INFINITY;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const double d = cv::norm(c[k].a - head);
+                if (d < best) {
+                    best = d;
+                    start = k;
+                }
+            }
+        }
+        ordered.push_back(curve_from_node(c, start, step.reverse));
+    }
+    return with_curves(json_text(contours, width, height, fallback, order, depth), ordered);
 }
 
 Curve curve_from_node(const Curve& c, std::size_t start, bool reverse) {
@@ -616,6 +650,14 @@ bool write_plt_curves(const ExportInput& in, const QString& path) {
 }
 
 bool write_json_curves(const ExportInput& in, const QString& path) {
+    if (in.output.inside_first || in.output.json_roles) {
+        const PixelPlan plan = pixel_plan(*in.contours, in.output);
+        write_file_atomic(
+            path,
+            json_text_curves(*in.contours, export_curves(in, true), in.img_w, in.img_h, in.fallback,
+                             plan.order, in.output.json_roles ? &plan.hierarchy.depth : nullptr));
+        return true;
+    }
     write_file_atomic(path, json_text_curves(*in.contours, export_curves(in, true), in.img_w,
                                              in.img_h, in.fallback));
     return true;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/curves.h"
+#include "export/cut_plan.h"
 #include "export/dxf_writer.h"
 #include "export/export_formats.h"
 #include "export/plt_writer.h"
@@ -65,6 +66,12 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
                              const QString& path);
 std::string svg_text_curves(const Curves& mm, const SvgStyle& style);
 std::string plt_text_curves(const Curves& mm, const PltStyle& style);
+
+// The JSON of json_text's ordered form with the curves in the same order:
+// each from its node nearest its contour's start, in its contour's direction.
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback, const std::vector<CutStep>& order,
+                             const std::vector<int>* depth);
 
 // The export formats' writers when ExportInput::curves is set.
 bool write_dxf_curves(const ExportInput& in, const QString& path);

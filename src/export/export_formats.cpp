@@ -128,10 +128,7 @@ bool write_json(const ExportInput& in, const QString& path) {
                           json_text(*in.contours, in.img_w, in.img_h, in.fallback, *in.open_paths));
         return true;
     }
-    // The JSON's order and roles are those of the contours: curves only
-    // with the contours as traced.
-    if (!in.output.inside_first && !in.output.json_roles && curves_apply(in))
-        return write_json_curves(in, path);
+    if (curves_apply(in)) return write_json_curves(in, path);
     if (in.report) *in.report = export_drawing(in).report;
     if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {
         write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);

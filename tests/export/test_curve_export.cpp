@@ -197,6 +197,9 @@ TEST_F(CurveExports, ShopSettingsPlaceOrderAndDirectTheCurves) {
     EXPECT_NEAR(box[0].toDouble(), 0.0, 2e-5);  // the oracle samples arcs within 1e-5
     EXPECT_NEAR(box[1].toDouble(), 0.0, 2e-5);
     EXPECT_NEAR(box[2].toDouble() - box[0].toDouble(), 80.0, 1e-3);
+    // The header's extents hold the arcs (not only their vertices).
+    const QJsonArray ext = o["dxf_extents"].toArray();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(ext[k].toDouble(), box[k].toDouble(), 2e-5) << k;
     EXPECT_TRUE(qvtest::read_all(dxf).contains("HOLES"));
 
     // Holes before the outlines around them; outer outlines counter-clockwise,
@@ -230,6 +233,59 @@ TEST_F(CurveExports, ShopSettingsPlaceOrderAndDirectTheCurves) {
         }
     }
     EXPECT_GT(arcs, 0);
+}
+
+TEST_F(CurveExports, OrderedJsonCurvesFollowTheirContours) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Arcs;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+    qv::CurveExport ce;
+    ce.curves = &r.curves;
+    qv::ExportInput in;
+    in.contours = &r.contours;
+    in.img_w = r.size.width;
+    in.img_h = r.size.height;
+    in.total_width_mm = kWidthMm;
+    in.curves = &ce;
+    in.output.inside_first = true;
+    in.output.json_roles = true;
+    const QString path = dir_.filePath("ordered.json");
+    ASSERT_TRUE(qv::export_format(qv::ExportKind::Json).write(in, path));
+    const QJsonObject o = QJsonDocument::fromJson(qvtest::read_all(path)).object();
+    const QJsonArray contours = o["contours"].toArray(), curves = o["curves"].toArray();
+    ASSERT_EQ(curves.size(), contours.size());
+    ASSERT_EQ(o["contour_info"].toArray().size(), contours.size());
+    const auto pt = [](const QJsonValue& v) {
+        return cv::Point2d(v.toArray()[0].toDouble(), v.toArray()[1].toDouble());
+    };
+    for (qsizetype i = 0; i < contours.size(); ++i) {
+        // Each curve starts at its node nearest its contour's first point and
+        // turns the same way.
+        const QJsonArray c = contours[i].toArray(), segs = curves[i].toArray();
+        ASSERT_FALSE(segs.isEmpty());
+        const auto node = [&](qsizetype k) {
+            return pt(segs[k].toObject()["points"].toArray()[0]);
+        };
+        for (qsizetype k = 1; k < segs.size(); ++k)
+            EXPECT_LE(cv::norm(node(0) - pt(c[0])), cv::norm(node(k) - pt(c[0])));
+        double area_c = 0, area_s = 0;
+        for (qsizetype k = 0; k < c.size(); ++k) {
+            const cv::Point2d a = pt(c[k]), b = pt(c[(k + 1) % c.size()]);
+            area_c += a.x * b.y - b.x * a.y;
+        }
+        for (qsizetype k = 0; k < segs.size(); ++k) {
+            const cv::Point2d a = node(k), b = node((k + 1) % segs.size());
+            area_s += a.x * b.y - b.x * a.y;
+            // and twice the area between an arc and its chord, signed by its bulge
+            const double bulge = segs[k].toObject()["bulge"].toDouble();
+            if (bulge != 0) {
+                const double sweep = 4 * std::atan(bulge);
+                const double r = cv::norm(b - a) * (1 + bulge * bulge) / (4 * std::abs(bulge));
+                area_s += r * r * (sweep - std::sin(sweep));
+            }
+        }
+        EXPECT_EQ(area_c > 0, area_s > 0) << "contour " << i;
+    }
 }
 
 TEST(CurvePlotter, PenAndOvercutFollowTheArcs) {

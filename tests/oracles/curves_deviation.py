@@ -348,6 +348,7 @@ def main():
     rep["dxf_polylines"] = len(chains)
     allpts = np.concatenate(chains)
     rep["dxf_box"] = [float(v) for v in (*allpts.min(axis=0), *allpts.max(axis=0))]
+    rep["dxf_extents"] = [float(ext[0][0]), float(ext[0][1]), float(ext[1][0]), float(ext[1][1])]
     rep["dxf_to_exact"], rep["exact_to_dxf"], rep["kept_subpaths"] = deviation(chains, exact)
     if opts["--svg"]:
         sc, segs = svg_chains(opts["--svg"], ext[0][0], ext[1][1])
