@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
@@ -75,7 +76,7 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                          cy = (ay + by) / 2.0 + dx / len * off;
             const double r = len * (1.0 + b * b) / (4.0 * std::abs(b));
             const double start = std::atan2(ay - cy, ax - cx), sweep = 4.0 * std::atan(b);
-            const double pi = 3.14159265358979323846;
+            constexpr double pi = std::numbers::pi;
             for (int k = 0; k < 4; ++k) {
                 const double ang = k * pi / 2.0;
                 double rel = sweep >= 0 ? ang - start : start - ang;
