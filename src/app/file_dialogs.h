@@ -2,6 +2,9 @@
 // The window's seam to the platform file dialogs; tests answer dialogs by
 // installing their own implementation (QuorvanePro::set_file_dialogs).
 #include <QString>
+#include <optional>
+
+#include "export/spline_convert.h"
 
 class QWidget;
 
@@ -16,6 +19,9 @@ class FileDialogs {
     // QFileDialog::getSaveFileName(parent, caption, path, filter); empty when cancelled.
     virtual QString save_file(QWidget* parent, const QString& caption, const QString& path,
                               const QString& filter);
+    // The spline conversion's options dialog, starting from `start`; nullopt when cancelled.
+    virtual std::optional<SplineConvertOptions> conversion_options(
+        QWidget* parent, const SplineConvertOptions& start);
 };
 
 }  // namespace qv

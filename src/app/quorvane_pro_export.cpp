@@ -16,6 +16,7 @@
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
 #include "app/quorvane_pro.h"
+#include "app/spline_options_dialog.h"
 #include "engine/format.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
@@ -182,11 +183,30 @@ void QuorvanePro::_convert_dxf_splines() {
     const QString input =
         _dialogs->open_file(this, tr("Choose a DXF file to convert"), dir, filter);
     if (input.isEmpty()) return;
+    // The options of the last conversion; a stored value out of range gives
+    // the default.
+    SplineConvertOptions start;
+    settings->beginGroup(QStringLiteral("spline_conversion"));
+    bool ok = false;
+    const double tol = settings->value(QStringLiteral("tolerance")).toDouble(&ok);
+    if (ok && std::isfinite(tol) && tol >= SplineOptionsDialog::kMinTolerance &&
+        tol <= SplineOptionsDialog::kMaxTolerance)
+        start.tolerance = tol;
+    start.arcs = settings->value(QStringLiteral("arcs"), false).toBool();
+    start.close = settings->value(QStringLiteral("close"), false).toBool();
+    settings->endGroup();
+    const std::optional<SplineConvertOptions> options = _dialogs->conversion_options(this, start);
+    if (!options) return;
+    settings->beginGroup(QStringLiteral("spline_conversion"));
+    settings->setValue(QStringLiteral("tolerance"), options->tolerance);
+    settings->setValue(QStringLiteral("arcs"), options->arcs);
+    settings->setValue(QStringLiteral("close"), options->close);
+    settings->endGroup();
     const QString output = _dialogs->save_file(this, tr("Save the converted DXF"),
                                                converted_name_proposal(input), filter);
     if (output.isEmpty()) return;
     try {
-        const ConversionResult result = convert_dxf_file(input, output);
+        const ConversionResult result = convert_dxf_file(input, output, *options);
         statusBar()->showMessage(localized(result.message), 8000);
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
     } catch (const std::exception& e) {

@@ -59,6 +59,14 @@ double distance_to_segment(const CurveSegment& s, cv::Point2d p);
 // as they are. Quarter of a degree of turning or less: a line.
 Curve fit_biarcs(const Curve& curve, double tol);
 
+// The closed curve as lines and circular arcs within tol of it, fitted over
+// whole smooth runs (the tracer's lines and cubics between corners, a corner
+// being a join that turns by 0.5 radians or more): each arc or line spans as
+// much of its run as the tolerance allows, so a traced circle becomes a few
+// arcs. Corners keep their nodes; an arc continues the tangent of the one
+// before it where that reaches as far.
+Curve fit_arcs(const Curve& curve, double tol);
+
 // A closed polygon as lines and arcs: runs of points lying within tol of a
 // circle (and of the polygon's sides between them) become one arc each, runs
 // within tol of a straight line one line, the rest stays as its sides.

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "export/cut_plan.h"
 #include "export/dxf_writer.h"
 #include "export/json_writer.h"
 #include "export/mm_mapping.h"
 #include "export/number_text.h"
 #include "export/plt_writer.h"
+#include "export/shop_output.h"
 #include "export/svg_writer.h"
 #include "export/text_file.h"
 #include "platform/error.h"
@@ -37,10 +39,61 @@ double pixel_scale(const ExportInput& in) {
     return scale;
 }
 
-// Points along the curves (ends, and samples of arcs and cubics), for boxes.
+// Points along a curve: each segment's start, then for arcs and cubics
+// samples up to its end (first_of: where each segment's points begin).
+std::vector<cv::Point2d> curve_samples(const Curve& c,
+                                       std::vector<std::size_t>* first_of = nullptr) {
+    std::vector<cv::Point2d> pts;
+    for (const CurveSegment& s : c) {
+        if (first_of) first_of->push_back(pts.size());
+        const int n = s.kind == Kind::Line ? 1 : 32;
+        for (int i = 0; i < n; ++i) pts.push_back(curve_point(s, static_cast<double>(i) / n));
+    }
+    return pts;
+}
+
+// The points of a segment farthest along the axes, beside its ends: where
+// an arc's sweep passes an axis direction, where a cubic's derivative has a
+// zero coordinate.
+void add_extremes(const CurveSegment& s, std::vector<cv::Point2d>& out) {
+    if (s.kind == Kind::Arc) {
+        const ArcGeometry g = arc_geometry(s);
+        for (int k = 0; k < 4; ++k) {
+            const double ang = k * std::numbers::pi / 2.0;
+            double rel = g.sweep >= 0 ? ang - g.start_angle : g.start_angle - ang;
+            rel = std::fmod(rel, 2.0 * std::numbers::pi);
+            if (rel < 0) rel += 2.0 * std::numbers::pi;
+            if (rel <= std::abs(g.sweep))
+                out.push_back(g.centre + g.radius * cv::Point2d(std::cos(ang), std::sin(ang)));
+        }
+    } else if (s.kind == Kind::Cubic) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const auto c = [&](cv::Point2d p) { return axis == 0 ? p.x : p.y; };
+            // B'(t) / 3 = a t^2 + b t + c
+            const double p0 = c(s.a), p1 = c(s.c1), p2 = c(s.c2), p3 = c(s.b);
+            const double qa = -p0 + 3 * p1 - 3 * p2 + p3, qb = 2 * (p0 - 2 * p1 + p2), qc = p1 - p0;
+            std::vector<double> ts;
+            if (std::abs(qa) < 1e-12) {
+                if (std::abs(qb) > 1e-12) ts.push_back(-qc / qb);
+            } else {
+                const double disc = qb * qb - 4 * qa * qc;
+                if (disc >= 0) {
+                    ts.push_back((-qb + std::sqrt(disc)) / (2 * qa));
+                    ts.push_back((-qb - std::sqrt(disc)) / (2 * qa));
+                }
+            }
+            for (const double t : ts)
+                if (t > 0 && t < 1) out.push_back(curve_point(s, t));
+        }
+    }
+}
+
+// Points along the curves (ends, extremes, and samples of arcs and cubics),
+// for boxes.
 MmContours extent_of(const Curves& mm) {
     MmContours out;
     out.reserve(mm.size());
+    std::vector<cv::Point2d> extremes;
     for (const Curve& c : mm) {
         MmContour pts;
         for (const CurveSegment& s : c) {
@@ -49,8 +102,48 @@ MmContours extent_of(const Curves& mm) {
                 const cv::Point2d p = curve_point(s, static_cast<double>(i) / n);
                 pts.push_back({p.x, p.y});
             }
+            extremes.clear();
+            add_extremes(s, extremes);
+            for (const cv::Point2d& p : extremes) pts.push_back({p.x, p.y});
         }
         if (pts.size() >= 2) out.push_back(std::move(pts));
+    }
+    return out;
+}
+
+CurveSegment reversed(CurveSegment s) {
+    std::swap(s.a, s.b);
+    std::swap(s.c1, s.c2);
+    s.bulge = -s.bulge;
+    return s;
+}
+
+double segment_length(const CurveSegment& s) {
+    if (s.kind == Kind::Line) return cv::norm(s.b - s.a);
+    if (s.kind == Kind::Arc) {
+        const ArcGeometry g = arc_geometry(s);
+        return std::abs(g.sweep) * g.radius;
+    }
+    double len = 0.0;
+    cv::Point2d prev = s.a;
+    for (int i = 1; i <= 64; ++i) {
+        const cv::Point2d p = curve_point(s, i / 64.0);
+        len += cv::norm(p - prev);
+        prev = p;
+    }
+    return len;
+}
+
+// The closed curve as chains of lines and arcs fitted to the points of each
+// mm outline, each from its first point in its direction.
+Curves arcs_onto(const MmContours& paths, double tol) {
+    Curves out;
+    out.reserve(paths.size());
+    for (const MmContour& path : paths) {
+        Contour pts;
+        pts.reserve(path.size());
+        for (const MmPoint& p : path) pts.emplace_back(p.x, p.y);
+        out.push_back(fit_arcs_to_points(pts, tol));
     }
     return out;
 }
@@ -100,9 +193,10 @@ std::string decimal_text(double v, int places) {
 
 }  // namespace
 
-Curves export_curves(const ExportInput& in, bool beziers) {
+Curves export_curves(const ExportInput& in, bool beziers, double mm_per_px) {
     const CurveExport& ce = *in.curves;
-    const double tol_px = ce.arc_tol_mm / pixel_scale(in) * kFitShare;
+    const double scale = mm_per_px > 0.0 ? mm_per_px : pixel_scale(in);
+    const double tol_px = ce.arc_tol_mm / scale * kFitShare;
     const bool fit = ce.mode != CurveMode::Beziers || !beziers;
     const bool have_curves = ce.curves && ce.curves->size() == in.contours->size();
     Curves out;
@@ -111,7 +205,7 @@ Curves export_curves(const ExportInput& in, bool beziers) {
         const Contour& pts = (*in.contours)[i];
         if (have_curves && !(*ce.curves)[i].empty()) {
             const Curve& c = (*ce.curves)[i];
-            out.push_back(fit ? fit_biarcs(c, tol_px) : c);
+            out.push_back(fit ? fit_arcs(c, tol_px) : c);
         } else {
             out.push_back(fit ? fit_arcs_to_points(pts, tol_px) : curve_of_points(pts));
         }
@@ -183,45 +277,62 @@ dxf::Document dxf_drawing_curves(const Curves& mm) {
 }
 
 std::string svg_text_curves(const Curves& mm) {
+    return svg_text_curves(mm, SvgStyle{});
+}
+
+std::string svg_text_curves(const Curves& mm, const SvgStyle& style) {
     const MmContours extent = extent_of(mm);
-    return svg_text_with_paths(extent, [&](double min_x, double max_y) {
-        const auto pt = [&](cv::Point2d p) {
-            return fixed4_text(p.x - min_x) + ',' + fixed4_text(max_y - p.y);
-        };
-        std::vector<std::string> out;
-        for (const Curve& c : mm) {
-            if (c.empty()) continue;
-            std::string d = "M " + pt(c.front().a);
-            for (const CurveSegment& s : c) {
-                switch (s.kind) {
-                    case Kind::Line:
-                        d += " L " + pt(s.b);
-                        break;
-                    case Kind::Cubic:
-                        d += " C " + pt(s.c1) + ' ' + pt(s.c2) + ' ' + pt(s.b);
-                        break;
-                    case Kind::Arc: {
-                        const ArcGeometry g = arc_geometry(s);
-                        const std::string r = fixed4_text(g.radius);
-                        // The canvas' y axis points down: the turning reverses.
-                        d += " A " + r + ',' + r + " 0 " +
-                             (std::abs(g.sweep) > std::numbers::pi ? '1' : '0') + ',' +
-                             (g.sweep > 0 ? '0' : '1') + ' ' + pt(s.b);
-                        break;
+    return svg_text_with_paths(
+        extent,
+        [&](double min_x, double max_y) {
+            const auto pt = [&](cv::Point2d p) {
+                return fixed4_text(p.x - min_x) + ',' + fixed4_text(max_y - p.y);
+            };
+            std::vector<std::string> out;
+            for (const Curve& c : mm) {
+                if (c.empty()) continue;
+                std::string d = "M " + pt(c.front().a);
+                for (const CurveSegment& s : c) {
+                    switch (s.kind) {
+                        case Kind::Line:
+                            d += " L " + pt(s.b);
+                            break;
+                        case Kind::Cubic:
+                            d += " C " + pt(s.c1) + ' ' + pt(s.c2) + ' ' + pt(s.b);
+                            break;
+                        case Kind::Arc: {
+                            const ArcGeometry g = arc_geometry(s);
+                            const std::string r = fixed4_text(g.radius);
+                            // The canvas' y axis points down: the turning reverses.
+                            d += " A " + r + ',' + r + " 0 " +
+                                 (std::abs(g.sweep) > std::numbers::pi ? '1' : '0') + ',' +
+                                 (g.sweep > 0 ? '0' : '1') + ' ' + pt(s.b);
+                            break;
+                        }
                     }
                 }
+                d += " Z";
+                out.push_back(std::move(d));
             }
-            d += " Z";
-            out.push_back(std::move(d));
-        }
-        return out;
-    });
+            return out;
+        },
+        style);
 }
 
 std::string plt_text_curves(const Curves& mm) {
+    return plt_text_curves(mm, PltStyle{});
+}
+
+std::string plt_text_curves(const Curves& mm, const PltStyle& style) {
     std::vector<std::string> lines;
     lines.emplace_back("IN;");
-    lines.emplace_back("SP1;");
+    lines.emplace_back("SP" + std::to_string(style.pen) + ";");
+    const auto arc_line = [](const CurveSegment& s, double share) {
+        const ArcGeometry g = arc_geometry(s);
+        return "AA" + decimal_text(g.centre.x * kHpglUnit, 3) + "," +
+               decimal_text(g.centre.y * kHpglUnit, 3) + "," +
+               decimal_text(g.sweep * share * 180.0 / std::numbers::pi, 4) + ";";
+    };
     for (const Curve& c : mm) {
         if (c.size() < 2) continue;
         const cv::Point2d first = c.front().a;
@@ -236,13 +347,28 @@ std::string plt_text_curves(const Curves& mm) {
         for (const CurveSegment& s : c) {
             if (s.kind == Kind::Arc) {
                 flush();
-                const ArcGeometry g = arc_geometry(s);
-                lines.push_back("AA" + decimal_text(g.centre.x * kHpglUnit, 3) + "," +
-                                decimal_text(g.centre.y * kHpglUnit, 3) + "," +
-                                decimal_text(g.sweep * 180.0 / std::numbers::pi, 4) + ";");
+                lines.push_back(arc_line(s, 1.0));
             } else {
                 down += down.empty() ? "PD" : ",";
                 down += plotter_coord(s.b.x) + "," + plotter_coord(s.b.y);
+            }
+        }
+        flush();
+        // The overcut: on along the curve from its start, past the closing point.
+        double left = style.overcut_mm;
+        for (std::size_t i = 0; i < c.size() && left > 0.0; ++i) {
+            const CurveSegment& s = c[i];
+            const double len = segment_length(s);
+            if (len <= 0.0) continue;
+            const double share = std::min(1.0, left / len);
+            left -= len;
+            if (s.kind == Kind::Arc) {
+                flush();
+                lines.push_back(arc_line(s, share));
+            } else {
+                const cv::Point2d p = s.a + share * (s.b - s.a);
+                down += down.empty() ? "PD" : ",";
+                down += plotter_coord(p.x) + "," + plotter_coord(p.y);
             }
         }
         flush();
@@ -252,9 +378,10 @@ std::string plt_text_curves(const Curves& mm) {
     return join_lines(lines);
 }
 
-std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
-                             bool fallback) {
-    std::string s = json_text(contours, width, height, fallback);
+namespace {
+
+// The text's closing brace replaced by the "curves" array.
+std::string with_curves(std::string s, const Curves& curves) {
     s.pop_back();  // the closing brace
     s += R"(,"curves":[)";
     for (std::size_t i = 0; i < curves.size(); ++i) {
@@ -270,7 +397,224 @@ std::string json_text_curves(const Contours& contours, const Curves& curves, int
     return s;
 }
 
+}  // namespace
+
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback) {
+    return with_curves(json_text(contours, width, height, fallback), curves);
+}
+
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback, const std::vector<CutStep>& order,
+                             const std::vector<int>* depth) {
+    Curves ordered;
+    ordered.reserve(order.size());
+    for (const CutStep& step : order) {
+        const auto i = static_cast<std::size_t>(step.index);
+        const Curve& c = curves[i];
+        const Contour& pts = contours[i];
+        std::size_t start = 0;
+        if (!pts.empty()) {
+            const cv::Point2d head = pts[static_cast<std::size_t>(step.start) % pts.size()];
+            double best = INFINITY;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const double d = cv::norm(c[k].a - head);
+                if (d < best) {
+                    best = d;
+                    start = k;
+                }
+            }
+        }
+        ordered.push_back(curve_from_node(c, start, step.reverse));
+    }
+    return with_curves(json_text(contours, width, height, fallback, order, depth), ordered);
+}
+
+Curve curve_from_node(const Curve& c, std::size_t start, bool reverse) {
+    Curve out;
+    const std::size_t n = c.size();
+    out.reserve(n);
+    if (n == 0) return out;
+    start %= n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (reverse)
+            out.push_back(reversed(c[(start + n - 1 - i) % n]));
+        else
+            out.push_back(c[(start + i) % n]);
+    }
+    return out;
+}
+
+ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping) {
+    const OutputSettings& s = in.output;
+    ShopCurves out;
+    if (s.kerf_mm > 0.0) {
+        const ShopDrawing d = export_drawing(in);
+        out.paths = arcs_onto(d.paths, in.curves->arc_tol_mm * kFitShare);
+        out.depth = d.depth;
+        return out;
+    }
+    const int origin = s.origin.value_or(static_cast<int>(in.origin));
+    // The tolerance holds at the scale of the output: that of the contours'
+    // box, which the curves' own box changes by a hair at most.
+    const double first_scale =
+        shop_mapping(*in.contours, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin, s)
+            .scale;
+    Curves px = export_curves(in, beziers, first_scale);
+    px.erase(std::remove_if(px.begin(), px.end(), [](const Curve& c) { return c.empty(); }),
+             px.end());
+    // Placed by the box of the curves themselves (they bulge past their chords).
+    Contours box;
+    box.reserve(px.size());
+    for (const Curve& c : px) {
+        box.push_back(curve_samples(c));
+        for (const CurveSegment& seg : c) add_extremes(seg, box.back());
+    }
+    const ShopMapping m =
+        shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin, s);
+    if (mapping) *mapping = m;
+    const auto map = [&](cv::Point2d p) {
+        const double dy = -(p.y - m.origin.y);
+        return cv::Point2d((p.x - m.origin.x) * m.scale, dy * m.scale);
+    };
+    Curves mm;
+    mm.reserve(px.size());
+    for (const Curve& c : px) {
+        Curve t;
+        t.reserve(c.size());
+        for (CurveSegment seg : c) {
+            seg.a = map(seg.a);
+            seg.c1 = map(seg.c1);
+            seg.c2 = map(seg.c2);
+            seg.b = map(seg.b);
+            seg.bulge = -seg.bulge;  // the y axis turns over
+            t.push_back(seg);
+        }
+        mm.push_back(std::move(t));
+    }
+
+    // The plan works on dense polygons of the curves; the starts are nodes.
+    std::vector<MmContour> polys;
+    polys.reserve(mm.size());
+    for (const Curve& c : mm) {
+        MmContour poly;
+        for (const cv::Point2d& p : curve_samples(c)) poly.push_back({p.x, p.y});
+        polys.push_back(std::move(poly));
+    }
+    std::vector<PlanPath> paths;
+    paths.reserve(polys.size());
+    for (const MmContour& p : polys) paths.push_back({p, true});
+    const Hierarchy h = contour_hierarchy(paths);
+    const MmPoint home{0.0, 0.0};
+    std::vector<CutStep> order = traced_order(paths.size());
+    if (s.inside_first || s.climb) {
+        const std::vector<CutStep> planned = inside_first_order(paths, h, home, s.climb);
+        if (s.inside_first) {
+            order = planned;
+        } else {  // directions only: the traced order, each from its first node
+            for (const CutStep& step : planned)
+                order[static_cast<std::size_t>(step.index)].reverse = step.reverse;
+        }
+    }
+    cv::Point2d head(home.x, home.y);
+    out.paths.reserve(order.size());
+    for (const CutStep& step : order) {
+        const Curve& c = mm[static_cast<std::size_t>(step.index)];
+        std::size_t start = 0;
+        if (s.inside_first) {
+            double best = INFINITY;
+            for (std::size_t k = 0; k < c.size(); ++k) {
+                const double dist = cv::norm(c[k].a - head);
+                if (dist < best) {
+                    best = dist;
+                    start = k;
+                }
+            }
+            head = c[start].a;
+        }
+        out.paths.push_back(curve_from_node(c, start, step.reverse));
+        out.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
+    }
+    return out;
+}
+
+void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, const DxfStyle& style,
+                             const QString& path) {
+    const auto is_hole = [&](std::size_t i) {
+        return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
+    };
+    const auto points_of = [](const Curve& c, std::vector<std::pair<double, double>>& pts,
+                              std::vector<double>& bulges) {
+        pts.clear();
+        bulges.clear();
+        for (const CurveSegment& s : c) {
+            pts.emplace_back(s.a.x, s.a.y);
+            bulges.push_back(s.kind == Kind::Arc ? s.bulge : 0.0);
+        }
+    };
+    if (style.r12) {
+        std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
+        if (style.role_layers) {
+            layers.push_back({style.layer_outer, style.color_outer});
+            layers.push_back({style.layer_hole, style.color_hole});
+        }
+        std::vector<dxf::R12Polyline> polys;
+        polys.reserve(mm.size());
+        for (std::size_t i = 0; i < mm.size(); ++i) {
+            if (mm[i].size() < 2) continue;
+            dxf::R12Polyline p;
+            points_of(mm[i], p.pts, p.bulges);
+            p.layer = style.role_layers ? (is_hole(i) ? 2 : 1) : 0;
+            polys.push_back(std::move(p));
+        }
+        write_file_atomic(path, dxf::r12_polyline_text(layers, polys));
+        return;
+    }
+    if (!style.role_layers) {
+        dxf_drawing_curves(mm).save(path);
+        return;
+    }
+    dxf::Document doc = dxf::Document::new_drawing_r2000();
+    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+    std::vector<std::pair<double, double>> pts;
+    std::vector<double> bulges;
+    for (std::size_t i = 0; i < mm.size(); ++i) {
+        if (mm[i].size() < 2) continue;
+        points_of(mm[i], pts, bulges);
+        const bool hole = is_hole(i);
+        doc.add_lwpolyline(pts, bulges, /*closed=*/true,
+                           hole ? style.color_hole : style.color_outer,
+                           hole ? style.layer_hole : style.layer_outer);
+    }
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const MmContour& e : extent_of(mm)) {
+        for (const MmPoint& p : e) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    }
+    if (x0 <= x1 && y0 <= y1) {
+        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
+        doc.set_limits(x0, y0, x1, y1);
+    }
+    doc.save(path);
+}
+
 bool write_dxf_curves(const ExportInput& in, const QString& path) {
+    if (!in.output.plain()) {
+        const ShopCurves d = shop_curves(in, false);
+        DxfStyle style;
+        style.r12 = in.output.dxf_version == DxfVersion::R12;
+        style.role_layers = in.output.role_layers;
+        style.layer_outer = kCutLayer;
+        style.color_outer = kCutLayerColor;
+        style.layer_hole = kHoleLayer;
+        style.color_hole = kHoleLayerColor;
+        write_dxf_curves_styled(d.paths, d.depth, style, path);
+        return true;
+    }
     const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
     dxf_drawing_curves(mm).save(path);
@@ -278,6 +622,13 @@ bool write_dxf_curves(const ExportInput& in, const QString& path) {
 }
 
 bool write_svg_curves(const ExportInput& in, const QString& path) {
+    if (!in.output.plain()) {
+        const ShopCurves d = shop_curves(in, true);
+        if (extent_of(d.paths).empty()) return false;
+        write_file_atomic(
+            path, svg_text_curves(d.paths, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color}));
+        return true;
+    }
     const Curves mm = curves_to_mm(export_curves(in, true), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
     if (extent_of(mm).empty()) return false;
@@ -286,6 +637,12 @@ bool write_svg_curves(const ExportInput& in, const QString& path) {
 }
 
 bool write_plt_curves(const ExportInput& in, const QString& path) {
+    if (!in.output.plain()) {
+        const ShopCurves d = shop_curves(in, false);
+        write_file_atomic(path,
+                          plt_text_curves(d.paths, PltStyle{in.output.pen, in.output.overcut_mm}));
+        return true;
+    }
     const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
     write_file_atomic(path, plt_text_curves(mm));
@@ -293,6 +650,14 @@ bool write_plt_curves(const ExportInput& in, const QString& path) {
 }
 
 bool write_json_curves(const ExportInput& in, const QString& path) {
+    if (in.output.inside_first || in.output.json_roles) {
+        const PixelPlan plan = pixel_plan(*in.contours, in.output);
+        write_file_atomic(
+            path,
+            json_text_curves(*in.contours, export_curves(in, true), in.img_w, in.img_h, in.fallback,
+                             plan.order, in.output.json_roles ? &plan.hierarchy.depth : nullptr));
+        return true;
+    }
     write_file_atomic(path, json_text_curves(*in.contours, export_curves(in, true), in.img_w,
                                              in.img_h, in.fallback));
     return true;

@@ -13,7 +13,11 @@
 #include <string>
 
 #include "engine/curves.h"
+#include "export/cut_plan.h"
+#include "export/dxf_writer.h"
 #include "export/export_formats.h"
+#include "export/plt_writer.h"
+#include "export/svg_writer.h"
 #include "platform/dxf/dxf.h"
 
 namespace qv {
@@ -22,8 +26,9 @@ namespace qv {
 // with Arcs mode, or when beziers is false, every cubic is fitted with arcs
 // and contours without the tracer's curves with arcs through their points;
 // otherwise the tracer's curves as they are, or the contours' polygons.
-// The tolerance in pixels is arc_tol_mm at the export's scale.
-Curves export_curves(const ExportInput& in, bool beziers);
+// The tolerance in pixels is arc_tol_mm at the export's scale, or at
+// mm_per_px when that is positive.
+Curves export_curves(const ExportInput& in, bool beziers, double mm_per_px = 0.0);
 
 // The curves in millimetres (as map_to_mm maps points; y up, so bulges
 // change sign). Throws like map_to_mm.
@@ -37,6 +42,36 @@ std::string plt_text_curves(const Curves& mm);
 // JSON of contours in pixels with the curves in pixels.
 std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
                              bool fallback);
+
+// The curves in millimetres as the output settings place, scale, order and
+// direct them (as shop_drawing does the contours): the placing box is that of
+// the curves; a reordered closed curve starts at its node nearest the head,
+// and a reversed one runs its segments backwards (arcs with their bulges
+// negated, cubics with their control points swapped). With a kerf the
+// offsetting works on the chords, and arcs are fitted within the tolerance to
+// the offset outlines. depth: one per path, even for outer outlines.
+struct ShopCurves {
+    Curves paths;
+    std::vector<int> depth;
+};
+// mapping: when not null, receives the mapping of pixels to mm used.
+ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping = nullptr);
+
+// The curve run backwards from node `start` (reverse) or forwards from it.
+Curve curve_from_node(const Curve& c, std::size_t start, bool reverse);
+
+// Styled writers of curves in millimetres (the plain style gives the plain
+// writers' bytes). DXF R12: POLYLINE vertices with bulges (group 42).
+void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, const DxfStyle& style,
+                             const QString& path);
+std::string svg_text_curves(const Curves& mm, const SvgStyle& style);
+std::string plt_text_curves(const Curves& mm, const PltStyle& style);
+
+// The JSON of json_text's ordered form with the curves in the same order:
+// each from its node nearest its contour's start, in its contour's direction.
+std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
+                             bool fallback, const std::vector<CutStep>& order,
+                             const std::vector<int>* depth);
 
 // The export formats' writers when ExportInput::curves is set.
 bool write_dxf_curves(const ExportInput& in, const QString& path);

@@ -29,11 +29,11 @@ ShopDrawing shop_drawing_of(const ExportInput& in) {
     return d;
 }
 
-// Curves are written with the plain output settings; placing, ordering and
-// compensating the contours for the shop works on their chords. The report,
-// when asked for, is made either way.
+// Curves are written with every output setting (placed, ordered and
+// directed as the contours would be; with a kerf fitted to the offset
+// outlines). The report, when asked for, is that of the chords either way.
 bool curves_apply(const ExportInput& in) {
-    if (!in.curves || !in.output.plain()) return false;
+    if (!in.curves) return false;
     if (in.report) *in.report = export_drawing(in).report;
     return true;
 }

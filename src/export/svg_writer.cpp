@@ -101,15 +101,23 @@ std::string svg_text(const MmContours& contours, const SvgStyle& style) {
 std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths) {
+    return svg_text_with_paths(extent, paths, SvgStyle{});
+}
+
+std::string svg_text_with_paths(
+    const MmContours& extent,
+    const std::function<std::vector<std::string>(double min_x, double max_y)>& paths,
+    const SvgStyle& style) {
     const Bounds b = bounds_of(extent);
     const SvgSize size = size_of(b);
-    const std::string s = shortest_decimal_text(size.stroke);
+    const std::string s =
+        shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
     const std::vector<std::string> data = paths(b.min_x, b.max_y);
 
     std::vector<std::string> lines = opening_lines(size, data.size());
     for (const std::string& d : data) {
-        lines.push_back(R"(    <path d=")" + d +
-                        R"(" fill="none" stroke="#000000" stroke-width=")" + s + R"("/>)");
+        lines.push_back(R"(    <path d=")" + d + R"(" fill="none" stroke=")" + style.color +
+                        R"(" stroke-width=")" + s + R"("/>)");
     }
     lines.emplace_back("  </g>");
     lines.emplace_back("</svg>");

@@ -46,6 +46,11 @@ std::string svg_text(const MmContours& contours, const SvgStyle& style);
 std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths);
+// The same with the given stroke.
+std::string svg_text_with_paths(
+    const MmContours& extent,
+    const std::function<std::vector<std::string>(double min_x, double max_y)>& paths,
+    const SvgStyle& style);
 
 // svg_text written to path with write_file_atomic. Throws qv::Error.
 void write_svg_file(const MmContours& contours, const QString& path);

@@ -5,10 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSlider>
+#include <cmath>
 
+#include "app/spline_options_dialog.h"
+#include "export/spline_convert.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
 #include "window_test_util.h"
@@ -189,6 +193,79 @@ TEST(WindowConvert, SplinesToPolylinesWithTheProposedName) {
     EXPECT_TRUE(fx.w.status().startsWith(QStringLiteral("Błąd konwersji DXF: ")));
     EXPECT_EQ(fx.settings("last_import_dir"), QStringLiteral("/keep"));
     EXPECT_FALSE(QFile::exists(fx.dir.filePath("notes_converted.dxf")));
+}
+
+TEST(WindowConvert, OptionsAskedRememberedAndUsed) {
+    Fixture fx;
+    const QString in = fx.dir.filePath("leaf.dxf");
+    ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), in));
+    const auto same = [](const qv::SplineConvertOptions& a, const qv::SplineConvertOptions& b) {
+        return a.tolerance == b.tolerance && a.arcs == b.arcs && a.close == b.close;
+    };
+
+    // First time: today's conversion, byte for byte.
+    fx.answers = {in, fx.dir.filePath("plain.dxf")};
+    fx.w._convert_dxf_splines();
+    ASSERT_EQ(fx.dialogs->options_asked.size(), 1u);
+    EXPECT_TRUE(same(fx.dialogs->options_asked[0], qv::SplineConvertOptions{}));
+    qv::convert_dxf_file(in, fx.dir.filePath("plain_ref.dxf"));
+    EXPECT_EQ(fx.read(fx.dir.filePath("plain.dxf")), fx.read(fx.dir.filePath("plain_ref.dxf")));
+
+    // Options chosen: the conversion uses them, and the next one starts from them.
+    const qv::SplineConvertOptions chosen{0.01, true, true};
+    fx.dialogs->options = chosen;
+    fx.answers = {in, fx.dir.filePath("arcs.dxf")};
+    fx.w._convert_dxf_splines();
+    qv::convert_dxf_file(in, fx.dir.filePath("arcs_ref.dxf"), chosen);
+    const QByteArray arcs = fx.read(fx.dir.filePath("arcs.dxf"));
+    EXPECT_EQ(arcs, fx.read(fx.dir.filePath("arcs_ref.dxf")));
+    EXPECT_TRUE(arcs.contains("\n 42\n")) << "bulges";
+    fx.dialogs->options.reset();
+    fx.answers = {in, fx.dir.filePath("again.dxf")};
+    fx.w._convert_dxf_splines();
+    ASSERT_EQ(fx.dialogs->options_asked.size(), 3u);
+    EXPECT_TRUE(same(fx.dialogs->options_asked[2], chosen));
+
+    // Cancelled: no save dialog, nothing written, the options stay.
+    const std::size_t calls = fx.calls.size();
+    fx.dialogs->cancel_options = true;
+    fx.answers = {in, fx.dir.filePath("never.dxf")};
+    fx.w._convert_dxf_splines();
+    EXPECT_EQ(fx.calls.size(), calls + 1) << "only the input was asked for";
+    EXPECT_FALSE(QFile::exists(fx.dir.filePath("never.dxf")));
+
+    // A stored tolerance out of range gives the default.
+    QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA"))
+        .setValue("spline_conversion/tolerance", -3);
+    fx.dialogs->cancel_options = false;
+    fx.answers = {in, fx.dir.filePath("again2.dxf")};
+    fx.w._convert_dxf_splines();
+    EXPECT_EQ(fx.dialogs->options_asked.back().tolerance, qv::SPLINE_TOL);
+    EXPECT_TRUE(fx.dialogs->options_asked.back().arcs);
+}
+
+TEST(WindowConvert, OptionsDialogShowsAndReturnsItsValues) {
+    qv::SplineOptionsDialog d(qv::SplineConvertOptions{0.5, true, false});
+    EXPECT_DOUBLE_EQ(d.tolerance->value(), 0.5);
+    EXPECT_TRUE(d.arcs->isChecked());
+    EXPECT_FALSE(d.close->isChecked());
+    d.tolerance->setValue(0.02);
+    d.close->setChecked(true);
+    d.arcs->setChecked(false);
+    d.show();
+    d.buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const qv::SplineConvertOptions o = d.options();
+    EXPECT_DOUBLE_EQ(o.tolerance, 0.02);
+    EXPECT_FALSE(o.arcs);
+    EXPECT_TRUE(o.close);
+    // Values from elsewhere are brought into the offered range.
+    EXPECT_DOUBLE_EQ(
+        qv::SplineOptionsDialog(qv::SplineConvertOptions{1e9, false, false}).tolerance->value(),
+        qv::SplineOptionsDialog::kMaxTolerance);
+    EXPECT_DOUBLE_EQ(qv::SplineOptionsDialog(qv::SplineConvertOptions{std::nan(""), false, false})
+                         .tolerance->value(),
+                     qv::SPLINE_TOL);
 }
 
 // The command-line tool writes what the window writes for the same file and

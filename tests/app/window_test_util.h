@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <deque>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "window_test_peer.h"
 
@@ -55,6 +56,18 @@ class ScriptedDialogs : public qv::FileDialogs {
         calls->push_back({"save", caption, path, filter});
         return next();
     }
+    // The spline conversion's options: asked with the remembered ones
+    // (recorded), answered with `options` when set, else taken as asked;
+    // cancelled with cancel_options.
+    std::vector<qv::SplineConvertOptions> options_asked;
+    std::optional<qv::SplineConvertOptions> options;
+    bool cancel_options = false;
+    std::optional<qv::SplineConvertOptions> conversion_options(
+        QWidget*, const qv::SplineConvertOptions& start) override {
+        options_asked.push_back(start);
+        if (cancel_options) return std::nullopt;
+        return options ? *options : start;
+    }
 
   private:
     QString next() {
@@ -72,8 +85,13 @@ struct DialogWindow {
     std::deque<QString> answers;
     std::vector<ScriptedDialogs::Call> calls;
     JobWindow w;
+    ScriptedDialogs* dialogs = nullptr;  // owned by the window
 
-    DialogWindow() { w.set_file_dialogs(std::make_unique<ScriptedDialogs>(&answers, &calls)); }
+    DialogWindow() {
+        auto d = std::make_unique<ScriptedDialogs>(&answers, &calls);
+        dialogs = d.get();
+        w.set_file_dialogs(std::move(d));
+    }
 
     // Imports a file through the dialog and waits for the result it starts.
     void import(const QString& path) {

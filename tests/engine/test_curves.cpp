@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
@@ -125,6 +126,80 @@ TEST(ArcsThroughPoints, CirclePolygonGivesArcsStaircaseStaysLines) {
     // Collinear points merge into one line within the tolerance.
     const qv::Contour square = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
     EXPECT_EQ(qv::fit_arcs_to_points(square, 0.01).size(), 4u);
+}
+
+// Largest distance between two closed chains of segments, both ways, on dense samples.
+double chain_distance(const Curve& x, const Curve& y) {
+    const auto one_way = [](const Curve& from, const Curve& to) {
+        double worst = 0;
+        for (const CurveSegment& s : from) {
+            for (int i = 0; i <= 400; ++i) {
+                const cv::Point2d p = qv::curve_point(s, i / 400.0);
+                double best = INFINITY;
+                for (const CurveSegment& t : to)
+                    best = std::min(best, qv::distance_to_segment(t, p));
+                worst = std::max(worst, best);
+            }
+        }
+        return worst;
+    };
+    return std::max(one_way(x, y), one_way(y, x));
+}
+
+TEST(ArcsOverRuns, TracedCircleBecomesFewArcsAndCornersKeepTheirNodes) {
+    // A circle of radius 100 as the tracer draws it without curves: a polygon
+    // of 90 sides whose corners wobble by up to 0.05 (sides within 0.11 of the
+    // circle); and as four cubics.
+    Curve polygon;
+    const auto at = [](int i) {
+        const double a = 2 * std::numbers::pi * (i % 90) / 90;
+        const double r = 100 + 0.05 * std::sin(7.0 * (i % 90));
+        return cv::Point2d(200 + r * std::cos(a), 200 + r * std::sin(a));
+    };
+    for (int i = 0; i < 90; ++i) polygon.push_back(CurveSegment::line(at(i), at(i + 1)));
+    const double k = 0.5522847498 * 100;
+    const Curve cubics = {
+        CurveSegment::cubic({100, 0}, {100, k}, {k, 100}, {0, 100}),
+        CurveSegment::cubic({0, 100}, {-k, 100}, {-100, k}, {-100, 0}),
+        CurveSegment::cubic({-100, 0}, {-100, -k}, {-k, -100}, {0, -100}),
+        CurveSegment::cubic({0, -100}, {k, -100}, {100, -k}, {100, 0}),
+    };
+    // A "D": a half circle of two cubics closed by a straight side; the
+    // side's ends are corners.
+    const Curve d_shape = {
+        CurveSegment::cubic({0, -100}, {k, -100}, {100, -k}, {100, 0}),
+        CurveSegment::cubic({100, 0}, {100, k}, {k, 100}, {0, 100}),
+        CurveSegment::line({0, 100}, {0, -100}),
+    };
+    const struct {
+        const char* name;
+        const Curve& curve;
+        double tol;
+        std::size_t most;
+    } cases[] = {
+        {"polygon", polygon, 0.25, 3}, {"polygon, fine", polygon, 0.02, 90},
+        {"cubics", cubics, 0.05, 3},   {"cubics, fine", cubics, 0.001, 32},
+        {"D", d_shape, 0.05, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " tol " + std::to_string(c.tol));
+        const Curve fit = qv::fit_arcs(c.curve, c.tol);
+        ASSERT_FALSE(fit.empty());
+        EXPECT_LE(fit.size(), c.most);
+        EXPECT_LE(chain_distance(c.curve, fit), c.tol);
+        for (std::size_t i = 0; i < fit.size(); ++i) {
+            EXPECT_NE(fit[i].kind, Kind::Cubic);
+            EXPECT_LE(cv::norm(fit[i].b - fit[(i + 1) % fit.size()].a), 1e-9) << "join " << i;
+        }
+    }
+    const Curve d = qv::fit_arcs(d_shape, 0.05);
+    int corners = 0;
+    for (const CurveSegment& s : d)
+        corners += s.a == cv::Point2d(0, 100) || s.a == cv::Point2d(0, -100);
+    EXPECT_EQ(corners, 2);
+    EXPECT_TRUE(std::any_of(d.begin(), d.end(), [](const CurveSegment& s) {
+        return s.kind == Kind::Line && s.a == cv::Point2d(0, 100) && s.b == cv::Point2d(0, -100);
+    }));
 }
 
 TEST(TracerCurves, OnePerKeptContourInPixels) {

@@ -61,10 +61,10 @@ Written write_all(const QTemporaryDir& dir, const qv::VectorizeResult& r, qv::Cu
     return w;
 }
 
-QJsonObject deviation(const QString& mask, const Written& w) {
+QJsonObject deviation(const QString& mask, const Written& w, int epsilon = 75) {
     const auto r = qvtest::python_oracle(
         "curves_deviation.py", {mask, w.dxf, "--svg", w.svg, "--json", w.json, "--width-mm",
-                                QString::number(kWidthMm), "--epsilon", "75"});
+                                QString::number(kWidthMm), "--epsilon", QString::number(epsilon)});
     EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
     return QJsonDocument::fromJson(r.out).object();
 }
@@ -81,9 +81,16 @@ class CurveExports : public ::testing::Test {
 };
 
 TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
-    for (const double tol : {0.01, 0.002, 0.1}) {
-        SCOPED_TRACE("tolerance " + std::to_string(tol));
+    // Edge accuracy 0: the tracer draws polygons, and the arcs follow them.
+    const struct {
+        int epsilon;
+        double tol;
+    } cases[] = {{75, 0.01}, {75, 0.002}, {75, 0.1}, {0, 0.05}, {0, 0.3}};
+    for (const auto [epsilon, tol] : cases) {
+        SCOPED_TRACE("edge accuracy " + std::to_string(epsilon) + ", tolerance " +
+                     std::to_string(tol));
         qv::VectorizeParams p = params();
+        p.epsilon = epsilon;
         p.curves = qv::CurveMode::Arcs;
         const qv::VectorizeResult r = qv::vectorize(artwork(), p);
         ASSERT_FALSE(r.fallback) << "potrace is needed";
@@ -92,7 +99,7 @@ TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
         ce.curves = &r.curves;
         ce.arc_tol_mm = tol;
         const Written w = write_all(dir_, r, &ce, QString::number(tol));
-        const QJsonObject rep = deviation(mask_, w);
+        const QJsonObject rep = deviation(mask_, w, epsilon);
         EXPECT_EQ(rep["dxf_polylines"].toInt(), static_cast<int>(r.contours.size()));
         EXPECT_EQ(rep["kept_subpaths"].toInt(), static_cast<int>(r.contours.size()));
         EXPECT_GT(rep["dxf_arcs"].toInt(), 0);
@@ -133,6 +140,165 @@ TEST_F(CurveExports, BeziersAreThoseOfPotraceAndChordsStayAsBefore) {
     const Written plain = write_all(dir_, r, nullptr, "plain");
     EXPECT_EQ(qvtest::read_all(w.plt), qvtest::read_all(plain.plt));
     EXPECT_FALSE(qvtest::read_all(plain.json).contains("curves"));
+}
+
+// Twice the signed area of a closed curve, on samples (positive: counter-clockwise, y up).
+double signed_area(const qv::Curve& c) {
+    std::vector<cv::Point2d> pts;
+    for (const qv::CurveSegment& s : c)
+        for (int i = 0; i < 16; ++i) pts.push_back(qv::curve_point(s, i / 16.0));
+    double a = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const cv::Point2d p = pts[i], q = pts[(i + 1) % pts.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a;
+}
+
+TEST_F(CurveExports, ShopSettingsPlaceOrderAndDirectTheCurves) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Arcs;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+    qv::CurveExport ce;
+    ce.curves = &r.curves;
+    ce.arc_tol_mm = 0.01;
+    qv::ExportInput in;
+    in.contours = &r.contours;
+    in.img_w = r.size.width;
+    in.img_h = r.size.height;
+    in.total_width_mm = kWidthMm;
+    in.curves = &ce;
+    // The laser profile (R12, artwork origin, role layers), fitted to 80 mm,
+    // holes first.
+    in.output.origin = qv::kOriginArtwork;
+    in.output.fit_w_mm = 80.0;
+    in.output.dxf_version = qv::DxfVersion::R12;
+    in.output.role_layers = true;
+    in.output.inside_first = true;
+    const QString dxf = dir_.filePath("shop.dxf");
+    ASSERT_TRUE(qv::export_format(qv::ExportKind::Dxf).write(in, dxf));
+    qv::ShopMapping m;
+    const qv::ShopCurves sc = qv::shop_curves(in, false, &m);
+
+    const auto rep =
+        qvtest::python_oracle("curves_deviation.py", {mask_, dxf, "--epsilon", "75", "--map",
+                                                      QString("%1,%2,%3")
+                                                          .arg(m.scale, 0, 'g', 17)
+                                                          .arg(m.origin.x, 0, 'g', 17)
+                                                          .arg(m.origin.y, 0, 'g', 17)});
+    ASSERT_EQ(rep.exit_code, 0) << rep.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(rep.out).object();
+    EXPECT_EQ(o["dxf_polylines"].toInt(), static_cast<int>(r.contours.size()));
+    EXPECT_EQ(o["kept_subpaths"].toInt(), static_cast<int>(r.contours.size()));
+    EXPECT_GT(o["dxf_arcs"].toInt(), 0) << "R12 vertices carry bulges";
+    EXPECT_LE(o["dxf_to_exact"].toDouble(), 0.01);
+    EXPECT_LE(o["exact_to_dxf"].toDouble(), 0.01);
+    const QJsonArray box = o["dxf_box"].toArray();
+    EXPECT_NEAR(box[0].toDouble(), 0.0, 2e-5);  // the oracle samples arcs within 1e-5
+    EXPECT_NEAR(box[1].toDouble(), 0.0, 2e-5);
+    EXPECT_NEAR(box[2].toDouble() - box[0].toDouble(), 80.0, 1e-3);
+    // The header's extents hold the arcs (not only their vertices).
+    const QJsonArray ext = o["dxf_extents"].toArray();
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(ext[k].toDouble(), box[k].toDouble(), 2e-5) << k;
+    EXPECT_TRUE(qvtest::read_all(dxf).contains("HOLES"));
+
+    // Holes before the outlines around them; outer outlines counter-clockwise,
+    // holes clockwise; the first cut starts at the node nearest the home.
+    ASSERT_EQ(sc.paths.size(), r.contours.size());
+    EXPECT_EQ(sc.depth.front() % 2, 1);
+    EXPECT_EQ(sc.depth.back() % 2, 0);
+    for (std::size_t i = 0; i < sc.paths.size(); ++i) {
+        EXPECT_EQ(signed_area(sc.paths[i]) > 0, sc.depth[i] % 2 == 0) << "path " << i;
+        for (std::size_t k = 0; k < sc.paths[i].size(); ++k)
+            EXPECT_LE(cv::norm(sc.paths[i][k].b - sc.paths[i][(k + 1) % sc.paths[i].size()].a),
+                      1e-9);
+    }
+    const qv::Curve& first = sc.paths.front();
+    for (const qv::CurveSegment& s : first) EXPECT_GE(cv::norm(s.a), cv::norm(first.front().a));
+
+    // With a kerf the arcs follow the offset outlines within the tolerance.
+    in.output.kerf_mm = 0.4;
+    const qv::ShopCurves kerf = qv::shop_curves(in, false);
+    const qv::ShopDrawing chords = qv::export_drawing(in);
+    ASSERT_EQ(kerf.paths.size(), chords.paths.size());
+    int arcs = 0;
+    for (std::size_t i = 0; i < kerf.paths.size(); ++i) {
+        for (const qv::MmPoint& q : chords.paths[i]) {
+            double best = INFINITY;
+            for (const qv::CurveSegment& s : kerf.paths[i]) {
+                best = std::min(best, qv::distance_to_segment(s, {q.x, q.y}));
+                arcs += s.kind == qv::CurveSegment::Kind::Arc;
+            }
+            EXPECT_LE(best, 0.01);
+        }
+    }
+    EXPECT_GT(arcs, 0);
+}
+
+TEST_F(CurveExports, OrderedJsonCurvesFollowTheirContours) {
+    qv::VectorizeParams p = params();
+    p.curves = qv::CurveMode::Arcs;
+    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
+    qv::CurveExport ce;
+    ce.curves = &r.curves;
+    qv::ExportInput in;
+    in.contours = &r.contours;
+    in.img_w = r.size.width;
+    in.img_h = r.size.height;
+    in.total_width_mm = kWidthMm;
+    in.curves = &ce;
+    in.output.inside_first = true;
+    in.output.json_roles = true;
+    const QString path = dir_.filePath("ordered.json");
+    ASSERT_TRUE(qv::export_format(qv::ExportKind::Json).write(in, path));
+    const QJsonObject o = QJsonDocument::fromJson(qvtest::read_all(path)).object();
+    const QJsonArray contours = o["contours"].toArray(), curves = o["curves"].toArray();
+    ASSERT_EQ(curves.size(), contours.size());
+    ASSERT_EQ(o["contour_info"].toArray().size(), contours.size());
+    const auto pt = [](const QJsonValue& v) {
+        return cv::Point2d(v.toArray()[0].toDouble(), v.toArray()[1].toDouble());
+    };
+    for (qsizetype i = 0; i < contours.size(); ++i) {
+        // Each curve starts at its node nearest its contour's first point and
+        // turns the same way.
+        const QJsonArray c = contours[i].toArray(), segs = curves[i].toArray();
+        ASSERT_FALSE(segs.isEmpty());
+        const auto node = [&](qsizetype k) {
+            return pt(segs[k].toObject()["points"].toArray()[0]);
+        };
+        for (qsizetype k = 1; k < segs.size(); ++k)
+            EXPECT_LE(cv::norm(node(0) - pt(c[0])), cv::norm(node(k) - pt(c[0])));
+        double area_c = 0, area_s = 0;
+        for (qsizetype k = 0; k < c.size(); ++k) {
+            const cv::Point2d a = pt(c[k]), b = pt(c[(k + 1) % c.size()]);
+            area_c += a.x * b.y - b.x * a.y;
+        }
+        for (qsizetype k = 0; k < segs.size(); ++k) {
+            const cv::Point2d a = node(k), b = node((k + 1) % segs.size());
+            area_s += a.x * b.y - b.x * a.y;
+            // and twice the area between an arc and its chord, signed by its bulge
+            const double bulge = segs[k].toObject()["bulge"].toDouble();
+            if (bulge != 0) {
+                const double sweep = 4 * std::atan(bulge);
+                const double r = cv::norm(b - a) * (1 + bulge * bulge) / (4 * std::abs(bulge));
+                area_s += r * r * (sweep - std::sin(sweep));
+            }
+        }
+        EXPECT_EQ(area_c > 0, area_s > 0) << "contour " << i;
+    }
+}
+
+TEST(CurvePlotter, PenAndOvercutFollowTheArcs) {
+    // A circle of radius 10 mm as two half arcs from (10, 0); an overcut of
+    // 5 mm goes on along the first arc for 5 / 10 radians.
+    const qv::Curves mm = {{qv::CurveSegment::arc({10, 0}, {-10, 0}, 1.0),
+                            qv::CurveSegment::arc({-10, 0}, {10, 0}, 1.0)}};
+    const std::string text = qv::plt_text_curves(mm, qv::PltStyle{2, 5.0});
+    EXPECT_NE(text.find("SP2;"), std::string::npos);
+    const std::size_t last = text.rfind("AA");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(text.substr(last, text.find(';', last) - last), "AA0,0,28.6479");
+    EXPECT_EQ(text.find("SP1;"), std::string::npos);
 }
 
 TEST_F(CurveExports, ThirdPartyReadersTakeTheFiles) {

@@ -3,6 +3,7 @@
 usage:
   curves_deviation.py MASK.png OUT.dxf [--svg OUT.svg] [--json OUT.json]
                       [--width-mm W] [--smooth S] [--epsilon E] [--min-area A]
+                      [--map S,OX,OY]
 
 Runs the potrace program on the mask (level 0 black, as the tracer is given
 it) with the tracer's settings for the parameters, samples its drawing densely
@@ -10,7 +11,10 @@ and measures, in millimetres (origin bottom right, the export's default):
   - every output curve against the Béziers (output -> exact);
   - every Bézier subpath the output keeps (its start lies on an output curve)
     against the output (exact -> output).
-The DXF is read by ezdxf, bulges through ezdxf.math.bulge_to_arc. The SVG is
+With --map, the drawing is placed as x = (px - OX) * S, y = (OY - py) * S
+(pixels, y down) instead: the placing and scaling of the output settings.
+The DXF is read by ezdxf (LWPOLYLINE, or R12 POLYLINE vertices), bulges
+through ezdxf.math.bulge_to_arc. The SVG is
 placed by the DXF's $EXTMIN/$EXTMAX (both are the box of the same curves).
 The JSON's "curves" are in pixels and compared at the export's scale.
 Prints a JSON report: max deviations, vertex and segment counts.
@@ -155,6 +159,17 @@ class Polylines:
         return np.min(np.hypot(*(p - q).transpose(2, 0, 1)), axis=1)
 
 
+SAGITTA = 1e-5  # largest gap between a sampled arc and its chords
+
+
+def pieces(radius, sweep, least=64):
+    """Chords enough for an arc to stay within SAGITTA of them."""
+    if radius <= SAGITTA:
+        return least
+    step = 2 * math.acos(1 - SAGITTA / radius)
+    return int(min(max(least, math.ceil(abs(sweep) / step)), 200000))
+
+
 def arc_points(start, end, bulge, n):
     if abs(bulge) < 1e-15:
         t = np.linspace(0, 1, n + 1)[:, None]
@@ -162,6 +177,7 @@ def arc_points(start, end, bulge, n):
     c, a0, a1, r = bulge_to_arc(start, end, bulge)
     if a1 < a0:
         a1 += 2 * math.pi
+    n = max(n, pieces(r, a1 - a0))
     ang = np.linspace(a0, a1, n + 1)
     pts = np.stack([c[0] + r * np.cos(ang), c[1] + r * np.sin(ang)], axis=1)
     if bulge < 0:
@@ -169,13 +185,21 @@ def arc_points(start, end, bulge, n):
     return pts
 
 
+def polyline_points(e):
+    """(x, y, bulge) of the vertices of an LWPOLYLINE or a 2D POLYLINE."""
+    if e.dxftype() == "LWPOLYLINE":
+        return list(e.get_points("xyb"))
+    return [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices]
+
+
 def dxf_chains(path):
     doc = ezdxf.readfile(path)
     chains, vertices, arcs = [], 0, 0
-    for e in doc.modelspace().query("LWPOLYLINE"):
-        pts = list(e.get_points("xyb"))
+    for e in doc.modelspace().query("LWPOLYLINE POLYLINE"):
+        pts = polyline_points(e)
         vertices += len(pts)
-        ring = pts + [pts[0]] if e.closed else pts
+        closed = e.closed if e.dxftype() == "LWPOLYLINE" else e.is_closed
+        ring = pts + [pts[0]] if closed else pts
         chain = []
         for (x0, y0, b), (x1, y1, _) in zip(ring, ring[1:]):
             if b:
@@ -209,6 +233,7 @@ def svg_arc_points(p0, rx, large, sweep, p1, n):
         da += 2 * math.pi
     if not sweep and da > 0:
         da -= 2 * math.pi
+    n = max(n, pieces(r, da))
     ang = a0 + da * np.linspace(0, 1, n + 1)
     return np.stack([cx + r * np.cos(ang), cy + r * np.sin(ang)], axis=1)
 
@@ -297,7 +322,7 @@ def deviation(out_chains, exact_subpaths):
 def main():
     args = sys.argv[1:]
     opts = {"--width-mm": 500.0, "--smooth": 3, "--epsilon": 0, "--min-area": 0,
-            "--svg": None, "--json": None}
+            "--svg": None, "--json": None, "--map": None}
     mask, dxf = args[0], args[1]
     i = 2
     while i < len(args):
@@ -307,16 +332,23 @@ def main():
                                   int(opts["--min-area"]))
     scale = float(opts["--width-mm"]) / w
     # potrace units (tenths of a pixel, y up) -> mm, origin bottom right
+    if opts["--map"]:
+        ms, ox, oy = (float(v) for v in opts["--map"].split(","))
+        place = lambda x, y: ((x - ox) * ms, (oy - (h - y)) * ms)  # noqa: E731
+    else:
+        place = lambda x, y: ((x - w) * scale, y * scale)  # noqa: E731
     exact = []
     for d in paths:
         for sp in parse_path(d):
-            exact.append([np.stack([(s[:, 0] / 10.0 - w) * scale, (s[:, 1] / 10.0) * scale], axis=1)
-                          for s in sp])
+            exact.append([np.stack(place(s[:, 0] / 10.0, s[:, 1] / 10.0), axis=1) for s in sp])
     rep = {}
     chains, vertices, arcs, ext = dxf_chains(dxf)
     rep["dxf_vertices"] = vertices
     rep["dxf_arcs"] = arcs
     rep["dxf_polylines"] = len(chains)
+    allpts = np.concatenate(chains)
+    rep["dxf_box"] = [float(v) for v in (*allpts.min(axis=0), *allpts.max(axis=0))]
+    rep["dxf_extents"] = [float(ext[0][0]), float(ext[0][1]), float(ext[1][0]), float(ext[1][1])]
     rep["dxf_to_exact"], rep["exact_to_dxf"], rep["kept_subpaths"] = deviation(chains, exact)
     if opts["--svg"]:
         sc, segs = svg_chains(opts["--svg"], ext[0][0], ext[1][1])

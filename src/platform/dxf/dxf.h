@@ -233,9 +233,13 @@ struct R12Polyline {
     std::vector<std::pair<double, double>> pts;
     bool closed = true;
     std::size_t layer = 0;  // index into the layers
+    // Empty, or one per point: the bulge of the segment that starts there
+    // (as in LWPOLYLINE), written as group 42 of the VERTEX where not 0.
+    std::vector<double> bulges;
 };
 // The file text. Polylines of fewer than 2 points are left out. Throws
-// qv::Error for a non-finite coordinate or a layer index out of range.
+// qv::Error for a non-finite coordinate or bulge, a bulge count other than
+// the points', or a layer index out of range.
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines);
 

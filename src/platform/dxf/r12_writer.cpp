@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
@@ -53,11 +54,41 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
     for (const R12Polyline& p : polylines) {
         if (p.pts.size() < 2) continue;
         if (p.layer >= layers.size()) throw Error("DXF: nieznana warstwa polilinii");
+        if (!p.bulges.empty() && p.bulges.size() != p.pts.size())
+            throw Error("DXF: liczba wybrzuszeń inna niż liczba wierzchołków");
         for (const auto& [x, y] : p.pts) {
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
             x1 = std::max(x1, x);
             y1 = std::max(y1, y);
+        }
+        for (std::size_t i = 0; i < p.bulges.size(); ++i) {
+            const double b = p.bulges[i];
+            if (!std::isfinite(b)) throw Error("DXF: współrzędna nie jest liczbą skończoną");
+            if (b == 0.0 || (!p.closed && i + 1 == p.pts.size())) continue;
+            // The arc's points where it is farthest along an axis widen the box.
+            const auto [ax, ay] = p.pts[i];
+            const auto [bx, by] = p.pts[(i + 1) % p.pts.size()];
+            const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+            if (len == 0.0) continue;
+            const double off = len / 2.0 * (1.0 - b * b) / (2.0 * b);
+            const double cx = (ax + bx) / 2.0 - dy / len * off,
+                         cy = (ay + by) / 2.0 + dx / len * off;
+            const double r = len * (1.0 + b * b) / (4.0 * std::abs(b));
+            const double start = std::atan2(ay - cy, ax - cx), sweep = 4.0 * std::atan(b);
+            constexpr double pi = std::numbers::pi;
+            for (int k = 0; k < 4; ++k) {
+                const double ang = k * pi / 2.0;
+                double rel = sweep >= 0 ? ang - start : start - ang;
+                rel = std::fmod(rel, 2.0 * pi);
+                if (rel < 0) rel += 2.0 * pi;
+                if (rel > std::abs(sweep)) continue;
+                const double x = cx + r * std::cos(ang), y = cy + r * std::sin(ang);
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
         }
     }
     if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0.0;
@@ -122,10 +153,11 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
         o.integer(66, 1);
         o.point(0.0, 0.0);
         o.integer(70, p.closed ? 1 : 0);
-        for (const auto& [x, y] : p.pts) {
+        for (std::size_t i = 0; i < p.pts.size(); ++i) {
             o.pair(0, "VERTEX");
             o.pair(8, layer.name);
-            o.point(x, y);
+            o.point(p.pts[i].first, p.pts[i].second);
+            if (i < p.bulges.size() && p.bulges[i] != 0.0) o.num(42, p.bulges[i]);
         }
         o.pair(0, "SEQEND");
         o.pair(8, layer.name);
