@@ -375,6 +375,18 @@ Kerf: %1 holes closed up, %2 outlines merged</source>
         <translation>
 Kerf: %1 holes closed up, %2 outlines merged</translation>
     </message>
+    <message>
+        <source>Show cut order</source>
+        <translation>Show cut order</translation>
+    </message>
+    <message>
+        <source>Show kerf outline</source>
+        <translation>Show kerf outline</translation>
+    </message>
+    <message>
+        <source>Artwork: %1 × %2 mm</source>
+        <translation>Artwork: %1 × %2 mm</translation>
+    </message>
 </context>
 <context>
     <name>qv::CrashHook</name>
@@ -1019,12 +1031,43 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
         <source>✔  Preset loaded: %1</source>
         <translation>✔  Preset loaded: %1</translation>
     </message>
+    <message>
+        <source>Nodes: %L1</source>
+        <translation>Nodes: %L1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>
     <message>
         <source>Please wait...</source>
         <translation>Please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>qv::SplineOptionsDialog</name>
+    <message>
+        <source>Spline conversion</source>
+        <translation>Spline conversion</translation>
+    </message>
+    <message>
+        <source>Largest distance of the polylines from the splines, in drawing units</source>
+        <translation>Largest distance of the polylines from the splines, in drawing units</translation>
+    </message>
+    <message>
+        <source>Tolerance (drawing units):</source>
+        <translation>Tolerance (drawing units):</translation>
+    </message>
+    <message>
+        <source>Lines and arcs instead of chords (far fewer vertices)</source>
+        <translation>Lines and arcs instead of chords (far fewer vertices)</translation>
+    </message>
+    <message>
+        <source>Closed splines become closed polylines</source>
+        <translation>Closed splines become closed polylines</translation>
+    </message>
+    <message>
+        <source>Also splines whose ends meet; laser software can then fill and compensate them</source>
+        <translation>Also splines whose ends meet; laser software can then fill and compensate them</translation>
     </message>
 </context>
 <context>

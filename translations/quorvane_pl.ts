@@ -375,6 +375,18 @@ Kerf: %1 holes closed up, %2 outlines merged</source>
         <translation>
 Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
     </message>
+    <message>
+        <source>Show cut order</source>
+        <translation>Pokaż kolejność cięcia</translation>
+    </message>
+    <message>
+        <source>Show kerf outline</source>
+        <translation>Pokaż obrys ze szczeliną cięcia</translation>
+    </message>
+    <message>
+        <source>Artwork: %1 × %2 mm</source>
+        <translation>Grafika: %1 × %2 mm</translation>
+    </message>
 </context>
 <context>
     <name>qv::CrashHook</name>
@@ -1019,12 +1031,43 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
         <source>✔  Preset loaded: %1</source>
         <translation>✔  Ustawienia wczytane: %1</translation>
     </message>
+    <message>
+        <source>Nodes: %L1</source>
+        <translation>Węzły: %L1</translation>
+    </message>
 </context>
 <context>
     <name>qv::SpinnerOverlay</name>
     <message>
         <source>Please wait...</source>
         <translation>Proszę czekać...</translation>
+    </message>
+</context>
+<context>
+    <name>qv::SplineOptionsDialog</name>
+    <message>
+        <source>Spline conversion</source>
+        <translation>Konwersja spline&apos;ów</translation>
+    </message>
+    <message>
+        <source>Largest distance of the polylines from the splines, in drawing units</source>
+        <translation>Największa odległość polilinii od spline&apos;ów, w jednostkach rysunku</translation>
+    </message>
+    <message>
+        <source>Tolerance (drawing units):</source>
+        <translation>Tolerancja (jednostki rysunku):</translation>
+    </message>
+    <message>
+        <source>Lines and arcs instead of chords (far fewer vertices)</source>
+        <translation>Linie i łuki zamiast cięciw (znacznie mniej wierzchołków)</translation>
+    </message>
+    <message>
+        <source>Closed splines become closed polylines</source>
+        <translation>Zamknięte spline&apos;y jako zamknięte polilinie</translation>
+    </message>
+    <message>
+        <source>Also splines whose ends meet; laser software can then fill and compensate them</source>
+        <translation>Także spline&apos;y, których końce się stykają; program lasera może je wtedy wypełnić i skompensować</translation>
     </message>
 </context>
 <context>
