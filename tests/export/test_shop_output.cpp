@@ -398,13 +398,13 @@ TEST(ShopWriters, ExplicitPlainValuesGivePlainBytes) {
 
 TEST(ShopWriters, R12TextStructure) {
     const std::string t = qv::dxf::r12_polyline_text(
-        {{"0", 7}, {"CUT", 1}}, {{{{0, 0}, {1, 0}, {1, 1}}, true, 1}, {{{2, 2}}, true, 0}});
+        {{"0", 7}, {"CUT", 1}}, {{{{0, 0}, {1, 0}, {1, 1}}, true, 1, {}}, {{{2, 2}}, true, 0, {}}});
     EXPECT_NE(t.find("AC1009"), std::string::npos);
     EXPECT_EQ(t.find("POLYLINE\n  8\nCUT\n"), t.find("POLYLINE"));
     EXPECT_EQ(t.find("POLYLINE", t.find("POLYLINE") + 1), std::string::npos);  // 1 point: left out
     EXPECT_TRUE(t.ends_with("  0\nEOF\n"));
     EXPECT_FALSE(qvtest::error_of<qv::Error>([] {
-                     qv::dxf::r12_polyline_text({{"0", 7}}, {{{{0, 0}, {1, 0}}, true, 3}});
+                     qv::dxf::r12_polyline_text({{"0", 7}}, {{{{0, 0}, {1, 0}}, true, 3, {}}});
                  }).empty());
 }
 
