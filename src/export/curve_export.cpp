@@ -213,6 +213,35 @@ Curves export_curves(const ExportInput& in, bool beziers, double mm_per_px) {
     return out;
 }
 
+namespace {
+
+// Pixels to mm as the plain mapping maps points (difference, negation,
+// product); y turns over, so bulges change sign.
+Curves map_curves(const Curves& px, cv::Point2d origin, double scale) {
+    const auto map = [&](cv::Point2d p) {
+        const double dy = -(p.y - origin.y);
+        return cv::Point2d((p.x - origin.x) * scale, dy * scale);
+    };
+    Curves out;
+    out.reserve(px.size());
+    for (const Curve& c : px) {
+        Curve t;
+        t.reserve(c.size());
+        for (CurveSegment seg : c) {
+            seg.a = map(seg.a);
+            seg.c1 = map(seg.c1);
+            seg.c2 = map(seg.c2);
+            seg.b = map(seg.b);
+            seg.bulge = -seg.bulge;
+            t.push_back(seg);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+}  // namespace
+
 Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_width_mm,
                     int origin_index) {
     if (img_w <= 0 || img_h <= 0) {
@@ -221,27 +250,7 @@ Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_wid
     }
     const double scale = total_width_mm / static_cast<double>(img_w);
     if (!std::isfinite(scale)) throw Error("Nieprawidłowa szerokość w milimetrach");
-    const cv::Point2d origin = export_origin(img_w, img_h, origin_index);
-    const auto map = [&](cv::Point2d p) {
-        const double dy = -(p.y - origin.y);
-        return cv::Point2d((p.x - origin.x) * scale, dy * scale);
-    };
-    Curves out;
-    out.reserve(curves.size());
-    for (const Curve& c : curves) {
-        Curve m;
-        m.reserve(c.size());
-        for (CurveSegment s : c) {
-            s.a = map(s.a);
-            s.c1 = map(s.c1);
-            s.c2 = map(s.c2);
-            s.b = map(s.b);
-            s.bulge = -s.bulge;  // the y axis turns over
-            m.push_back(s);
-        }
-        out.push_back(std::move(m));
-    }
-    return out;
+    return map_curves(curves, export_origin(img_w, img_h, origin_index), scale);
 }
 
 dxf::Document dxf_drawing_curves(const Curves& mm) {
@@ -473,25 +482,7 @@ ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping
     const ShopMapping m =
         shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin, s);
     if (mapping) *mapping = m;
-    const auto map = [&](cv::Point2d p) {
-        const double dy = -(p.y - m.origin.y);
-        return cv::Point2d((p.x - m.origin.x) * m.scale, dy * m.scale);
-    };
-    Curves mm;
-    mm.reserve(px.size());
-    for (const Curve& c : px) {
-        Curve t;
-        t.reserve(c.size());
-        for (CurveSegment seg : c) {
-            seg.a = map(seg.a);
-            seg.c1 = map(seg.c1);
-            seg.c2 = map(seg.c2);
-            seg.b = map(seg.b);
-            seg.bulge = -seg.bulge;  // the y axis turns over
-            t.push_back(seg);
-        }
-        mm.push_back(std::move(t));
-    }
+    Curves mm = map_curves(px, m.origin, m.scale);
 
     // The plan works on dense polygons of the curves; the starts are nodes.
     std::vector<MmContour> polys;
@@ -553,11 +544,7 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
         }
     };
     if (style.r12) {
-        std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
-        if (style.role_layers) {
-            layers.push_back({style.layer_outer, style.color_outer});
-            layers.push_back({style.layer_hole, style.color_hole});
-        }
+        const std::vector<dxf::R12Layer> layers = r12_layers(style);
         std::vector<dxf::R12Polyline> polys;
         polys.reserve(mm.size());
         for (std::size_t i = 0; i < mm.size(); ++i) {
@@ -605,14 +592,7 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
 bool write_dxf_curves(const ExportInput& in, const QString& path) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, false);
-        DxfStyle style;
-        style.r12 = in.output.dxf_version == DxfVersion::R12;
-        style.role_layers = in.output.role_layers;
-        style.layer_outer = kCutLayer;
-        style.color_outer = kCutLayerColor;
-        style.layer_hole = kHoleLayer;
-        style.color_hole = kHoleLayerColor;
-        write_dxf_curves_styled(d.paths, d.depth, style, path);
+        write_dxf_curves_styled(d.paths, d.depth, dxf_style(in.output), path);
         return true;
     }
     const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,

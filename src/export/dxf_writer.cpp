@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/shop_output.h"
 #include "export/text_file.h"
 
 namespace qv {
@@ -65,17 +66,33 @@ void write_dxf_contours(const MmContours& contours, const QString& path) {
     dxf_drawing(contours).save(path);
 }
 
+DxfStyle dxf_style(const OutputSettings& s) {
+    DxfStyle style;
+    style.r12 = s.dxf_version == DxfVersion::R12;
+    style.role_layers = s.role_layers;
+    style.layer_outer = kCutLayer;
+    style.color_outer = kCutLayerColor;
+    style.layer_hole = kHoleLayer;
+    style.color_hole = kHoleLayerColor;
+    return style;
+}
+
+std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style) {
+    std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
+    if (style.role_layers) {
+        layers.push_back({style.layer_outer, style.color_outer});
+        layers.push_back({style.layer_hole, style.color_hole});
+    }
+    return layers;
+}
+
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
                       const DxfStyle& style, const QString& path) {
     const auto is_hole = [&](std::size_t i) {
         return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
     };
     if (style.r12) {
-        std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
-        if (style.role_layers) {
-            layers.push_back({style.layer_outer, style.color_outer});
-            layers.push_back({style.layer_hole, style.color_hole});
-        }
+        const std::vector<dxf::R12Layer> layers = r12_layers(style);
         std::vector<dxf::R12Polyline> polys;
         polys.reserve(contours.size());
         for (std::size_t i = 0; i < contours.size(); ++i) {

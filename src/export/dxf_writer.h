@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct OutputSettings;
+
 // DXF drawing-units code for millimetres ($INSUNITS).
 inline constexpr int kDxfUnitsMillimetres = 4;
 // AutoCAD Color Index of the exported polylines (white/black).
@@ -36,6 +38,10 @@ struct DxfStyle {
     std::string layer_hole = "HOLES";
     int color_hole = 5;
 };
+// The style the output settings ask for (version and role layers).
+DxfStyle dxf_style(const OutputSettings& s);
+// The layer table of an R12 drawing in the style: "0", then the role layers.
+std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style);
 // depth: one per contour (may be empty: all outer). Throws qv::Error.
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
                       const DxfStyle& style, const QString& path);

@@ -73,14 +73,7 @@ bool write_dxf(const ExportInput& in, const QString& path) {
         write_dxf_contours(to_mm(in), path);
         return true;
     }
-    DxfStyle style;
-    style.r12 = in.output.dxf_version == DxfVersion::R12;
-    style.role_layers = in.output.role_layers;
-    style.layer_outer = kCutLayer;
-    style.color_outer = kCutLayerColor;
-    style.layer_hole = kHoleLayer;
-    style.color_hole = kHoleLayerColor;
-    write_dxf_styled(d.paths, d.depth, style, path);
+    write_dxf_styled(d.paths, d.depth, dxf_style(in.output), path);
     return true;
 }
 

@@ -80,6 +80,26 @@ class CurveExports : public ::testing::Test {
     QString mask_;
 };
 
+// The artwork traced with arcs, and an export of it with the plain settings.
+struct ArcsExport {
+    qv::VectorizeResult r;
+    qv::CurveExport ce;
+    qv::ExportInput in;
+    ArcsExport() {
+        qv::VectorizeParams p = params();
+        p.curves = qv::CurveMode::Arcs;
+        r = qv::vectorize(artwork(), p);
+        ce.curves = &r.curves;
+        in.contours = &r.contours;
+        in.img_w = r.size.width;
+        in.img_h = r.size.height;
+        in.total_width_mm = kWidthMm;
+        in.curves = &ce;
+    }
+    ArcsExport(const ArcsExport&) = delete;
+    ArcsExport& operator=(const ArcsExport&) = delete;
+};
+
 TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
     // Edge accuracy 0: the tracer draws polygons, and the arcs follow them.
     const struct {
@@ -156,18 +176,11 @@ double signed_area(const qv::Curve& c) {
 }
 
 TEST_F(CurveExports, ShopSettingsPlaceOrderAndDirectTheCurves) {
-    qv::VectorizeParams p = params();
-    p.curves = qv::CurveMode::Arcs;
-    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
-    qv::CurveExport ce;
-    ce.curves = &r.curves;
+    ArcsExport x;
+    const qv::VectorizeResult& r = x.r;
+    qv::CurveExport& ce = x.ce;
+    qv::ExportInput& in = x.in;
     ce.arc_tol_mm = 0.01;
-    qv::ExportInput in;
-    in.contours = &r.contours;
-    in.img_w = r.size.width;
-    in.img_h = r.size.height;
-    in.total_width_mm = kWidthMm;
-    in.curves = &ce;
     // The laser profile (R12, artwork origin, role layers), fitted to 80 mm,
     // holes first.
     in.output.origin = qv::kOriginArtwork;
@@ -236,17 +249,8 @@ TEST_F(CurveExports, ShopSettingsPlaceOrderAndDirectTheCurves) {
 }
 
 TEST_F(CurveExports, OrderedJsonCurvesFollowTheirContours) {
-    qv::VectorizeParams p = params();
-    p.curves = qv::CurveMode::Arcs;
-    const qv::VectorizeResult r = qv::vectorize(artwork(), p);
-    qv::CurveExport ce;
-    ce.curves = &r.curves;
-    qv::ExportInput in;
-    in.contours = &r.contours;
-    in.img_w = r.size.width;
-    in.img_h = r.size.height;
-    in.total_width_mm = kWidthMm;
-    in.curves = &ce;
+    ArcsExport x;
+    qv::ExportInput& in = x.in;
     in.output.inside_first = true;
     in.output.json_roles = true;
     const QString path = dir_.filePath("ordered.json");
