@@ -268,20 +268,7 @@ dxf::Document dxf_drawing_curves(const Curves& mm) {
         }
         doc.add_lwpolyline(pts, bulges, /*closed=*/true, kDxfContourColor);
     }
-    const MmContours extent = extent_of(mm);
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const MmContour& e : extent) {
-        for (const MmPoint& p : e) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-    }
-    if (x0 <= x1 && y0 <= y1) {
-        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-        doc.set_limits(x0, y0, x1, y1);
-    }
+    set_mm_extents(doc, extent_of(mm));
     return doc;
 }
 
@@ -573,19 +560,7 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
                            hole ? style.color_hole : style.color_outer,
                            hole ? style.layer_hole : style.layer_outer);
     }
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const MmContour& e : extent_of(mm)) {
-        for (const MmPoint& p : e) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-    }
-    if (x0 <= x1 && y0 <= y1) {
-        doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-        doc.set_limits(x0, y0, x1, y1);
-    }
+    set_mm_extents(doc, extent_of(mm));
     doc.save(path);
 }
 

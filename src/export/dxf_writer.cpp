@@ -66,6 +66,12 @@ void write_dxf_contours(const MmContours& contours, const QString& path) {
     dxf_drawing(contours).save(path);
 }
 
+void set_mm_extents(dxf::Document& doc, const MmContours& paths) {
+    Extents box;
+    for (const MmContour& path : paths) box.take(path);
+    box.apply(doc);
+}
+
 DxfStyle dxf_style(const OutputSettings& s) {
     DxfStyle style;
     style.r12 = s.dxf_version == DxfVersion::R12;

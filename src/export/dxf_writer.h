@@ -38,6 +38,10 @@ struct DxfStyle {
     std::string layer_hole = "HOLES";
     int color_hole = 5;
 };
+// Sets $EXTMIN/$EXTMAX and $LIMMIN/$LIMMAX to the box of the paths' points;
+// without points the drawing keeps its own.
+void set_mm_extents(dxf::Document& doc, const MmContours& paths);
+
 // The style the output settings ask for (version and role layers).
 DxfStyle dxf_style(const OutputSettings& s);
 // The layer table of an R12 drawing in the style: "0", then the role layers.
