@@ -240,6 +240,20 @@ Curves map_curves(const Curves& px, cv::Point2d origin, double scale) {
     return out;
 }
 
+// The node (segment start) of c nearest to p; 0 for an empty curve.
+std::size_t nearest_node(const Curve& c, cv::Point2d p) {
+    std::size_t start = 0;
+    double best = INFINITY;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        const double d = cv::norm(c[k].a - p);
+        if (d < best) {
+            best = d;
+            start = k;
+        }
+    }
+    return start;
+}
+
 }  // namespace
 
 Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_width_mm,
@@ -409,18 +423,9 @@ std::string json_text_curves(const Contours& contours, const Curves& curves, int
         const auto i = static_cast<std::size_t>(step.index);
         const Curve& c = curves[i];
         const Contour& pts = contours[i];
-        std::size_t start = 0;
-        if (!pts.empty()) {
-            const cv::Point2d head = pts[static_cast<std::size_t>(step.start) % pts.size()];
-            double best = INFINITY;
-            for (std::size_t k = 0; k < c.size(); ++k) {
-                const double d = cv::norm(c[k].a - head);
-                if (d < best) {
-                    best = d;
-                    start = k;
-                }
-            }
-        }
+        const std::size_t start =
+            pts.empty() ? 0
+                        : nearest_node(c, pts[static_cast<std::size_t>(step.start) % pts.size()]);
         ordered.push_back(curve_from_node(c, start, step.reverse));
     }
     return with_curves(json_text(contours, width, height, fallback, order, depth), ordered);
@@ -500,14 +505,7 @@ ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping
         const Curve& c = mm[static_cast<std::size_t>(step.index)];
         std::size_t start = 0;
         if (s.inside_first) {
-            double best = INFINITY;
-            for (std::size_t k = 0; k < c.size(); ++k) {
-                const double dist = cv::norm(c[k].a - head);
-                if (dist < best) {
-                    best = dist;
-                    start = k;
-                }
-            }
+            start = nearest_node(c, head);
             head = c[start].a;
         }
         out.paths.push_back(curve_from_node(c, start, step.reverse));

@@ -45,8 +45,10 @@ void PreviewWidget::set_source_pixmap(const QPixmap& pixmap, bool fit) {
 
 namespace {
 
-// Bounding boxes of the paths; an empty box for a path that has a point that
-// is not finite (such a path is not drawn).
+// Marks a path that is not drawn: one with a point that is not finite.
+const QRectF kNotDrawn(0.0, 0.0, -1.0, -1.0);
+
+// Bounding boxes of the paths (kNotDrawn for the ones not drawn).
 std::vector<QRectF> bounding_boxes(const Contours& paths) {
     std::vector<QRectF> boxes;
     boxes.reserve(paths.size());
@@ -63,13 +65,13 @@ std::vector<QRectF> bounding_boxes(const Contours& paths) {
             y0 = std::min(y0, p.y);
             y1 = std::max(y1, p.y);
         }
-        boxes.push_back(finite ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF());
+        boxes.push_back(finite ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : kNotDrawn);
     }
     return boxes;
 }
 
 bool box_drawable(const QRectF& box) {
-    return !box.isNull() || box.topLeft() != QPointF();
+    return box.width() >= 0.0;
 }
 
 QPainterPath painter_path(const Curve& curve) {
