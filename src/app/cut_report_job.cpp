@@ -15,15 +15,15 @@ CutReportJob::~CutReportJob() {
 }
 
 void CutReportJob::request(Contours contours, const ExportInput& in) {
-    Request r;
-    r.contours = std::make_shared<const Contours>(std::move(contours));
-    r.in = in;
-    r.in.contours = nullptr;
-    r.in.open_paths = nullptr;
-    r.in.curves = nullptr;
-    r.in.report = nullptr;
-    r.serial = ++serial_;
-    pending_ = std::move(r);
+    ExportInput plain = in;
+    plain.contours = &contours;
+    plain.open_paths = nullptr;
+    plain.curves = nullptr;
+    request(ExportSnapshot::of(plain), false);
+}
+
+void CutReportJob::request(std::shared_ptr<const ExportSnapshot> snapshot, bool with_cut_paths) {
+    pending_ = Request{std::move(snapshot), with_cut_paths, ++serial_};
     if (!running_) start_next();
 }
 
@@ -38,30 +38,23 @@ void CutReportJob::start_next() {
     Request r = std::move(*pending_);
     pending_.reset();
     running_ = true;
-    thread_ = std::thread([this, r = std::move(r)]() mutable {
-        CutReport report;
-        QString error;
-        try {
-            r.in.contours = r.contours.get();
-            report = export_drawing(r.in).report;
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = QStringLiteral("?");
-        }
+    thread_ = std::thread([this, r = std::move(r)] {
+        DrawingView view = drawing_view(*r.snapshot, r.with_cut_paths);
         QMetaObject::invokeMethod(
-            this, [this, serial = r.serial, report, error] { finished(serial, report, error); },
+            this, [this, serial = r.serial, view = std::move(view)] { finished(serial, view); },
             Qt::QueuedConnection);
     });
 }
 
-void CutReportJob::finished(std::uint64_t serial, const CutReport& report, const QString& error) {
+void CutReportJob::finished(std::uint64_t serial, const DrawingView& view) {
     running_ = false;
     if (serial == serial_) {
-        if (error.isEmpty())
-            emit ready(report);
-        else
-            emit failed(error);
+        if (view.error.empty()) {
+            emit view_ready(view);
+            emit ready(view.report);
+        } else {
+            emit failed(QString::fromStdString(view.error));
+        }
     }
     start_next();
 }

@@ -57,10 +57,16 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     connect(_jobs, &JobScheduler::failed, this,
             [this](const QString& msg) { _on_vectorization_error(msg); });
     _report_job = new CutReportJob(this);
-    connect(_report_job, &CutReportJob::ready, this,
-            [this](const CutReport& r) { panel->set_report_text(cut_report_window_text(r)); });
-    connect(_report_job, &CutReportJob::failed, this,
-            [this](const QString& msg) { panel->set_report_text(msg); });
+    connect(_report_job, &CutReportJob::ready, this, [this](const CutReport& r) {
+        // Centre lines alone have no report.
+        panel->set_report_text(processed_contours.empty() ? QString() : cut_report_window_text(r));
+    });
+    connect(_report_job, &CutReportJob::view_ready, this,
+            [this](const DrawingView& view) { _show_drawing_view(view); });
+    connect(_report_job, &CutReportJob::failed, this, [this](const QString& msg) {
+        panel->set_report_text(msg);
+        _show_drawing_view({});
+    });
 
     settings = new QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA"), this);
     _dialogs = std::make_unique<FileDialogs>();
@@ -110,17 +116,15 @@ void QuorvanePro::init_ui() {
         }
         _update_artwork_size();
         _update_cut_report();
-        _update_drawing_view();
     });
     // The width changes the sizes in mm only: no new run.
     connect(panel->spin("mm_width"), &QDoubleSpinBox::valueChanged, this, [this] {
         _update_artwork_size();
         _update_cut_report();
-        _update_drawing_view();
     });
     connect(panel, &ControlPanel::view_edited, this, [this] {
         panel->save_output(*settings);
-        _update_drawing_view();
+        _update_cut_report();
     });
     connect(panel->output_toggle(), &QToolButton::toggled, this,
             [this] { panel->save_output(*settings); });

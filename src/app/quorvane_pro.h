@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <opencv2/core/mat.hpp>
@@ -34,6 +33,7 @@ namespace qv {
 
 class ControlPanel;
 class CutReportJob;
+struct DrawingView;
 class JobScheduler;
 class PreviewWidget;
 class SpinnerOverlay;
@@ -95,11 +95,11 @@ class QuorvanePro : public QMainWindow {
     void _export(ExportKind kind);
     // What the export buttons would write, with the output settings of the panel.
     ExportInput _export_input() const;
-    // The cut report of the current contours under the export buttons.
+    // The cut report of the current contours under the export buttons, what
+    // the preview draws of the export (curves, cut order, kerf) and the node
+    // count in the status bar, made on the report job's thread.
     void _update_cut_report();
-    // What the preview draws of the export (curves, cut order, kerf) and the
-    // node count in the status bar, computed on a worker thread.
-    void _update_drawing_view();
+    void _show_drawing_view(const DrawingView& view);
     // The artwork's size (the contours' box) in mm, as the export would write it.
     void _update_artwork_size();
     void _convert_dxf_splines();
@@ -148,8 +148,6 @@ class QuorvanePro : public QMainWindow {
     SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
     QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
     QLabel* lbl_nodes = nullptr;        // the status bar's node count
-    // The number of the latest drawing view asked for, shared with the workers.
-    std::shared_ptr<std::atomic<quint64>> _view_latest = std::make_shared<std::atomic<quint64>>(0);
 };
 
 }  // namespace qv

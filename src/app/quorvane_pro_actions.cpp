@@ -120,7 +120,7 @@ void QuorvanePro::restore_images(WorkImages images) {
         preview->set_source_pixmap(QPixmap(), false);
         preview->set_contours({});
         preview->set_open_paths({});
-        _update_drawing_view();
+        _update_cut_report();
         panel->set_dims_text(QString());
         panel->set_artwork_text(QString());
         statusBar()->clearMessage();

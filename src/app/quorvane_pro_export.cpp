@@ -3,11 +3,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -134,47 +132,27 @@ void QuorvanePro::_update_artwork_size() {
     }
 }
 
-void QuorvanePro::_update_drawing_view() {
-    const quint64 generation = ++*_view_latest;
+void QuorvanePro::_update_cut_report() {
     const bool order = panel->show_order_check()->isChecked();
     const bool kerf = panel->show_kerf_check()->isChecked();
     preview->set_overlays(order, kerf);
     if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) {
-        preview->set_curves({});
-        preview->set_cut_paths({});
-        lbl_nodes->clear();
-        return;
-    }
-    // The worker gets its own copy; only the latest answer is shown.
-    const std::shared_ptr<const ExportSnapshot> snapshot = ExportSnapshot::of(_export_input());
-    const bool cut_paths = order || kerf;
-    auto* watcher = new QFutureWatcher<DrawingView>(this);
-    connect(watcher, &QFutureWatcher<DrawingView>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != _view_latest->load()) return;
-        const DrawingView view = watcher->result();
-        preview->set_curves(view.curves);
-        preview->set_cut_paths(view.cut_paths);
-        lbl_nodes->setText(
-            view.error.empty()
-                ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
-                : QString());
-    });
-    // A request overtaken before its turn came is skipped.
-    watcher->setFuture(QtConcurrent::run([snapshot, cut_paths, generation, latest = _view_latest] {
-        if (latest->load() != generation) return DrawingView{};
-        return drawing_view(*snapshot, cut_paths);
-    }));
-}
-
-void QuorvanePro::_update_cut_report() {
-    if (processed_contours.empty() || !current_view_img) {
         _report_job->clear();
         panel->set_report_text(QString());
+        _show_drawing_view({});
         return;
     }
-    // Made off this thread; the text shown stays until the new one is ready.
-    _report_job->request(processed_contours, _export_input());
+    // Made off this thread on a copy; what is shown stays until the new one is ready.
+    _report_job->request(ExportSnapshot::of(_export_input()), order || kerf);
+}
+
+void QuorvanePro::_show_drawing_view(const DrawingView& view) {
+    preview->set_curves(view.curves);
+    preview->set_cut_paths(view.cut_paths);
+    lbl_nodes->setText(
+        view.nodes > 0
+            ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
+            : QString());
 }
 
 void QuorvanePro::_convert_dxf_splines() {

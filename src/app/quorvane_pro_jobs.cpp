@@ -50,7 +50,6 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     panel->set_dims_text(dims_text);
     _update_artwork_size();
     _update_cut_report();
-    _update_drawing_view();
     if (_drop_note.isEmpty()) {
         statusBar()->showMessage(count_text, 0);
     } else {

@@ -1,7 +1,6 @@
 #include "export/drawing_view.h"
 
 #include "export/curve_export.h"
-#include "export/shop_output.h"
 
 namespace qv {
 
@@ -33,8 +32,9 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
             for (const Contour& c : s.contours)
                 if (c.size() >= 2) view.nodes += static_cast<long long>(c.size());
         }
-        if (!with_cut_paths) return view;
         const ShopDrawing d = export_drawing(s.in);
+        view.report = d.report;
+        if (!with_cut_paths) return view;
         const ShopMapping& m = d.mapping;
         view.cut_paths.reserve(d.paths.size());
         for (const MmContour& path : d.paths) {
@@ -47,6 +47,9 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
     } catch (const std::exception& e) {
         view = DrawingView{};
         view.error = e.what();
+    } catch (...) {
+        view = DrawingView{};
+        view.error = "?";
     }
     return view;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// What the preview shows of an export: the curves the file will hold, the
-// paths as the machine cuts them (order, start points, kerf), and the number
-// of nodes, all in working-image pixels. Computed away from the window's
+// What the window shows of an export: the curves the file will hold, the
+// paths as the machine cuts them (order, start points, kerf) and the number
+// of nodes, all in working-image pixels, and the cut report. Computed away from the window's
 // thread: the input is copied, so the window may change its own meanwhile.
 #include <memory>
 
 #include "engine/curves.h"
 #include "export/export_formats.h"
+#include "export/shop_output.h"
 
 namespace qv {
 
@@ -29,6 +30,7 @@ struct DrawingView {
     Curves curves;        // empty when the export writes chords
     Contours cut_paths;   // in cutting order, each from where it starts; kerf applied
     long long nodes = 0;  // vertices of the closed paths and the open ones as written
+    CutReport report;     // of the closed contours
     std::string error;    // the mapping failed (an invalid width): nothing else is set
 };
 
