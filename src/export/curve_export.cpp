@@ -562,29 +562,43 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
     doc.save(path);
 }
 
+namespace {
+
+// The report's node count is that of the curves written (a segment is a node).
+const Curves& count_nodes(const ExportInput& in, const Curves& written) {
+    if (in.report) {
+        long long n = 0;
+        for (const Curve& c : written) n += static_cast<long long>(c.size());
+        in.report->nodes = n;
+    }
+    return written;
+}
+
+}  // namespace
+
 bool write_dxf_curves(const ExportInput& in, const QString& path) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, false);
-        write_dxf_curves_styled(d.paths, d.depth, dxf_style(in.output), path);
+        write_dxf_curves_styled(count_nodes(in, d.paths), d.depth, dxf_style(in.output), path);
         return true;
     }
     const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
-    dxf_drawing_curves(mm).save(path);
+    dxf_drawing_curves(count_nodes(in, mm)).save(path);
     return true;
 }
 
 bool write_svg_curves(const ExportInput& in, const QString& path) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, true);
-        if (extent_of(d.paths).empty()) return false;
+        if (extent_of(count_nodes(in, d.paths)).empty()) return false;
         write_file_atomic(
             path, svg_text_curves(d.paths, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color}));
         return true;
     }
     const Curves mm = curves_to_mm(export_curves(in, true), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
-    if (extent_of(mm).empty()) return false;
+    if (extent_of(count_nodes(in, mm)).empty()) return false;
     write_file_atomic(path, svg_text_curves(mm));
     return true;
 }
@@ -592,13 +606,13 @@ bool write_svg_curves(const ExportInput& in, const QString& path) {
 bool write_plt_curves(const ExportInput& in, const QString& path) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, false);
-        write_file_atomic(path,
-                          plt_text_curves(d.paths, PltStyle{in.output.pen, in.output.overcut_mm}));
+        write_file_atomic(path, plt_text_curves(count_nodes(in, d.paths),
+                                                PltStyle{in.output.pen, in.output.overcut_mm}));
         return true;
     }
     const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
                                    static_cast<int>(in.origin));
-    write_file_atomic(path, plt_text_curves(mm));
+    write_file_atomic(path, plt_text_curves(count_nodes(in, mm)));
     return true;
 }
 
@@ -606,13 +620,13 @@ bool write_json_curves(const ExportInput& in, const QString& path) {
     if (in.output.inside_first || in.output.json_roles) {
         const PixelPlan plan = pixel_plan(*in.contours, in.output);
         write_file_atomic(
-            path,
-            json_text_curves(*in.contours, export_curves(in, true), in.img_w, in.img_h, in.fallback,
-                             plan.order, in.output.json_roles ? &plan.hierarchy.depth : nullptr));
+            path, json_text_curves(*in.contours, count_nodes(in, export_curves(in, true)), in.img_w,
+                                   in.img_h, in.fallback, plan.order,
+                                   in.output.json_roles ? &plan.hierarchy.depth : nullptr));
         return true;
     }
-    write_file_atomic(path, json_text_curves(*in.contours, export_curves(in, true), in.img_w,
-                                             in.img_h, in.fallback));
+    write_file_atomic(path, json_text_curves(*in.contours, count_nodes(in, export_curves(in, true)),
+                                             in.img_w, in.img_h, in.fallback));
     return true;
 }
 

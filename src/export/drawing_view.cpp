@@ -25,15 +25,26 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
     DrawingView view;
     try {
         for (const Contour& p : s.open_paths) view.nodes += static_cast<long long>(p.size());
-        if (s.in.curves) {
-            view.curves = export_curves(s.in, s.in.curves->mode == CurveMode::Beziers);
-            for (const Curve& c : view.curves) view.nodes += static_cast<long long>(c.size());
+        const bool curves = s.in.curves != nullptr;
+        if (curves) {
+            const bool beziers = s.in.curves->mode == CurveMode::Beziers;
+            view.curves = export_curves(s.in, beziers);
+            // The nodes written: with output settings the curves are those of
+            // the shop drawing (after the kerf).
+            const auto count = [&view](const Curves& written) {
+                for (const Curve& c : written) view.nodes += static_cast<long long>(c.size());
+            };
+            if (s.in.output.plain() || !s.open_paths.empty())
+                count(view.curves);
+            else
+                count(shop_curves(s.in, beziers).paths);
         } else {
             for (const Contour& c : s.contours)
                 if (c.size() >= 2) view.nodes += static_cast<long long>(c.size());
         }
         const ShopDrawing d = export_drawing(s.in);
         view.report = d.report;
+        if (curves && s.open_paths.empty()) view.report.nodes = view.nodes;
         if (!with_cut_paths) return view;
         const ShopMapping& m = d.mapping;
         view.cut_paths.reserve(d.paths.size());

@@ -31,7 +31,8 @@ ShopDrawing shop_drawing_of(const ExportInput& in) {
 
 // Curves are written with every output setting (placed, ordered and
 // directed as the contours would be; with a kerf fitted to the offset
-// outlines). The report, when asked for, is that of the chords either way.
+// outlines). The report, when asked for, is made from the chords; the writers
+// set its node count to that of the curves they write.
 bool curves_apply(const ExportInput& in) {
     if (!in.curves) return false;
     if (in.report) *in.report = export_drawing(in).report;

@@ -88,6 +88,26 @@ TEST(ShopCli, LaserDxfProfileIsR12WithLayersAtTheRequestedSize) {
     EXPECT_NEAR(rep["width_mm"].toDouble(), 120.0, 1e-9);
 }
 
+// The report counts the nodes of the file written: points with chords,
+// arc segments with curves (after the kerf).
+TEST(ShopCli, ReportCountsTheNodesWritten) {
+    const QString in = qvtest::sample("lineart_monogram_logo.png");
+    for (const QStringList& extra : {QStringList{}, QStringList{"--curves", "arcs"},
+                                     QStringList{"--curves", "arcs", "--kerf", "0.3"}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        QTemporaryDir dir;
+        const QString out = dir.filePath("t.dxf");
+        const auto r = run_cli(QStringList{"trace", in, "-o", out, "--profile", "laser-dxf",
+                                           "--report-json", dir.filePath("r.json")} +
+                               extra);
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        int code = -1;
+        const QJsonObject o = oracle_json({"r12", out}, &code);
+        ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+        EXPECT_EQ(read_json(dir.filePath("r.json"))["nodes"].toInt(), o["vertices"].toInt());
+    }
+}
+
 TEST(ShopCli, KerfAgainstShapelyBuffer) {
     for (const char* name : {"lineart_monogram_logo.png", "bilevel_1bit.bmp"}) {
         SCOPED_TRACE(name);

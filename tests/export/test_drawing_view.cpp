@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "export/curve_export.h"
 #include "export/drawing_view.h"
 #include "export/shop_output.h"
 
@@ -96,6 +97,21 @@ TEST(DrawingView, CurvesNodesAndFailures) {
     EXPECT_LT(v.curves[0].size(), 40u);
     EXPECT_EQ(v.nodes, static_cast<long long>(v.curves[0].size()) + 3);
     EXPECT_TRUE(v.cut_paths.empty());
+
+    // Without open paths and with a kerf, the nodes are those of the curves
+    // written after the kerf, and the report says the same.
+    const qv::Contours none;
+    in.open_paths = &none;
+    in.output.kerf_mm = 2.0;
+    const qv::DrawingView k = qv::drawing_view(*qv::ExportSnapshot::of(in), false);
+    long long written = 0;
+    for (const qv::Curve& c : qv::shop_curves(in, false).paths)
+        written += static_cast<long long>(c.size());
+    EXPECT_EQ(k.nodes, written);
+    EXPECT_EQ(k.report.nodes, written);
+    EXPECT_LT(k.report.nodes, 40);
+    in.output.kerf_mm = 0.0;
+    in.open_paths = &open;
 
     in.curves = nullptr;
     in.total_width_mm = 0;  // no scale: the mapping refuses, nothing is drawn

@@ -132,15 +132,18 @@ def check_r12(path):
     doc = ezdxf.readfile(path)
     layers = {}
     bad = []
+    vertices = 0
     for e in doc.modelspace():
         layers[e.dxf.layer] = layers.get(e.dxf.layer, 0) + 1
+        if e.dxftype() == "POLYLINE":
+            vertices += len(e.vertices)
         if e.dxftype() != "POLYLINE" or not e.is_closed:
             bad.append(e.dxftype())
     auditor = doc.audit()
     out = {"acadver": doc.dxfversion, "layers": layers,
            "table_layers": sorted(l.dxf.name for l in doc.layers),
            "layer_colors": {l.dxf.name: l.dxf.color for l in doc.layers},
-           "not_closed_polylines": len(bad), "audit_errors": len(auditor.errors),
+           "vertices": vertices, "not_closed_polylines": len(bad), "audit_errors": len(auditor.errors),
            "extmin": list(doc.header.get("$EXTMIN", (0, 0, 0)))[:2]}
     print(json.dumps(out))
     return 0 if doc.dxfversion == "AC1009" and not bad and not auditor.errors else 1
