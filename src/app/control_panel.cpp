@@ -175,17 +175,16 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     layout_->addWidget(divider());
 
     // Presets: the values above in a file, for another session or quorvane-cli --preset.
-    auto* preset_row = new QHBoxLayout();
-    preset_row->setSpacing(4);
+    // One button a row, like the others: side by side they would be wider than
+    // the sidebar in Polish.
     btn_save_preset = make_button(tr("Save preset…"), kLight);
     btn_save_preset->setToolTip(tr("Save the settings to a JSON file (quorvane-cli --preset)"));
     connect(btn_save_preset, &QPushButton::clicked, this, &ControlPanel::save_preset_clicked);
     btn_load_preset = make_button(tr("Load preset…"), kLight);
     btn_load_preset->setToolTip(tr("Load settings from a JSON preset file"));
     connect(btn_load_preset, &QPushButton::clicked, this, &ControlPanel::load_preset_clicked);
-    preset_row->addWidget(btn_save_preset);
-    preset_row->addWidget(btn_load_preset);
-    layout_->addLayout(preset_row);
+    layout_->addWidget(btn_save_preset);
+    layout_->addWidget(btn_load_preset);
     add_output_section();
 }
 

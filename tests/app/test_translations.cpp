@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolButton>
 
+#include "app/control_panel.h"
 #include "app/messages.h"
 #include "engine/param_table.h"
 #include "export/export_formats.h"
@@ -226,6 +228,28 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
 
 // The messages of the lower layers, in their own words under Polish and
 // translated, variable parts included, under English.
+// The rows the sidebar has beyond its first ones (presets, the output section
+// with a report) fit its 300 pixels beside a scroll bar, in both languages.
+TEST(Translations, LaterRowsFitTheSidebar) {
+    for (const Language l : {Language::English, Language::Polish}) {
+        const LanguageScope scope(l);
+        JobWindow w;
+        w.window.show();
+        qv::ControlPanel& p = *w.panel;
+        p.output_toggle()->click();
+        p.set_report_text(
+            QStringLiteral("Kontury: 1234 (obrysy 1000, otwory 234)\n"
+                           "Długość cięcia: 123456.7 mm, przejazdy: 23456.7 mm"));
+        const int room = 300 - 1 - 6 - 12;  // border, scroll bar, right margin
+        for (QWidget* row : {static_cast<QWidget*>(p.button(qv::ControlPanel::Button::SavePreset)),
+                             static_cast<QWidget*>(p.button(qv::ControlPanel::Button::LoadPreset)),
+                             p.output_section()}) {
+            SCOPED_TRACE(row->metaObject()->className());
+            EXPECT_LE(row->mapTo(&p, QPoint(0, 0)).x() + row->minimumSizeHint().width(), room);
+        }
+    }
+}
+
 TEST(Translations, LowerLayerMessages) {
     struct Case {
         const char* polish;
