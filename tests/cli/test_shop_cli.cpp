@@ -88,6 +88,37 @@ TEST(ShopCli, LaserDxfProfileIsR12WithLayersAtTheRequestedSize) {
     EXPECT_NEAR(rep["width_mm"].toDouble(), 120.0, 1e-9);
 }
 
+// LibreCAD's dxf2pdf (scale 1, A4) and Inkscape's DXF input (scale 1) draw the
+// laser-dxf profile at the size asked for, from the page's bottom-left corner.
+TEST(ShopCli, LaserDxfLandsOnThePageAtItsSize) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("t.dxf");
+    const auto r =
+        run_cli({"trace", qvtest::sample("lineart_monogram_logo.png"), "-o", out, "--profile",
+                 "laser-dxf", "--fit", "120", "--report-json", dir.filePath("r.json")});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonObject rep = read_json(dir.filePath("r.json"));
+    const double w = rep["width_mm"].toDouble(), h = rep["height_mm"].toDouble();
+    EXPECT_NEAR(w, 120.0, 1e-9);
+    for (const char* oracle : {"librecad_dxf2pdf.py", "inkscape_dxf_input.py"}) {
+        SCOPED_TRACE(oracle);
+        const QStringList args = QString::fromLatin1(oracle).startsWith("inkscape")
+                                     ? QStringList{out, "manual"}
+                                     : QStringList{out};
+        const auto o = qvtest::python_oracle(oracle, args, 600000);
+        ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+        const QJsonObject page = QJsonDocument::fromJson(o.out).object();
+        const QJsonArray box = page["bbox"].toArray();
+        ASSERT_EQ(box.size(), 4) << o.out.toStdString();
+        // y runs down from the page's top: the drawing sits on its bottom edge.
+        const double page_h = page["page"].toArray()[1].toDouble();
+        EXPECT_NEAR(box[0].toDouble(), 0.0, 0.1);
+        EXPECT_NEAR(box[3].toDouble(), page_h, 0.1);
+        EXPECT_NEAR(box[2].toDouble() - box[0].toDouble(), w, 0.1);
+        EXPECT_NEAR(box[3].toDouble() - box[1].toDouble(), h, 0.1);
+    }
+}
+
 // The report counts the nodes of the file written: points with chords,
 // arc segments with curves (after the kerf).
 TEST(ShopCli, ReportCountsTheNodesWritten) {
