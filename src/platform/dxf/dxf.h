@@ -223,8 +223,9 @@ std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
 // A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
 // header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
-// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer and
-// polyline names are ASCII.
+// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer
+// names are UTF-8, written in the drawing's code page, Windows 1252, with
+// \\U+XXXX escapes for characters beyond it.
 struct R12Layer {
     std::string name;
     int color = 7;
@@ -239,7 +240,7 @@ struct R12Polyline {
 };
 // The file text. Polylines of fewer than 2 points are left out. Throws
 // qv::Error for a non-finite coordinate or bulge, a bulge count other than
-// the points', or a layer index out of range.
+// the points', a layer index out of range or a layer name with a line end.
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines);
 
@@ -344,6 +345,10 @@ class Document {
     EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
                              const std::vector<double>& bulges, bool closed,
                              std::optional<int> color = std::nullopt, std::string_view layer = "0");
+    // Gives the layer `name` (UTF-8) the colour number `color` (1..255) in the
+    // LAYER table, adding the layer when the drawing has none of that name.
+    // Throws for a colour out of range or a name with a line end.
+    void set_layer_color(std::string_view name, int color);
     // Removes an entity (with its vertices or attributes).
     void remove(EntityRef e);
 
