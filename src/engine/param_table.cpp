@@ -411,7 +411,7 @@ const std::vector<ParamRow>& rows() {
                               "DXF layer of the outer outlines; empty: the profile's.\n"
                               "With one layer, the name of that layer.")));
         add_out(color_row("layer_outer_color", &P::layer_outer_color, "--layer-outer-color",
-                          "AutoCAD colour number of that layer",
+                          "AutoCAD colour number (ACI) of the outer outlines' layer",
                           QT_TRANSLATE_NOOP("ParamTable", "Outer layer colour")));
         add_out(layer_row("layer_holes", &P::layer_holes, "--layer-holes",
                           "DXF layer of the holes (empty: the profile's, HOLES); unused with "
@@ -421,7 +421,7 @@ const std::vector<ParamRow>& rows() {
                                             "DXF layer of the holes; empty: the profile's.\n"
                                             "Unused while all outlines are on one layer.")));
         add_out(color_row("layer_holes_color", &P::layer_holes_color, "--layer-holes-color",
-                          "AutoCAD colour number of that layer",
+                          "AutoCAD colour number (ACI) of the holes' layer",
                           QT_TRANSLATE_NOOP("ParamTable", "Hole layer colour")));
         return t;
     }();

@@ -539,6 +539,23 @@ void Document::set_header_int(std::string_view name, int code, int value) {
     d_->set_header(name, {{code, std::to_string(value)}});
 }
 
+void Document::set_codepage(int cp) {
+    if (!detail::codepage_table(cp)) throw Error("DXF: unknown code page " + std::to_string(cp));
+    d_->set_header("$DWGCODEPAGE", {{3, "ANSI_" + std::to_string(cp)}});
+    d_->refresh();
+}
+
+bool codepage_holds(std::string_view text, int cp) {
+    const char16_t* table = detail::codepage_table(cp);
+    if (!table) return false;
+    for (char32_t c : detail::utf8_to_u32(text)) {
+        if (c < 0x80) continue;
+        if (c > 0xFFFF || std::find(table, table + 128, static_cast<char16_t>(c)) == table + 128)
+            return false;
+    }
+    return true;
+}
+
 void Document::set_extents(const Vec3& min, const Vec3& max) {
     if (!min.is_finite() || !max.is_finite())
         throw Error("DXF: the drawing extents are not finite numbers");

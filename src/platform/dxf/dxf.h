@@ -221,6 +221,10 @@ struct VirtualEntity {
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
+// Whether Windows code page `cp` (874, 1250..1258) holds every character of
+// the UTF-8 text, so that a drawing in that code page needs no \\U+XXXX escape.
+bool codepage_holds(std::string_view text, int cp);
+
 // A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
 // header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
 // POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer
@@ -264,6 +268,10 @@ class Document {
     // The values of a header variable as (group code, text) pairs; empty when absent.
     std::vector<std::pair<int, std::string>> header_var(std::string_view name) const;
     void set_header_int(std::string_view name, int code, int value);
+    // Sets $DWGCODEPAGE to Windows code page `cp` (874, 1250..1258), the
+    // encoding of the texts written from here on in drawings before R2007.
+    // Throws for another code page.
+    void set_codepage(int cp);
     // $EXTMIN / $EXTMAX: the corners of the box holding the drawing's geometry (a new
     // drawing starts with both at the origin). Throws qv::Error for a non-finite value.
     void set_extents(const Vec3& min, const Vec3& max);

@@ -47,15 +47,6 @@ class R12Out {
     std::string text_;
 };
 
-// The \U+ escapes in a text: a name that gains some in a code page has
-// characters beyond it.
-std::size_t escapes(std::string_view text) {
-    std::size_t n = 0;
-    for (auto at = text.find("\\U+"); at != std::string_view::npos; at = text.find("\\U+", at + 3))
-        ++n;
-    return n;
-}
-
 }  // namespace
 
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
@@ -106,28 +97,25 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
     // them all: Windows 1252, which readers take without $DWGCODEPAGE, else
     // Windows 1250 (Central European), named in the header.
     int codepage = 0;
-    std::vector<std::string> names;
     for (const int cp : {1252, 1250}) {
-        names.clear();
-        bool all = true;
-        for (const R12Layer& l : layers) {
-            names.push_back(detail::DocImpl::encode(l.name, /*to_utf8=*/false, cp));
-            all = all && escapes(names.back()) == escapes(l.name);
-        }
-        if (all) {
+        if (std::all_of(layers.begin(), layers.end(),
+                        [cp](const R12Layer& l) { return codepage_holds(l.name, cp); })) {
             codepage = cp;
             break;
         }
     }
     if (codepage == 0) {
         for (const R12Layer& l : layers)
-            if (escapes(detail::DocImpl::encode(l.name, false, 1252)) != escapes(l.name) &&
-                escapes(detail::DocImpl::encode(l.name, false, 1250)) != escapes(l.name))
+            if (!codepage_holds(l.name, 1252) && !codepage_holds(l.name, 1250))
                 throw Error("DXF R12: the layer name \"" + l.name +
                             "\" holds characters that neither Windows code page 1252 nor 1250 "
                             "has; use DXF R2000");
         throw Error("DXF R12: the layer names need more than one Windows code page; use DXF R2000");
     }
+    std::vector<std::string> names;
+    names.reserve(layers.size());
+    for (const R12Layer& l : layers)
+        names.push_back(detail::DocImpl::encode(l.name, /*to_utf8=*/false, codepage));
     for (const std::string& name : names)
         if (name.find_first_of("\r\n") != std::string::npos)
             throw Error("DXF: a layer name cannot hold a line end");
