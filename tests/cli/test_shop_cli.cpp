@@ -122,11 +122,13 @@ TEST(ShopCli, LaserDxfOwnLayerNamesAndColours) {
         EXPECT_EQ(colors[holes].toInt(), 140);
         EXPECT_EQ(colors["0"].toInt(), 7);
     }
-    // One layer: the outer name and colour are that layer's; the hole name is unused.
+    // One layer: the outer name and colour are that layer's; the hole name is
+    // unused. Arcs take the same layers.
     QTemporaryDir dir;
     const QString out = dir.filePath("s.dxf");
-    const auto r = run_cli({"trace", in, "-o", out, "--dxf-layers", "single", "--layer-outer",
-                            "Grawer", "--layer-outer-color", "2", "--layer-holes", "Otwory"});
+    const auto r =
+        run_cli({"trace", in, "-o", out, "--dxf-layers", "single", "--layer-outer", "Grawer",
+                 "--layer-outer-color", "2", "--layer-holes", "Otwory", "--curves", "arcs"});
     ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
     int code = -1;
     const QJsonObject o = oracle_json({"layers", out}, &code);
