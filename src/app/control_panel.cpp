@@ -74,15 +74,17 @@ const QString kLineEditStyle = QStringLiteral(
 const QString kLineEditRefusedStyle = QStringLiteral(
     "QLineEdit { background-color: #FDE2E2; color: #1A1814; border: 2px solid #C81E1E; "
     "border-radius: 4px; padding: 3px 5px; font-weight: bold; }");
-// The text a text row's box last took (its value), kept on the box.
+// The text a text row's box last took (its value), and its row's tooltip,
+// kept on the box.
 constexpr const char* kTakenText = "qv_taken_text";
+constexpr const char* kRowTooltip = "qv_row_tooltip";
 
 // Sets a text row's box and the value it holds from a text the row takes.
 void show_taken_text(QLineEdit* edit, const QString& text) {
     edit->setText(text);
     edit->setProperty(kTakenText, text.trimmed());
     edit->setStyleSheet(kLineEditStyle);
-    edit->setToolTip(edit->property("qv_tooltip").toString());
+    edit->setToolTip(edit->property(kRowTooltip).toString());
 }
 
 const QString kDimsStyle = QStringLiteral("font-size: 10px; color: #475569; padding: 3px 4px;");
@@ -391,7 +393,7 @@ void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
     target_->addWidget(label);
     auto* edit = new QLineEdit();
     edit->setPlaceholderText(row_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
-    edit->setProperty("qv_tooltip", *row.tooltip ? row_text(row.tooltip) : QString());
+    edit->setProperty(kRowTooltip, *row.tooltip ? row_text(row.tooltip) : QString());
     show_taken_text(edit, QString::fromStdString(param_text_value(VectorizeParams{}, row)));
     // Each change is checked as it is typed; a text the row takes is the new value.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &row](const QString& text) {
@@ -406,7 +408,7 @@ void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
         const QString before = edit->property(kTakenText).toString();
         edit->setProperty(kTakenText, text.trimmed());
         edit->setStyleSheet(kLineEditStyle);
-        edit->setToolTip(edit->property("qv_tooltip").toString());
+        edit->setToolTip(edit->property(kRowTooltip).toString());
         if (text.trimmed() != before) {
             if (row.section == ParamSection::Output)
                 emit output_edited();

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <array>
-#include <cstdint>
 #include <type_traits>
 #include <vector>
 
