@@ -118,6 +118,10 @@ std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style) {
     return dxf_layer_plan(style).layers;
 }
 
+std::string dxf_style_refusal(const DxfStyle& style) {
+    return style.r12 ? dxf::r12_codepage_refusal(dxf_layer_plan(style).layers) : std::string();
+}
+
 dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan) {
     dxf::Document doc = new_mm_drawing();
     // Names beyond the drawing's Windows 1252 take Windows 1250 (Central

@@ -58,6 +58,9 @@ void set_mm_extents(dxf::Document& doc, const MmContours& paths);
 DxfStyle dxf_style(const OutputSettings& s);
 // The layer table of an R12 drawing in the style: "0", then the role layers.
 std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style);
+// Why a drawing in the style cannot be written (an R12 drawing whose layer
+// names no code page it has holds); empty when it can.
+std::string dxf_style_refusal(const DxfStyle& style);
 // A new R2000 drawing in millimetres with the plan's layers and colours in its
 // LAYER table.
 dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan);

@@ -165,11 +165,29 @@ TEST(ShopCli, BadLayerNamesAreUsageErrors) {
                   .exit_code,
               0);
     const QString out = dir.filePath("b.dxf");
-    const auto r = run_cli({"trace", in, "-o", out, "--profile", "laser-dxf", "--layer-outer",
-                            QStringLiteral("Контур")});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(r.err.contains("use DXF R2000")) << r.err.toStdString();
+    // One input, and a batch: refused before tracing.
+    const QString in2 = qvtest::sample("bilevel_1bit.bmp");
+    for (const QStringList& files :
+         {QStringList{in, "-o", out}, QStringList{in, in2, "-o", dir.filePath("batch")}}) {
+        const auto r = run_cli(QStringList{"trace"} + files +
+                               QStringList{"--profile", "laser-dxf", "--layer-outer", "Контур"});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(
+            r.err.contains("Контур\" holds characters that neither Windows code page "
+                           "1252 nor 1250 has; use DXF R2000"))
+            << r.err.toStdString();
+    }
     EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(dir.filePath("batch")));
+    // R2000, and other formats, take it.
+    EXPECT_EQ(run_cli({"trace", in, "-o", out, "--profile", "laser-dxf", "--dxf-version", "r2000",
+                       "--layer-outer", "Контур"})
+                  .exit_code,
+              0);
+    EXPECT_EQ(run_cli({"trace", in, "-o", dir.filePath("b.svg"), "--profile", "laser-dxf",
+                       "--layer-outer", "Контур"})
+                  .exit_code,
+              0);
 }
 
 TEST(ShopCli, KerfAgainstShapelyBuffer) {

@@ -49,6 +49,24 @@ class R12Out {
 
 }  // namespace
 
+int r12_codepage(const std::vector<R12Layer>& layers) {
+    for (const int cp : {1252, 1250})
+        if (std::all_of(layers.begin(), layers.end(),
+                        [cp](const R12Layer& l) { return codepage_holds(l.name, cp); }))
+            return cp;
+    return 0;
+}
+
+std::string r12_codepage_refusal(const std::vector<R12Layer>& layers) {
+    if (r12_codepage(layers) != 0) return {};
+    for (const R12Layer& l : layers)
+        if (!codepage_holds(l.name, 1252) && !codepage_holds(l.name, 1250))
+            return "DXF R12: the layer name \"" + l.name +
+                   "\" holds characters that neither Windows code page 1252 nor 1250 has; use "
+                   "DXF R2000";
+    return "DXF R12: the layer names need more than one Windows code page; use DXF R2000";
+}
+
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines) {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -93,25 +111,8 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
         }
     }
     if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0.0;
-    // The names as the file holds them, in the first code page that holds
-    // them all: Windows 1252, which readers take without $DWGCODEPAGE, else
-    // Windows 1250 (Central European), named in the header.
-    int codepage = 0;
-    for (const int cp : {1252, 1250}) {
-        if (std::all_of(layers.begin(), layers.end(),
-                        [cp](const R12Layer& l) { return codepage_holds(l.name, cp); })) {
-            codepage = cp;
-            break;
-        }
-    }
-    if (codepage == 0) {
-        for (const R12Layer& l : layers)
-            if (!codepage_holds(l.name, 1252) && !codepage_holds(l.name, 1250))
-                throw Error("DXF R12: the layer name \"" + l.name +
-                            "\" holds characters that neither Windows code page 1252 nor 1250 "
-                            "has; use DXF R2000");
-        throw Error("DXF R12: the layer names need more than one Windows code page; use DXF R2000");
-    }
+    const int codepage = r12_codepage(layers);
+    if (codepage == 0) throw Error(r12_codepage_refusal(layers));
     std::vector<std::string> names;
     names.reserve(layers.size());
     for (const R12Layer& l : layers)
