@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -67,6 +68,25 @@ const QString kComboStyle = QStringLiteral(
     "QComboBox::drop-down { border: none; }"
     "QComboBox QAbstractItemView { background: #FFFFFF; color: #1A1814; "
     "selection-background-color: #C8410A; selection-color: #FFFFFF; }");
+const QString kLineEditStyle = QStringLiteral(
+    "QLineEdit { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
+    "border-radius: 4px; padding: 4px 6px; font-weight: bold; }");
+const QString kLineEditRefusedStyle = QStringLiteral(
+    "QLineEdit { background-color: #FDE2E2; color: #1A1814; border: 2px solid #C81E1E; "
+    "border-radius: 4px; padding: 3px 5px; font-weight: bold; }");
+// The text a text row's box last took (its value), and its row's tooltip,
+// kept on the box.
+constexpr const char* kTakenText = "qv_taken_text";
+constexpr const char* kRowTooltip = "qv_row_tooltip";
+
+// Sets a text row's box and the value it holds from a text the row takes.
+void show_taken_text(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setProperty(kTakenText, text.trimmed());
+    edit->setStyleSheet(kLineEditStyle);
+    edit->setToolTip(edit->property(kRowTooltip).toString());
+}
+
 const QString kDimsStyle = QStringLiteral("font-size: 10px; color: #475569; padding: 3px 4px;");
 
 const QString kLight = QStringLiteral("#FDEAE0");
@@ -238,8 +258,11 @@ void ControlPanel::save_output(QSettings& settings) const {
     const VectorizeParams p = params();
     for (const Row& r : rows_) {
         if (r.param->section != ParamSection::Output) continue;
-        settings.setValue(QStringLiteral("output/") + QLatin1String(r.param->name),
-                          param_value(p, *r.param));
+        const QString key = QStringLiteral("output/") + QLatin1String(r.param->name);
+        if (r.param->kind == ParamKind::Text)
+            settings.setValue(key, QString::fromStdString(param_text_value(p, *r.param)));
+        else
+            settings.setValue(key, param_value(p, *r.param));
     }
     settings.setValue(QStringLiteral("output/open"), btn_output_->isChecked());
     settings.setValue(QStringLiteral("output/show_cut_order"), chk_show_order_->isChecked());
@@ -251,6 +274,14 @@ void ControlPanel::restore_output(const QSettings& settings) {
         const ParamRow& row = *r.param;
         if (row.section != ParamSection::Output) continue;
         const QVariant stored = settings.value(QStringLiteral("output/") + QLatin1String(row.name));
+        if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
+            const std::string text = stored.toString().toStdString();
+            if (stored.isValid() && !check_param_text(row, text)) {
+                const QSignalBlocker block(e);
+                show_taken_text(e, QString::fromStdString(text).trimmed());
+            }
+            continue;
+        }
         bool ok = false;
         const double v = stored.toDouble(&ok);
         if (!stored.isValid() || !ok || v < row.min || v > row.max) continue;
@@ -350,7 +381,42 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             rows_.push_back({&row, combo, label});
             break;
         }
+        case ParamKind::Text:
+            add_line_edit(row, name);
+            break;
     }
+}
+
+void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
+    QLabel* label = side_label(name);
+    target_->addWidget(label);
+    auto* edit = new QLineEdit();
+    edit->setPlaceholderText(row_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
+    edit->setProperty(kRowTooltip, *row.tooltip ? row_text(row.tooltip) : QString());
+    show_taken_text(edit, QString::fromStdString(param_text_value(VectorizeParams{}, row)));
+    // Each change is checked as it is typed; a text the row takes is the new value.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, &row](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        const char* why = check_param_text(
+            row, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        if (why) {
+            edit->setStyleSheet(kLineEditRefusedStyle);
+            edit->setToolTip(QCoreApplication::translate("ParamTable", why));
+            return;
+        }
+        const QString before = edit->property(kTakenText).toString();
+        edit->setProperty(kTakenText, text.trimmed());
+        edit->setStyleSheet(kLineEditStyle);
+        edit->setToolTip(edit->property(kRowTooltip).toString());
+        if (text.trimmed() != before) {
+            if (row.section == ParamSection::Output)
+                emit output_edited();
+            else
+                emit edited(false);
+        }
+    });
+    target_->addWidget(edit);
+    rows_.push_back({&row, edit, label});
 }
 
 void ControlPanel::add_slider(const ParamRow& row, const QString& name) {
@@ -402,6 +468,10 @@ VectorizeParams ControlPanel::params() const {
         if (auto* b = qobject_cast<QCheckBox*>(r.control)) v = b->isChecked() ? 1.0 : 0.0;
         if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) v = d->value();
         if (auto* c = qobject_cast<QComboBox*>(r.control)) v = c->currentIndex();
+        if (qobject_cast<QLineEdit*>(r.control)) {
+            set_param_text(p, *r.param, r.control->property(kTakenText).toString().toStdString());
+            continue;
+        }
         set_param_value(p, *r.param, v);
     }
     return p;
@@ -419,6 +489,11 @@ void ControlPanel::set_params(const VectorizeParams& p) {
             if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
             if (auto* c = qobject_cast<QComboBox*>(r.control))
                 c->setCurrentIndex(static_cast<int>(v));
+            if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
+                const std::string text = param_text_value(p, *r.param);
+                if (!check_param_text(*r.param, text))
+                    show_taken_text(e, QString::fromStdString(text));
+            }
         }
     }
     emit edited(false);
@@ -479,6 +554,10 @@ QComboBox* ControlPanel::combo(const char* param) const {
 
 QDoubleSpinBox* ControlPanel::spin(const char* param) const {
     return control_as<QDoubleSpinBox>(find_row(param));
+}
+
+QLineEdit* ControlPanel::line_edit(const char* param) const {
+    return control_as<QLineEdit>(find_row(param));
 }
 
 QLabel* ControlPanel::label(const char* param) const {

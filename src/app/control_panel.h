@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSettings;
 class QSlider;
@@ -57,6 +58,9 @@ class ControlPanel : public QFrame {
     QCheckBox* check(const char* param) const;
     QComboBox* combo(const char* param) const;
     QDoubleSpinBox* spin(const char* param) const;
+    // A text row's box; a text the row refuses turns it red with the reason as
+    // its tooltip, and the row keeps the last text it took.
+    QLineEdit* line_edit(const char* param) const;
     QLabel* label(const char* param) const;  // the row's label
     QPushButton* button(Button which) const;
     QPushButton* export_button(ExportKind kind) const;
@@ -103,6 +107,7 @@ class ControlPanel : public QFrame {
     void add_output_section();
     void add_param_row(const ParamRow& row);
     void add_slider(const ParamRow& row, const QString& name);
+    void add_line_edit(const ParamRow& row, const QString& name);
     void on_toggled(const ParamRow& row, int value);
     const Row* find_row(const char* param) const;
 

@@ -160,6 +160,11 @@ void QuorvanePro::load_control_values() {
     for (const ParamRow& row : param_table()) {
         const QVariant stored = settings->value(QString::fromUtf8(row.name));
         if (!stored.isValid()) continue;
+        if (row.kind == ParamKind::Text) {
+            const std::string text = stored.toString().toStdString();
+            if (!check_param_text(row, text)) set_param_text(p, row, text);
+            continue;
+        }
         bool ok = false;
         const double v = stored.toDouble(&ok);
         if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
@@ -172,8 +177,13 @@ void QuorvanePro::load_control_values() {
 void QuorvanePro::save_control_values() {
     const VectorizeParams p = panel->params();
     settings->beginGroup(QStringLiteral("controls"));
-    for (const ParamRow& row : param_table())
-        settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
+    for (const ParamRow& row : param_table()) {
+        if (row.kind == ParamKind::Text)
+            settings->setValue(QString::fromUtf8(row.name),
+                               QString::fromStdString(param_text_value(p, row)));
+        else
+            settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
+    }
     settings->endGroup();
 }
 

@@ -151,6 +151,16 @@ void set_param(Options& o, const ParamRow& row, const QString& flag, const QStri
                 o.params, row,
                 parse_double(flag, value, row.min, row.max, row.decimals, is_length(row)));
             break;
+        case ParamKind::Text: {
+            const QByteArray text = value.toUtf8();
+            const std::string_view utf8(text.constData(), static_cast<std::size_t>(text.size()));
+            if (const char* why = check_param_text(row, utf8))
+                throw UsageError(QStringLiteral("%1: %2 (got \"%3\")")
+                                     .arg(flag, QString::fromUtf8(why), value)
+                                     .toStdString());
+            set_param_text(o.params, row, utf8);
+            break;
+        }
     }
 }
 
@@ -194,6 +204,8 @@ QString param_help(const ParamRow& row) {
                                help + QStringLiteral(": ") + items.join(QStringLiteral(", ")) +
                                    QStringLiteral(" (") + def + QLatin1Char(')'));
         }
+        case ParamKind::Text:
+            return option_line(QString::fromUtf8(row.flag) + QStringLiteral(" NAME"), help);
         case ParamKind::Int:
         case ParamKind::Double:
             break;

@@ -33,8 +33,10 @@
 #include "cli/wildcards.h"
 #include "engine/preprocess.h"
 #include "engine/vectorize.h"
+#include "export/dxf_writer.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
+#include "export/shop_output.h"
 #include "export/spline_convert.h"
 #include "export/text_file.h"
 #include "platform/error.h"
@@ -379,6 +381,13 @@ int write_reports(const Options& o, const std::vector<Job>& jobs,
     return 0;
 }
 
+// DXF layer names the chosen DXF version cannot hold are refused before any tracing.
+void refuse_unwritable_layers(const QString& format, const Options& o) {
+    if (format.compare(QLatin1String("dxf"), Qt::CaseInsensitive) != 0) return;
+    const std::string why = qv::dxf_style_refusal(qv::dxf_style(qv::output_settings(o.params)));
+    if (!why.empty()) throw qv::cli::UsageError(why);
+}
+
 int run_trace(const Options& o) {
     std::vector<Job> jobs;
     const bool batch =
@@ -389,11 +398,13 @@ int run_trace(const Options& o) {
             throw qv::cli::UsageError(QStringLiteral("the extension of OUT picks the format: %1")
                                           .arg(qv::export_format_names(QStringLiteral(".")))
                                           .toStdString());
+        refuse_unwritable_layers(fmt, o);
         if (o.output != qv::cli::kStdStream) refuse_overwrite(o.output, o.inputs);
         jobs.push_back({o.inputs[0], o.output, fmt, {}});
     } else {
         const QString fmt =
             o.format.isEmpty() ? QString::fromLatin1(qv::export_formats().front().key) : o.format;
+        refuse_unwritable_layers(fmt, o);
         if (!QDir().mkpath(o.output)) {
             print_err(file_line(o.output, tr("cannot create the directory")) + '\n');
             return 1;

@@ -102,6 +102,49 @@ ParamRow bool_row(const char* name, bool P::*field, const char* flag, const char
     return r;
 }
 
+// Spaces and line ends around a text.
+std::string_view trimmed(std::string_view t) {
+    constexpr std::string_view kSpace = " \t\r\n\f\v";
+    const auto first = t.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return t.substr(first, t.find_last_not_of(kSpace) - first + 1);
+}
+
+// The code points of UTF-8 text; false on a malformed sequence.
+bool utf8_code_points(std::string_view t, std::vector<char32_t>& out) {
+    for (std::size_t i = 0; i < t.size();) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        int n = 0;
+        char32_t c = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            n = 1;
+            c = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            n = 2;
+            c = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            n = 3;
+            c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(n) >= t.size()) return false;
+        for (int k = 1; k <= n; ++k) {
+            const auto cont = static_cast<unsigned char>(t[i + static_cast<std::size_t>(k)]);
+            if ((cont & 0xC0) != 0x80) return false;
+            c = (c << 6) | (cont & 0x3F);
+        }
+        // Overlong forms, surrogates and values past Unicode.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[n] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+        out.push_back(c);
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return true;
+}
+
 const std::vector<ParamRow>& rows() {
     static const std::vector<ParamRow> table = [] {
         std::vector<ParamRow> t;
@@ -342,6 +385,43 @@ const std::vector<ParamRow>& rows() {
                          QT_TRANSLATE_NOOP("ParamTable",
                                            "Writes arcs in PLT as AA; many plotters "
                                            "know only PU/PD.")));
+        // DXF layer names and colours over the profile's.
+        group = 7;
+        const auto layer_row = [](const char* name, std::string P::*field, const char* flag,
+                                  const char* help, const char* label, const char* tooltip) {
+            ParamRow r = base_row(name, ParamKind::Text, flag, help, nullptr, label);
+            r.field = field;
+            r.tooltip = tooltip;
+            r.check = check_layer_name;
+            return r;
+        };
+        const auto color_row = [](const char* name, int P::*field, const char* flag,
+                                  const char* help, const char* label) {
+            ParamRow r = int_row(name, field, 0, 255, flag, help, nullptr, label);
+            r.range_note = ", 0 = the profile's";
+            return r;
+        };
+        add_out(layer_row(
+            "layer_outer", &P::layer_outer, "--layer-outer",
+            "DXF layer of the outer outlines (empty: the profile's, CUT or \"0\"); with one "
+            "layer (--dxf-layers single) it names that layer",
+            QT_TRANSLATE_NOOP("ParamTable", "Outer layer"),
+            QT_TRANSLATE_NOOP("ParamTable",
+                              "DXF layer of the outer outlines; empty: the profile's.\n"
+                              "With one layer, the name of that layer.")));
+        add_out(color_row("layer_outer_color", &P::layer_outer_color, "--layer-outer-color",
+                          "AutoCAD colour number (ACI) of the outer outlines' layer",
+                          QT_TRANSLATE_NOOP("ParamTable", "Outer layer colour")));
+        add_out(layer_row("layer_holes", &P::layer_holes, "--layer-holes",
+                          "DXF layer of the holes (empty: the profile's, HOLES); unused with "
+                          "one layer",
+                          QT_TRANSLATE_NOOP("ParamTable", "Hole layer"),
+                          QT_TRANSLATE_NOOP("ParamTable",
+                                            "DXF layer of the holes; empty: the profile's.\n"
+                                            "Unused while all outlines are on one layer.")));
+        add_out(color_row("layer_holes_color", &P::layer_holes_color, "--layer-holes-color",
+                          "AutoCAD colour number (ACI) of the holes' layer",
+                          QT_TRANSLATE_NOOP("ParamTable", "Hole layer colour")));
         return t;
     }();
     return table;
@@ -371,6 +451,8 @@ double param_value(const VectorizeParams& p, const ParamRow& row) {
             using T = std::remove_cvref_t<decltype(p.*field)>;
             if constexpr (std::is_same_v<T, bool>)
                 return (p.*field) ? 1.0 : 0.0;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return 0.0;
             else
                 return static_cast<double>(p.*field);
         },
@@ -383,6 +465,8 @@ void set_param_value(VectorizeParams& p, const ParamRow& row, double value) {
             using T = std::remove_cvref_t<decltype(p.*field)>;
             if constexpr (std::is_same_v<T, bool>)
                 p.*field = value != 0.0;
+            else if constexpr (std::is_same_v<T, std::string>)
+                return;
             else if constexpr (std::is_same_v<T, double>)
                 p.*field = value;
             else
@@ -393,6 +477,43 @@ void set_param_value(VectorizeParams& p, const ParamRow& row, double value) {
 
 double param_default(const ParamRow& row) {
     return param_value(VectorizeParams{}, row);
+}
+
+std::string param_text_value(const VectorizeParams& p, const ParamRow& row) {
+    if (const auto* field = std::get_if<std::string P::*>(&row.field)) return p.*(*field);
+    return {};
+}
+
+const char* check_param_text(const ParamRow& row, std::string_view text) {
+    return row.check ? row.check(text) : nullptr;
+}
+
+void set_param_text(VectorizeParams& p, const ParamRow& row, std::string_view text) {
+    if (const auto* field = std::get_if<std::string P::*>(&row.field))
+        p.*(*field) = std::string(trimmed(text));
+}
+
+const char* check_layer_name(std::string_view text) {
+    if (text.empty()) return nullptr;
+    const std::string_view name = trimmed(text);
+    if (name.empty()) return QT_TRANSLATE_NOOP("ParamTable", "a layer name cannot be blank");
+    std::vector<char32_t> cps;
+    if (!utf8_code_points(name, cps))
+        return QT_TRANSLATE_NOOP("ParamTable", "a layer name must be valid UTF-8 text");
+    if (cps.size() > 255)
+        return QT_TRANSLATE_NOOP("ParamTable", "a layer name holds at most 255 characters");
+    constexpr std::u32string_view kForbidden = U"<>/\\\":;?*|=,`";
+    for (const char32_t c : cps) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            return QT_TRANSLATE_NOOP("ParamTable",
+                                     "a layer name cannot hold control characters (tabs, line "
+                                     "ends)");
+        if (kForbidden.find(c) != std::u32string_view::npos)
+            return QT_TRANSLATE_NOOP("ParamTable",
+                                     "a layer name cannot hold any of < > / \\ \" : ; ? * | = "
+                                     ", `");
+    }
+    return nullptr;
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // command-line parser and its --help are built from this table; defaults are
 // those of a default-constructed VectorizeParams.
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -17,6 +18,7 @@ enum class ParamKind {
     Double,  // a spin box / a decimal number
     Bool,    // a check box / a flag without value
     Choice,  // a combo box / the index of one of `choices`
+    Text,    // a line edit / a string (UTF-8); empty is the default
 };
 
 enum class ParamSection { Tracing, Output };
@@ -26,9 +28,14 @@ struct ParamChoice {
     const char* label;     // in the window: "Luminancja (naturalny)"
 };
 
-using ParamField = std::variant<int VectorizeParams::*, double VectorizeParams::*,
-                                bool VectorizeParams::*, BwMethod VectorizeParams::*,
-                                CurveMode VectorizeParams::*, TraceMode VectorizeParams::*>;
+using ParamField =
+    std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
+                 BwMethod VectorizeParams::*, CurveMode VectorizeParams::*,
+                 TraceMode VectorizeParams::*, std::string VectorizeParams::*>;
+
+// A text row's check of a value (UTF-8, as typed): nullptr when it is
+// acceptable, else why not, in English (a ParamTable text for the window).
+using ParamTextCheck = const char* (*)(std::string_view text);
 
 struct ParamRow {
     const char* name = "";  // the field's name
@@ -58,6 +65,8 @@ struct ParamRow {
     // window's "Output" section under the export buttons; a change there does
     // not trace again).
     ParamSection section = ParamSection::Tracing;
+    // Text: the check of a value; the stored value is the text trimmed.
+    ParamTextCheck check = nullptr;
 };
 
 // In the order of the control panel and of --help.
@@ -67,10 +76,24 @@ std::span<const ParamRow> param_table();
 const ParamRow* find_param(std::string_view name);
 const ParamRow* find_param_flag(std::string_view flag);
 
-// The field's value as a number (false/true as 0/1, a choice as its index).
+// The field's value as a number (false/true as 0/1, a choice as its index;
+// a text row's is 0).
 double param_value(const VectorizeParams& p, const ParamRow& row);
-// Sets the field from a number in the row's range (the caller checks it).
+// Sets the field from a number in the row's range (the caller checks it); a
+// text row is left as it is.
 void set_param_value(VectorizeParams& p, const ParamRow& row, double value);
+
+// A text row's value ("" for the other rows).
+std::string param_text_value(const VectorizeParams& p, const ParamRow& row);
+// Why `text` cannot be a text row's value, or nullptr when it can.
+const char* check_param_text(const ParamRow& row, std::string_view text);
+// Sets a text row's field to `text` trimmed (the caller checks it first).
+void set_param_text(VectorizeParams& p, const ParamRow& row, std::string_view text);
+
+// A DXF layer name: nullptr when the text (trimmed) may name a layer, empty
+// included (the default name), else why not. Names hold at most 255
+// characters, no control characters and none of < > / \ " : ; ? * | = , `.
+const char* check_layer_name(std::string_view text);
 // The value of a default-constructed VectorizeParams.
 double param_default(const ParamRow& row);
 

@@ -2,6 +2,7 @@
 // The parameter set of one vectorisation run, collected from the controls.
 // Defaults are those of the control panel; ranges, labels and help texts are
 // in the parameter table (engine/param_table.h).
+#include <string>
 
 namespace qv {
 
@@ -78,6 +79,14 @@ struct VectorizeParams {
     bool plt_arcs = false;  // HP-GL: arcs as AA instead of chords
     TraceMode mode = TraceMode::Outline;
     double max_stroke_mm = 1.0;  // 0.01..1000.0, the widest stroke of mode Auto
+
+    // DXF layers: names (UTF-8, trimmed; empty: the profile's) and AutoCAD
+    // colour numbers (0: the profile's) of the outer outlines' and the holes'
+    // layers. With one layer, the outer name and colour are that layer's.
+    std::string layer_outer;
+    std::string layer_holes;
+    int layer_outer_color = 0;  // 0..255
+    int layer_holes_color = 0;  // 0..255
 };
 
 }  // namespace qv

@@ -64,8 +64,20 @@ double checked_value(const ParamRow& row, const Json& v) {
             fail(tr("\"%1\" takes a number from %2 to %3 (got %4)")
                      .arg(key, qfixed(row.min, row.decimals), qfixed(row.max, row.decimals),
                           shown(v)));
+        case ParamKind::Text:
+            break;  // set_checked_text
     }
     return 0.0;
+}
+
+void set_checked_text(VectorizeParams& p, const ParamRow& row, const Json& v) {
+    const QString key = QString::fromUtf8(row.name);
+    if (!v.is_string()) fail(tr("\"%1\" takes a text (got %2)").arg(key, shown(v)));
+    const std::string text = v.get<std::string>();
+    if (const char* why = check_param_text(row, text))
+        fail(tr("\"%1\": %2 (got %3)")
+                 .arg(key, QCoreApplication::translate("ParamTable", why), shown(v)));
+    set_param_text(p, row, text);
 }
 
 }  // namespace
@@ -84,6 +96,9 @@ std::string preset_text(const VectorizeParams& p) {
                 break;
             case ParamKind::Double:
                 j[row.name] = v;
+                break;
+            case ParamKind::Text:
+                j[row.name] = param_text_value(p, row);
                 break;
         }
     }
@@ -107,7 +122,10 @@ void apply_preset_text(std::string_view text, VectorizeParams& p) {
     for (const auto& [key, value] : j.items()) {
         const ParamRow* row = find_param(key);
         if (!row) fail(tr("unknown setting \"%1\"").arg(QString::fromStdString(key)));
-        set_param_value(out, *row, checked_value(*row, value));
+        if (row->kind == ParamKind::Text)
+            set_checked_text(out, *row, value);
+        else
+            set_param_value(out, *row, checked_value(*row, value));
     }
     p = out;
 }

@@ -6,7 +6,7 @@
 //
 // A preset may name any subset of the rows; the others keep the values they
 // had. Booleans are true/false, choices their index (or their command-line
-// name, "luminance"), lengths millimetres.
+// name, "luminance"), lengths millimetres, texts strings.
 #include <QString>
 #include <string>
 #include <string_view>

@@ -528,35 +528,32 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
             bulges.push_back(s.kind == Kind::Arc ? s.bulge : 0.0);
         }
     };
+    const DxfLayerPlan plan = dxf_layer_plan(style);
     if (style.r12) {
-        const std::vector<dxf::R12Layer> layers = r12_layers(style);
         std::vector<dxf::R12Polyline> polys;
         polys.reserve(mm.size());
         for (std::size_t i = 0; i < mm.size(); ++i) {
             if (mm[i].size() < 2) continue;
             dxf::R12Polyline p;
             points_of(mm[i], p.pts, p.bulges);
-            p.layer = style.role_layers ? (is_hole(i) ? 2 : 1) : 0;
+            p.layer = is_hole(i) ? plan.hole : plan.outer;
             polys.push_back(std::move(p));
         }
-        write_file_atomic(path, dxf::r12_polyline_text(layers, polys));
+        write_file_atomic(path, dxf::r12_polyline_text(plan.layers, polys));
         return;
     }
-    if (!style.role_layers) {
+    if (!style.role_layers && style.layer_single == "0" && style.color_single == kDxfContourColor) {
         dxf_drawing_curves(mm).save(path);
         return;
     }
-    dxf::Document doc = dxf::Document::new_drawing_r2000();
-    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+    dxf::Document doc = dxf_styled_drawing(plan);
     std::vector<std::pair<double, double>> pts;
     std::vector<double> bulges;
     for (std::size_t i = 0; i < mm.size(); ++i) {
         if (mm[i].size() < 2) continue;
         points_of(mm[i], pts, bulges);
-        const bool hole = is_hole(i);
-        doc.add_lwpolyline(pts, bulges, /*closed=*/true,
-                           hole ? style.color_hole : style.color_outer,
-                           hole ? style.layer_hole : style.layer_outer);
+        const dxf::R12Layer& layer = plan.layers[is_hole(i) ? plan.hole : plan.outer];
+        doc.add_lwpolyline(pts, bulges, /*closed=*/true, layer.color, layer.name);
     }
     set_mm_extents(doc, extent_of(mm));
     doc.save(path);
@@ -577,7 +574,7 @@ const Curves& count_nodes(const ExportInput& in, const Curves& written) {
 }  // namespace
 
 bool write_dxf_curves(const ExportInput& in, const QString& path) {
-    if (!in.output.plain()) {
+    if (!in.output.plain() || !in.output.plain_layers()) {
         const ShopCurves d = shop_curves(in, false);
         write_dxf_curves_styled(count_nodes(in, d.paths), d.depth, dxf_style(in.output), path);
         return true;

@@ -73,23 +73,67 @@ void set_mm_extents(dxf::Document& doc, const MmContours& paths) {
 }
 
 DxfStyle dxf_style(const OutputSettings& s) {
+    const auto name = [](const std::string& own, const char* profile) {
+        return own.empty() ? std::string(profile) : own;
+    };
+    const auto color = [](int own, int profile) { return own > 0 ? own : profile; };
     DxfStyle style;
     style.r12 = s.dxf_version == DxfVersion::R12;
     style.role_layers = s.role_layers;
-    style.layer_outer = kCutLayer;
-    style.color_outer = kCutLayerColor;
-    style.layer_hole = kHoleLayer;
-    style.color_hole = kHoleLayerColor;
+    style.layer_outer = name(s.layer_outer, kCutLayer);
+    style.color_outer = color(s.layer_outer_color, kCutLayerColor);
+    style.layer_hole = name(s.layer_hole, kHoleLayer);
+    style.color_hole = color(s.layer_hole_color, kHoleLayerColor);
+    style.layer_single = name(s.layer_outer, "0");
+    style.color_single = color(s.layer_outer_color, kDxfContourColor);
     return style;
 }
 
-std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style) {
-    std::vector<dxf::R12Layer> layers{{"0", kDxfContourColor}};
+DxfLayerPlan dxf_layer_plan(const DxfStyle& style) {
+    DxfLayerPlan plan;
+    plan.layers.push_back({"0", kDxfContourColor});
+    bool zero_named = false;
+    const auto add = [&](const std::string& name, int color) {
+        const QString q = QString::fromStdString(name.empty() ? std::string("0") : name);
+        for (std::size_t k = 0; k < plan.layers.size(); ++k) {
+            if (q.compare(QString::fromStdString(plan.layers[k].name), Qt::CaseInsensitive) != 0)
+                continue;
+            if (k == 0 && !zero_named) plan.layers[0].color = color;
+            zero_named = zero_named || k == 0;
+            return k;
+        }
+        plan.layers.push_back({q.toStdString(), color});
+        return plan.layers.size() - 1;
+    };
     if (style.role_layers) {
-        layers.push_back({style.layer_outer, style.color_outer});
-        layers.push_back({style.layer_hole, style.color_hole});
+        plan.outer = add(style.layer_outer, style.color_outer);
+        plan.hole = add(style.layer_hole, style.color_hole);
+    } else {
+        plan.outer = plan.hole = add(style.layer_single, style.color_single);
     }
-    return layers;
+    return plan;
+}
+
+std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style) {
+    return dxf_layer_plan(style).layers;
+}
+
+std::string dxf_style_refusal(const DxfStyle& style) {
+    return style.r12 ? dxf::r12_codepage_refusal(dxf_layer_plan(style).layers) : std::string();
+}
+
+dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan) {
+    dxf::Document doc = new_mm_drawing();
+    // Names beyond the drawing's Windows 1252 take Windows 1250 (Central
+    // European) when it holds them all; others are written as \U+XXXX escapes.
+    const auto all_in = [&plan](int cp) {
+        return std::all_of(plan.layers.begin(), plan.layers.end(), [cp](const dxf::R12Layer& l) {
+            return dxf::codepage_holds(l.name, cp);
+        });
+    };
+    if (!all_in(1252) && all_in(1250)) doc.set_codepage(1250);
+    for (const dxf::R12Layer& l : plan.layers) doc.set_layer_color(l.name, l.color);
+    return doc;
 }
 
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
@@ -97,32 +141,30 @@ void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
     const auto is_hole = [&](std::size_t i) {
         return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
     };
+    const DxfLayerPlan plan = dxf_layer_plan(style);
     if (style.r12) {
-        const std::vector<dxf::R12Layer> layers = r12_layers(style);
         std::vector<dxf::R12Polyline> polys;
         polys.reserve(contours.size());
         for (std::size_t i = 0; i < contours.size(); ++i) {
             dxf::R12Polyline p;
             p.pts.reserve(contours[i].size());
             for (const MmPoint& q : contours[i]) p.pts.emplace_back(q.x, q.y);
-            p.layer = style.role_layers ? (is_hole(i) ? 2 : 1) : 0;
+            p.layer = is_hole(i) ? plan.hole : plan.outer;
             polys.push_back(std::move(p));
         }
-        write_file_atomic(path, dxf::r12_polyline_text(layers, polys));
+        write_file_atomic(path, dxf::r12_polyline_text(plan.layers, polys));
         return;
     }
-    if (!style.role_layers) {
+    if (!style.role_layers && style.layer_single == "0" && style.color_single == kDxfContourColor) {
         write_dxf_contours(contours, path);
         return;
     }
-    dxf::Document doc = new_mm_drawing();
+    dxf::Document doc = dxf_styled_drawing(plan);
     Extents box;
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (contours[i].size() < 2) continue;
-        const bool hole = is_hole(i);
-        doc.add_lwpolyline(box.take(contours[i]), /*closed=*/true,
-                           hole ? style.color_hole : style.color_outer,
-                           hole ? style.layer_hole : style.layer_outer);
+        const dxf::R12Layer& layer = plan.layers[is_hole(i) ? plan.hole : plan.outer];
+        doc.add_lwpolyline(box.take(contours[i]), /*closed=*/true, layer.color, layer.name);
     }
     box.apply(doc);
     doc.save(path);

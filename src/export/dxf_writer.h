@@ -28,8 +28,9 @@ void write_dxf_contours(const MmContours& contours, const QString& path);
 
 // The layers and version of a drawing for cutting software: with role_layers
 // outer outlines (even depth) go on layer_outer and holes (odd depth) on
-// layer_hole, each in its layer's colour; otherwise all on layer "0" in
-// colour 7. R12 writes closed POLYLINEs in a minimal R12 drawing.
+// layer_hole, each in its layer's colour; otherwise all on layer_single in
+// color_single. R12 writes closed POLYLINEs in a minimal R12 drawing. Layer
+// names are UTF-8; names that differ in case only are one layer.
 struct DxfStyle {
     bool r12 = false;
     bool role_layers = false;
@@ -37,7 +38,18 @@ struct DxfStyle {
     int color_outer = 1;
     std::string layer_hole = "HOLES";
     int color_hole = 5;
+    std::string layer_single = "0";
+    int color_single = kDxfContourColor;
 };
+
+// The layer table of a styled drawing and the entries the outlines go on:
+// layer "0" first, then the style's layers once each (a style layer named
+// "0" gives layer "0" its colour; of two of one name the first counts).
+struct DxfLayerPlan {
+    std::vector<dxf::R12Layer> layers;
+    std::size_t outer = 0, hole = 0;  // indices into layers
+};
+DxfLayerPlan dxf_layer_plan(const DxfStyle& style);
 // Sets $EXTMIN/$EXTMAX and $LIMMIN/$LIMMAX to the box of the paths' points;
 // without points the drawing keeps its own.
 void set_mm_extents(dxf::Document& doc, const MmContours& paths);
@@ -46,6 +58,12 @@ void set_mm_extents(dxf::Document& doc, const MmContours& paths);
 DxfStyle dxf_style(const OutputSettings& s);
 // The layer table of an R12 drawing in the style: "0", then the role layers.
 std::vector<dxf::R12Layer> r12_layers(const DxfStyle& style);
+// Why a drawing in the style cannot be written (an R12 drawing whose layer
+// names no code page it has holds); empty when it can.
+std::string dxf_style_refusal(const DxfStyle& style);
+// A new R2000 drawing in millimetres with the plan's layers and colours in its
+// LAYER table.
+dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan);
 // depth: one per contour (may be empty: all outer). Throws qv::Error.
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
                       const DxfStyle& style, const QString& path);

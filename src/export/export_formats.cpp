@@ -65,12 +65,13 @@ bool write_dxf(const ExportInput& in, const QString& path) {
         return true;
     }
     if (curves_apply(in)) return write_dxf_curves(in, path);
-    if (!shop(in)) {
+    const bool plain = in.output.plain() && in.output.plain_layers();
+    if (!shop(in) && plain) {
         write_dxf_contours(to_mm(in), path);
         return true;
     }
     const ShopDrawing d = shop_drawing_of(in);
-    if (in.output.plain()) {
+    if (plain) {
         write_dxf_contours(to_mm(in), path);
         return true;
     }

@@ -50,6 +50,10 @@ bool OutputSettings::plain() const {
            kerf_mm <= 0.0 && !json_roles;
 }
 
+bool OutputSettings::plain_layers() const {
+    return !role_layers && layer_outer.empty() && layer_outer_color == 0;
+}
+
 OutputSettings output_settings(const VectorizeParams& p) {
     OutputSettings s;
     switch (static_cast<OutputProfile>(p.out_profile)) {
@@ -86,6 +90,10 @@ OutputSettings output_settings(const VectorizeParams& p) {
     s.climb = p.climb;
     s.kerf_mm = p.kerf_mm;
     s.json_roles = p.json_roles;
+    s.layer_outer = p.layer_outer;
+    s.layer_hole = p.layer_holes;
+    s.layer_outer_color = p.layer_outer_color;
+    s.layer_hole_color = p.layer_holes_color;
     return s;
 }
 

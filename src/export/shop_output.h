@@ -39,9 +39,15 @@ struct OutputSettings {
     bool climb = false;
     double kerf_mm = 0.0;
     bool json_roles = false;
+    // DXF layers named and coloured by the user over the profile's (empty, 0:
+    // the profile's). Without role layers, the outer ones name the one layer.
+    std::string layer_outer, layer_hole;
+    int layer_outer_color = 0, layer_hole_color = 0;
 
     // Everything as the plain export writes it.
     bool plain() const;
+    // The DXF layers as the plain drawing has them: one, "0", in colour 7.
+    bool plain_layers() const;
 };
 
 // The profile's settings with the parameters' own values over them.

@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "app/control_panel.h"
+#include "engine/param_table.h"
 #include "engine/preset.h"
 #include "testutil.h"
 #include "window_test_util.h"
@@ -119,6 +120,50 @@ TEST(WindowPresets, ABadPresetNamesTheKeyAndChangesNothing) {
         EXPECT_TRUE(r.err.startsWith(("quorvane-cli: " + path + ": ").toUtf8()))
             << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.expect)) << r.err.toStdString();
+    }
+}
+
+// Text rows: the value is kept trimmed; a preset round-trips it, non-ASCII
+// included, and refuses a bad one naming the key.
+TEST(Presets, TextRowsRoundTrip) {
+    const qv::ParamRow* outer = qv::find_param("layer_outer");
+    const qv::ParamRow* holes = qv::find_param_flag("--layer-holes");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(holes, nullptr);
+    EXPECT_EQ(outer->kind, qv::ParamKind::Text);
+    qv::VectorizeParams p;
+    qv::set_param_text(p, *outer, "  Obrys zewnętrzny ");
+    qv::set_param_text(p, *holes, "Otwory");
+    EXPECT_EQ(p.layer_outer, "Obrys zewnętrzny");
+    p.layer_holes_color = 140;
+    const std::string text = qv::preset_text(p);
+    qv::VectorizeParams back;
+    qv::apply_preset_text(text, back);
+    EXPECT_EQ(qv::preset_text(back), text);
+    EXPECT_EQ(back.layer_outer, "Obrys zewnętrzny");
+    EXPECT_EQ(back.layer_holes, "Otwory");
+    EXPECT_EQ(back.layer_holes_color, 140);
+    // Empty: the default, the profile's name.
+    qv::apply_preset_text(R"({"layer_outer": ""})", back);
+    EXPECT_EQ(back.layer_outer, "");
+
+    const struct {
+        const char* json;
+        const char* expect;
+    } bad[] = {
+        {R"({"layer_holes": "a|b"})", "\"layer_holes\": a layer name cannot hold any of"},
+        {R"({"layer_holes": "a\u0007b"})", "control characters"},
+        {R"({"layer_holes": 3})", "\"layer_holes\" takes a text (got 3)"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.json);
+        try {
+            qv::apply_preset_text(c.json, back);
+            ADD_FAILURE() << "accepted";
+        } catch (const qv::PresetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(back.layer_holes, "Otwory");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -147,12 +148,20 @@ TEST(Window, ParameterRowsFollowTheTable) {
                 EXPECT_EQ(w.panel->combo(row.name)->count(), static_cast<int>(row.choices.size()));
                 EXPECT_EQ(w.panel->combo(row.name)->currentIndex(), def);
                 break;
+            case qv::ParamKind::Text:
+                ASSERT_NE(w.panel->line_edit(row.name), nullptr);
+                EXPECT_EQ(w.panel->line_edit(row.name)->text().toStdString(),
+                          qv::param_text_value(qv::VectorizeParams{}, row));
+                EXPECT_EQ(w.panel->label(row.name)->text(), name);
+                break;
         }
     }
     // The parameter set of untouched controls is the default one.
     const qv::VectorizeParams p = w._collect_params(), d;
     for (const qv::ParamRow& row : qv::param_table())
         EXPECT_EQ(qv::param_value(p, row), qv::param_value(d, row)) << row.name;
+    EXPECT_EQ(p.layer_outer, d.layer_outer);
+    EXPECT_EQ(p.layer_holes, d.layer_holes);
 }
 
 TEST(Window, HiddenRowsAndOriginSelector) {

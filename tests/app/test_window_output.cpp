@@ -8,9 +8,12 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/control_panel.h"
@@ -27,6 +30,7 @@ QWidget* control_of(const qv::ControlPanel& p, const qv::ParamRow& row) {
     if (QWidget* w = p.slider(row.name)) return w;
     if (QWidget* w = p.check(row.name)) return w;
     if (QWidget* w = p.combo(row.name)) return w;
+    if (QWidget* w = p.line_edit(row.name)) return w;
     return p.spin(row.name);
 }
 
@@ -228,6 +232,56 @@ TEST(WindowOutput, PanelsRestoreStoredValuesAndSkipBadOnes) {
     EXPECT_EQ(p.svg_color, 0);
     EXPECT_TRUE(b.output_toggle()->isChecked());
     EXPECT_TRUE(b.label("plt_pen")->text().endsWith(": 3"));
+}
+
+// A layer name box: a name it takes is the value at once; one it refuses
+// turns it red with the reason and leaves the value as it was; values are stored.
+TEST(WindowOutput, LayerNameBoxTakesGoodNamesRefusesBadOnesAndIsStored) {
+    QTemporaryDir dir;
+    QSettings s(dir.filePath("o.ini"), QSettings::IniFormat);
+    const qv::TextTable txt = qv::get_strings();
+    qv::ControlPanel a(txt);
+    QLineEdit* e = a.line_edit("layer_holes");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(a.output_section()->isAncestorOf(e));
+    QSignalSpy edited(&a, &qv::ControlPanel::output_edited);
+    QTest::keyClicks(e, QStringLiteral("Otwory"));
+    EXPECT_EQ(a.params().layer_holes, "Otwory");
+    EXPECT_EQ(edited.count(), 6);
+    const QString normal = e->styleSheet();
+    edited.clear();
+    QTest::keyClicks(e, QStringLiteral("/2"));
+    EXPECT_EQ(e->text(), QStringLiteral("Otwory/2"));
+    EXPECT_EQ(a.params().layer_holes, "Otwory");
+    EXPECT_NE(e->styleSheet(), normal);
+    EXPECT_TRUE(e->toolTip().contains(QStringLiteral("cannot hold"))) << e->toolTip().toStdString();
+    EXPECT_EQ(edited.count(), 0);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->styleSheet(), normal);
+    EXPECT_EQ(edited.count(), 0);  // the value is what it was
+    QTest::keyClick(e, Qt::Key_Space);
+    // A letter beyond ASCII, typed as text.
+    QTest::sendKeyEvent(QTest::Press, e, Qt::Key_unknown, QStringLiteral("ę"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, e, Qt::Key_unknown, QStringLiteral("ę"), Qt::NoModifier);
+    EXPECT_EQ(a.params().layer_holes, "Otwory ę");
+    EXPECT_EQ(edited.count(), 1);
+    a.slider("layer_holes_color")->setValue(30);
+    a.save_output(s);
+
+    s.setValue("output/layer_outer", "a|b");  // refused: left at its default
+    qv::ControlPanel b(txt);
+    b.restore_output(s);
+    EXPECT_EQ(b.params().layer_holes, "Otwory ę");
+    EXPECT_EQ(b.line_edit("layer_holes")->text(), QStringLiteral("Otwory ę"));
+    EXPECT_EQ(b.params().layer_holes_color, 30);
+    EXPECT_EQ(b.params().layer_outer, "");
+    // Values set as a whole (a preset) fill the boxes.
+    qv::VectorizeParams p = b.params();
+    p.layer_outer = "Obrys";
+    b.set_params(p);
+    EXPECT_EQ(b.line_edit("layer_outer")->text(), QStringLiteral("Obrys"));
+    EXPECT_EQ(b.params().layer_outer, "Obrys");
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(CliUsage, HelpDocumentsEveryOption) {
 
 TEST(CliUsage, EveryParameterFlagRefusesValuesBeyondItsRange) {
     for (const qv::ParamRow& row : qv::param_table()) {
-        if (row.kind == qv::ParamKind::Bool) continue;
+        // Text rows have no range: their refusals are the shop tests'.
+        if (row.kind == qv::ParamKind::Bool || row.kind == qv::ParamKind::Text) continue;
         const int dec = row.decimals;
         const QString flag = QString::fromUtf8(row.flag);
         const auto r = run_cli(

@@ -137,6 +137,106 @@ TEST(ShopCli, ReportCountsTheNodesWritten) {
         ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
         EXPECT_EQ(read_json(dir.filePath("r.json"))["nodes"].toInt(), o["vertices"].toInt());
     }
+// Own layer names (a Polish one beyond Windows 1252) and colours, read back by
+// ezdxf from R12 and R2000: the outlines on their layers in their colours.
+TEST(ShopCli, LaserDxfOwnLayerNamesAndColours) {
+    const QString in = qvtest::sample("alpha_tulips_partial_transparency.png");
+    const QString outer = QStringLiteral("Obrys zewnętrzny"), holes = QStringLiteral("Otwory");
+    const struct {
+        const char* version;
+        const char* acadver;
+    } cases[] = {{"r12", "AC1009"}, {"r2000", "AC1015"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("t.dxf"), report = dir.filePath("r.json");
+        const auto r =
+            run_cli({"trace", in, "-o", out, "--profile", "laser-dxf", "--dxf-version", c.version,
+                     "--layer-outer", outer, "--layer-holes", holes, "--layer-outer-color", "3",
+                     "--layer-holes-color", "140", "--report-json", report});
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        int code = -1;
+        const QJsonObject o = oracle_json({"layers", out}, &code);
+        ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+        EXPECT_EQ(o["acadver"].toString(), c.acadver);
+        EXPECT_EQ(o["codepage"].toString(), "ANSI_1250");  // "ę"
+        const QJsonObject rep = read_json(report);
+        const QJsonObject layers = o["layers"].toObject();
+        EXPECT_EQ(layers.size(), 2);
+        EXPECT_EQ(layers[outer].toInt(), rep["outer"].toInt());
+        EXPECT_EQ(layers[holes].toInt(), rep["holes"].toInt());
+        EXPECT_GT(rep["holes"].toInt(), 0);
+        const QJsonObject colors = o["layer_colors"].toObject();
+        EXPECT_EQ(colors[outer].toInt(), 3);
+        EXPECT_EQ(colors[holes].toInt(), 140);
+        EXPECT_EQ(colors["0"].toInt(), 7);
+    }
+    // One layer: the outer name and colour are that layer's; the hole name is
+    // unused. Arcs take the same layers.
+    QTemporaryDir dir;
+    const QString out = dir.filePath("s.dxf");
+    const auto r =
+        run_cli({"trace", in, "-o", out, "--dxf-layers", "single", "--layer-outer", "Grawer",
+                 "--layer-outer-color", "2", "--layer-holes", "Otwory", "--curves", "arcs"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    int code = -1;
+    const QJsonObject o = oracle_json({"layers", out}, &code);
+    ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+    EXPECT_EQ(o["layers"].toObject().keys(), QStringList{"Grawer"});
+    EXPECT_EQ(o["layer_colors"].toObject()["Grawer"].toInt(), 2);
+    EXPECT_FALSE(o["layer_colors"].toObject().contains("Otwory"));
+}
+
+TEST(ShopCli, BadLayerNamesAreUsageErrors) {
+    const struct {
+        QStringList args;
+        const char* expect;
+    } cases[] = {
+        {{"--layer-outer", "CUT/2"}, "--layer-outer: a layer name cannot hold any of"},
+        {{"--layer-holes", "a:b"}, "--layer-holes: a layer name cannot hold any of"},
+        {{"--layer-outer", "x=y"}, "cannot hold any of"},
+        {{"--layer-holes", "   "}, "--layer-holes: a layer name cannot be blank"},
+        {{"--layer-outer", "tab\there"}, "control characters"},
+        {{"--layer-outer", QString(256, QLatin1Char('L'))}, "at most 255 characters"},
+        {{"--layer-outer-color", "256"}, "--layer-outer-color takes a whole number from 0 to 255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        const auto r = run_cli(QStringList{"trace", "in.png", "-o", "out.dxf"} + c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.err.contains(c.expect)) << r.err.toStdString();
+    }
+    // 255 characters, and a name R12 cannot hold in one code page, as an export error.
+    QTemporaryDir dir;
+    const QString in = qvtest::sample("lineart_monogram_logo.png");
+    EXPECT_EQ(run_cli({"trace", in, "-o", dir.filePath("a.dxf"), "--layer-outer",
+                       QString(255, QLatin1Char('L'))})
+                  .exit_code,
+              0);
+    const QString out = dir.filePath("b.dxf");
+    // One input, and a batch: refused before tracing.
+    const QString in2 = qvtest::sample("bilevel_1bit.bmp");
+    for (const QStringList& files :
+         {QStringList{in, "-o", out}, QStringList{in, in2, "-o", dir.filePath("batch")}}) {
+        const auto r = run_cli(QStringList{"trace"} + files +
+                               QStringList{"--profile", "laser-dxf", "--layer-outer", "Контур"});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(
+            r.err.contains("Контур\" holds characters that neither Windows code page "
+                           "1252 nor 1250 has; use DXF R2000"))
+            << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(dir.filePath("batch")));
+    // R2000, and other formats, take it.
+    EXPECT_EQ(run_cli({"trace", in, "-o", out, "--profile", "laser-dxf", "--dxf-version", "r2000",
+                       "--layer-outer", "Контур"})
+                  .exit_code,
+              0);
+    EXPECT_EQ(run_cli({"trace", in, "-o", dir.filePath("b.svg"), "--profile", "laser-dxf",
+                       "--layer-outer", "Контур"})
+                  .exit_code,
+              0);
 }
 
 TEST(ShopCli, KerfAgainstShapelyBuffer) {

@@ -66,4 +66,31 @@ TEST(ParamTable, KnownRangesAndKinds) {
     EXPECT_EQ(p.bw_method, qv::BwMethod::Green);
 }
 
+TEST(ParamTable, LayerNames) {
+    const struct {
+        std::string name;
+        bool ok;
+    } cases[] = {
+        {"", true},
+        {"CUT", true},
+        {"Warstwa otworów 2", true},
+        {std::string(255, 'x'), true},
+        {std::string(254, 'x') + "ó", true},  // characters, not bytes
+        {std::string(256, 'x'), false},
+        {"   ", false},
+        {"a\tb", false},
+        {"a\x7f", false},
+        {"a\xc2\x85", false},  // U+0085, a C1 control
+        {"\xff\xfe", false},   // not UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qv::check_layer_name(c.name) == nullptr, c.ok);
+    }
+    for (const char bad : std::string_view("<>/\\\":;?*|=,`")) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(qv::check_layer_name(std::string("a") + bad), nullptr);
+    }
+}
+
 }  // namespace

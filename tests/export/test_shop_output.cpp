@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/cut_plan.h"
+#include "export/dxf_writer.h"
 #include "export/export_formats.h"
 #include "export/kerf.h"
 #include "export/plt_writer.h"
@@ -394,6 +395,47 @@ TEST(ShopWriters, ExplicitPlainValuesGivePlainBytes) {
         EXPECT_EQ(report.outer, 1);
         EXPECT_EQ(report.holes, 1);
     }
+}
+
+// Layers named by the user: each once (names differ in case only: one layer),
+// "0" first; a role layer named "0" gives layer "0" its colour.
+TEST(ShopWriters, LayerPlans) {
+    using L = std::vector<std::pair<std::string, int>>;
+    const auto style = [](bool roles, const char* outer, int outer_color, const char* hole) {
+        qv::OutputSettings s;
+        s.role_layers = roles;
+        s.layer_outer = outer;
+        s.layer_outer_color = outer_color;
+        s.layer_hole = hole;
+        return qv::dxf_style(s);
+    };
+    const struct {
+        qv::DxfStyle style;
+        L layers;
+        std::size_t outer, hole;
+    } cases[] = {
+        {style(false, "", 0, ""), {{"0", 7}}, 0, 0},
+        {style(true, "", 0, ""), {{"0", 7}, {"CUT", 1}, {"HOLES", 5}}, 1, 2},
+        {style(true, "Laser", 3, "laser"), {{"0", 7}, {"Laser", 3}}, 1, 1},
+        {style(true, "0", 2, ""), {{"0", 2}, {"HOLES", 5}}, 0, 1},
+        {style(false, "Grawer", 0, "Otwory"), {{"0", 7}, {"Grawer", 7}}, 1, 1},
+        {style(false, "", 4, ""), {{"0", 4}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const qv::DxfLayerPlan plan = qv::dxf_layer_plan(c.style);
+        L got;
+        for (const auto& l : plan.layers) got.emplace_back(l.name, l.color);
+        EXPECT_EQ(got, c.layers);
+        EXPECT_EQ(plan.outer, c.outer);
+        EXPECT_EQ(plan.hole, c.hole);
+    }
+    // Only the outer layer's name or colour leaves the plain drawing of one layer.
+    qv::OutputSettings s;
+    s.layer_hole = "Otwory";
+    s.layer_hole_color = 3;
+    EXPECT_TRUE(s.plain_layers());
+    s.layer_outer_color = 3;
+    EXPECT_FALSE(s.plain_layers());
 }
 
 TEST(ShopWriters, R12TextStructure) {

@@ -14,6 +14,10 @@ object; exit status 0 when the check holds, 1 when it does not, 2 on bad use.
                        within 0.01 mm.
   r12 FILE.dxf         ezdxf reads AC1009; every entity a closed POLYLINE; prints
                        the layers with their counts and the table's layers.
+  layers FILE.dxf      ezdxf reads the drawing (any version) and audits it; every
+                       entity a closed (LW)POLYLINE in its layer's colour; prints
+                       the version, $DWGCODEPAGE, the entities per layer and the
+                       LAYER table's colours, names with \\U+XXXX escapes decoded.
 """
 import json
 import sys
@@ -149,6 +153,27 @@ def check_r12(path):
     return 0 if doc.dxfversion == "AC1009" and not bad and not auditor.errors else 1
 
 
+def check_layers(path):
+    import ezdxf
+    from ezdxf.lldxf.encoding import decode_dxf_unicode
+    doc = ezdxf.readfile(path)
+    colors = {decode_dxf_unicode(l.dxf.name): l.dxf.color for l in doc.layers}
+    layers = {}
+    bad = []
+    for e in doc.modelspace():
+        name = decode_dxf_unicode(e.dxf.layer)
+        layers[name] = layers.get(name, 0) + 1
+        closed = e.dxftype() in ("POLYLINE", "LWPOLYLINE") and e.is_closed
+        if not closed or e.dxf.color != colors.get(name):
+            bad.append(e.dxftype())
+    auditor = doc.audit()
+    out = {"acadver": doc.dxfversion, "codepage": doc.header.get("$DWGCODEPAGE", ""),
+           "layers": layers, "layer_colors": colors, "bad_entities": len(bad),
+           "audit_errors": [str(err.message) for err in auditor.errors]}
+    print(json.dumps(out, ensure_ascii=False))
+    return 0 if not bad and not auditor.errors else 1
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -162,6 +187,8 @@ def main():
         return check_kerf(*args)
     if cmd == "r12":
         return check_r12(*args)
+    if cmd == "layers":
+        return check_layers(*args)
     print(__doc__, file=sys.stderr)
     return 2
 

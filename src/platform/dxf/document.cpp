@@ -539,6 +539,23 @@ void Document::set_header_int(std::string_view name, int code, int value) {
     d_->set_header(name, {{code, std::to_string(value)}});
 }
 
+void Document::set_codepage(int cp) {
+    if (!detail::codepage_table(cp)) throw Error("DXF: unknown code page " + std::to_string(cp));
+    d_->set_header("$DWGCODEPAGE", {{3, "ANSI_" + std::to_string(cp)}});
+    d_->refresh();
+}
+
+bool codepage_holds(std::string_view text, int cp) {
+    const char16_t* table = detail::codepage_table(cp);
+    if (!table) return false;
+    for (char32_t c : detail::utf8_to_u32(text)) {
+        if (c < 0x80) continue;
+        if (c > 0xFFFF || std::find(table, table + 128, static_cast<char16_t>(c)) == table + 128)
+            return false;
+    }
+    return true;
+}
+
 void Document::set_extents(const Vec3& min, const Vec3& max) {
     if (!min.is_finite() || !max.is_finite())
         throw Error("DXF: the drawing extents are not finite numbers");
@@ -691,6 +708,50 @@ EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>&
     }
     s.records.push_back({begin, static_cast<std::uint32_t>(s.tags.size()), false});
     return {static_cast<std::uint32_t>(es), static_cast<std::uint32_t>(s.records.size() - 1)};
+}
+
+void Document::set_layer_color(std::string_view name, int color) {
+    if (color < 1 || color > 255) throw Error("DXF: layer colour number out of range");
+    const std::string lay =
+        d_->encode(name.empty() ? std::string_view("0") : name, d_->utf8, d_->codepage);
+    for (char c : lay)
+        if (c == '\r' || c == '\n') throw Error("DXF: a layer name cannot hold a line end");
+    d_->ensure_layer(lay);
+    const int ts = d_->find_section("TABLES");
+    if (ts < 0) return;
+    Section& s = d_->sections[ts];
+    bool in = false;
+    for (const Record& rec : s.records) {
+        const auto type = trim(s.tags[rec.begin].value());
+        if (type == "TABLE") {
+            in = false;
+            for (std::uint32_t i = rec.begin; i < rec.end; ++i)
+                if (s.tags[i].code == 2) {
+                    in = trim(s.tags[i].value()) == "LAYER";
+                    break;
+                }
+            continue;
+        }
+        if (!in || type != "LAYER" || rec.deleted) continue;
+        std::uint32_t color_at = rec.end;
+        bool named = false;
+        for (std::uint32_t i = rec.begin; i < rec.end; ++i) {
+            if (s.tags[i].code == 2 && !named) {
+                if (!iequals(trim(s.tags[i].value()), lay)) break;
+                named = true;
+            }
+            if (s.tags[i].code == 62) color_at = i;
+        }
+        if (!named) continue;
+        // A negative number marks a layer switched off; it stays off.
+        int sign = 1;
+        if (color_at < rec.end) {
+            const auto old = detail::parse_int(s.tags[color_at].value());
+            if (old && *old < 0) sign = -1;
+            s.tags[color_at] = d_->make_tag(62, std::to_string(sign * color));
+        }
+        return;
+    }
 }
 
 void Document::remove(EntityRef e) {

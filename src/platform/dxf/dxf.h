@@ -221,10 +221,15 @@ struct VirtualEntity {
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
+// Whether Windows code page `cp` (874, 1250..1258) holds every character of
+// the UTF-8 text, so that a drawing in that code page needs no \\U+XXXX escape.
+bool codepage_holds(std::string_view text, int cp);
+
 // A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
 // header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
-// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer and
-// polyline names are ASCII.
+// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer
+// names are UTF-8, written in the drawing's code page, Windows 1252, with
+// \\U+XXXX escapes for characters beyond it.
 struct R12Layer {
     std::string name;
     int color = 7;
@@ -237,9 +242,16 @@ struct R12Polyline {
     // (as in LWPOLYLINE), written as group 42 of the VERTEX where not 0.
     std::vector<double> bulges;
 };
+// The code page an R12 drawing of the layers is written in: Windows 1252,
+// which readers take without $DWGCODEPAGE, else Windows 1250 (Central
+// European, named in the header) when it holds every name; 0 when neither does.
+int r12_codepage(const std::vector<R12Layer>& layers);
+// Why an R12 drawing cannot name the layers (empty when it can).
+std::string r12_codepage_refusal(const std::vector<R12Layer>& layers);
 // The file text. Polylines of fewer than 2 points are left out. Throws
 // qv::Error for a non-finite coordinate or bulge, a bulge count other than
-// the points', or a layer index out of range.
+// the points', a layer index out of range, a layer name with a line end or
+// layer names that no code page of r12_codepage holds.
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines);
 
@@ -263,6 +275,10 @@ class Document {
     // The values of a header variable as (group code, text) pairs; empty when absent.
     std::vector<std::pair<int, std::string>> header_var(std::string_view name) const;
     void set_header_int(std::string_view name, int code, int value);
+    // Sets $DWGCODEPAGE to Windows code page `cp` (874, 1250..1258), the
+    // encoding of the texts written from here on in drawings before R2007.
+    // Throws for another code page.
+    void set_codepage(int cp);
     // $EXTMIN / $EXTMAX: the corners of the box holding the drawing's geometry (a new
     // drawing starts with both at the origin). Throws qv::Error for a non-finite value.
     void set_extents(const Vec3& min, const Vec3& max);
@@ -344,6 +360,10 @@ class Document {
     EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
                              const std::vector<double>& bulges, bool closed,
                              std::optional<int> color = std::nullopt, std::string_view layer = "0");
+    // Gives the layer `name` (UTF-8) the colour number `color` (1..255) in the
+    // LAYER table, adding the layer when the drawing has none of that name.
+    // Throws for a colour out of range or a name with a line end.
+    void set_layer_color(std::string_view name, int color);
     // Removes an entity (with its vertices or attributes).
     void remove(EntityRef e);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "platform/dxf/doc_impl.h"
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
 
@@ -47,6 +48,24 @@ class R12Out {
 };
 
 }  // namespace
+
+int r12_codepage(const std::vector<R12Layer>& layers) {
+    for (const int cp : {1252, 1250})
+        if (std::all_of(layers.begin(), layers.end(),
+                        [cp](const R12Layer& l) { return codepage_holds(l.name, cp); }))
+            return cp;
+    return 0;
+}
+
+std::string r12_codepage_refusal(const std::vector<R12Layer>& layers) {
+    if (r12_codepage(layers) != 0) return {};
+    for (const R12Layer& l : layers)
+        if (!codepage_holds(l.name, 1252) && !codepage_holds(l.name, 1250))
+            return "DXF R12: the layer name \"" + l.name +
+                   "\" holds characters that neither Windows code page 1252 nor 1250 has; use "
+                   "DXF R2000";
+    return "DXF R12: the layer names need more than one Windows code page; use DXF R2000";
+}
 
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines) {
@@ -92,12 +111,25 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
         }
     }
     if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0.0;
+    const int codepage = r12_codepage(layers);
+    if (codepage == 0) throw Error(r12_codepage_refusal(layers));
+    std::vector<std::string> names;
+    names.reserve(layers.size());
+    for (const R12Layer& l : layers)
+        names.push_back(detail::DocImpl::encode(l.name, /*to_utf8=*/false, codepage));
+    for (const std::string& name : names)
+        if (name.find_first_of("\r\n") != std::string::npos)
+            throw Error("DXF: a layer name cannot hold a line end");
 
     R12Out o;
     o.pair(0, "SECTION");
     o.pair(2, "HEADER");
     o.pair(9, "$ACADVER");
     o.pair(1, "AC1009");
+    if (codepage != 1252) {
+        o.pair(9, "$DWGCODEPAGE");
+        o.pair(3, "ANSI_" + std::to_string(codepage));
+    }
     o.pair(9, "$INSBASE");
     o.point(0.0, 0.0);
     o.pair(9, "$EXTMIN");
@@ -128,9 +160,10 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
     o.pair(0, "TABLE");
     o.pair(2, "LAYER");
     o.integer(70, static_cast<int>(layers.size()));
-    for (const R12Layer& l : layers) {
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const R12Layer& l = layers[k];
         o.pair(0, "LAYER");
-        o.pair(2, l.name);
+        o.pair(2, names[k]);
         o.integer(70, 0);
         o.integer(62, l.color);
         o.pair(6, "CONTINUOUS");
@@ -147,20 +180,21 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
     for (const R12Polyline& p : polylines) {
         if (p.pts.size() < 2) continue;
         const R12Layer& layer = layers[p.layer];
+        const std::string& name = names[p.layer];
         o.pair(0, "POLYLINE");
-        o.pair(8, layer.name);
+        o.pair(8, name);
         o.integer(62, layer.color);
         o.integer(66, 1);
         o.point(0.0, 0.0);
         o.integer(70, p.closed ? 1 : 0);
         for (std::size_t i = 0; i < p.pts.size(); ++i) {
             o.pair(0, "VERTEX");
-            o.pair(8, layer.name);
+            o.pair(8, name);
             o.point(p.pts[i].first, p.pts[i].second);
             if (i < p.bulges.size() && p.bulges[i] != 0.0) o.num(42, p.bulges[i]);
         }
         o.pair(0, "SEQEND");
-        o.pair(8, layer.name);
+        o.pair(8, name);
     }
     o.pair(0, "ENDSEC");
     o.pair(0, "EOF");
