@@ -137,6 +137,8 @@ TEST(ShopCli, ReportCountsTheNodesWritten) {
         ASSERT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
         EXPECT_EQ(read_json(dir.filePath("r.json"))["nodes"].toInt(), o["vertices"].toInt());
     }
+}
+
 // Own layer names (a Polish one beyond Windows 1252) and colours, read back by
 // ezdxf from R12 and R2000: the outlines on their layers in their colours.
 TEST(ShopCli, LaserDxfOwnLayerNamesAndColours) {
