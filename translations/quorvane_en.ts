@@ -213,6 +213,54 @@ Béziers: the tracer&apos;s own cubic Béziers (SVG).</translation>
         <source>Writes arcs in PLT as AA; many plotters know only PU/PD.</source>
         <translation>Writes arcs in PLT as AA; many plotters know only PU/PD.</translation>
     </message>
+    <message>
+        <source>Outer layer</source>
+        <translation>Outer layer</translation>
+    </message>
+    <message>
+        <source>DXF layer of the outer outlines; empty: the profile&apos;s.
+With one layer, the name of that layer.</source>
+        <translation>DXF layer of the outer outlines; empty: the profile&apos;s.
+With one layer, the name of that layer.</translation>
+    </message>
+    <message>
+        <source>Outer layer colour</source>
+        <translation>Outer layer colour</translation>
+    </message>
+    <message>
+        <source>Hole layer</source>
+        <translation>Hole layer</translation>
+    </message>
+    <message>
+        <source>DXF layer of the holes; empty: the profile&apos;s.
+Unused while all outlines are on one layer.</source>
+        <translation>DXF layer of the holes; empty: the profile&apos;s.
+Unused while all outlines are on one layer.</translation>
+    </message>
+    <message>
+        <source>Hole layer colour</source>
+        <translation>Hole layer colour</translation>
+    </message>
+    <message>
+        <source>a layer name cannot be blank</source>
+        <translation>a layer name cannot be blank</translation>
+    </message>
+    <message>
+        <source>a layer name must be valid UTF-8 text</source>
+        <translation>a layer name must be valid UTF-8 text</translation>
+    </message>
+    <message>
+        <source>a layer name holds at most 255 characters</source>
+        <translation>a layer name holds at most 255 characters</translation>
+    </message>
+    <message>
+        <source>a layer name cannot hold control characters (tabs, line ends)</source>
+        <translation>a layer name cannot hold control characters (tabs, line ends)</translation>
+    </message>
+    <message>
+        <source>a layer name cannot hold any of &lt; &gt; / \ &quot; : ; ? * | = , `</source>
+        <translation>a layer name cannot hold any of &lt; &gt; / \ &quot; : ; ? * | = , `</translation>
+    </message>
 </context>
 <context>
     <name>cv</name>
@@ -323,6 +371,14 @@ Options also take --option=VALUE; millimetre values also take a unit:
     <message>
         <source>cannot read it: %1</source>
         <translation>cannot read it: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a text (got %2)</source>
+        <translation>&quot;%1&quot; takes a text (got %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2 (got %3)</source>
+        <translation>&quot;%1&quot;: %2 (got %3)</translation>
     </message>
 </context>
 <context>

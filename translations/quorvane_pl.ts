@@ -213,6 +213,54 @@ Béziera — krzywe Béziera programu potrace (SVG).</translation>
         <source>Writes arcs in PLT as AA; many plotters know only PU/PD.</source>
         <translation>Zapisuje łuki w PLT rozkazem AA; wiele ploterów zna tylko PU/PD.</translation>
     </message>
+    <message>
+        <source>Outer layer</source>
+        <translation>Warstwa obrysów</translation>
+    </message>
+    <message>
+        <source>DXF layer of the outer outlines; empty: the profile&apos;s.
+With one layer, the name of that layer.</source>
+        <translation>Warstwa DXF obrysów zewnętrznych; puste: z profilu.
+Przy jednej warstwie — nazwa tej warstwy.</translation>
+    </message>
+    <message>
+        <source>Outer layer colour</source>
+        <translation>Kolor warstwy obrysów</translation>
+    </message>
+    <message>
+        <source>Hole layer</source>
+        <translation>Warstwa otworów</translation>
+    </message>
+    <message>
+        <source>DXF layer of the holes; empty: the profile&apos;s.
+Unused while all outlines are on one layer.</source>
+        <translation>Warstwa DXF otworów; puste: z profilu.
+Nieużywana, gdy wszystkie obrysy są na jednej warstwie.</translation>
+    </message>
+    <message>
+        <source>Hole layer colour</source>
+        <translation>Kolor warstwy otworów</translation>
+    </message>
+    <message>
+        <source>a layer name cannot be blank</source>
+        <translation>nazwa warstwy nie może być pusta</translation>
+    </message>
+    <message>
+        <source>a layer name must be valid UTF-8 text</source>
+        <translation>nazwa warstwy musi być poprawnym tekstem UTF-8</translation>
+    </message>
+    <message>
+        <source>a layer name holds at most 255 characters</source>
+        <translation>nazwa warstwy może mieć najwyżej 255 znaków</translation>
+    </message>
+    <message>
+        <source>a layer name cannot hold control characters (tabs, line ends)</source>
+        <translation>nazwa warstwy nie może zawierać znaków sterujących (tabulatorów, końców wierszy)</translation>
+    </message>
+    <message>
+        <source>a layer name cannot hold any of &lt; &gt; / \ &quot; : ; ? * | = , `</source>
+        <translation>nazwa warstwy nie może zawierać żadnego ze znaków &lt; &gt; / \ &quot; : ; ? * | = , `</translation>
+    </message>
 </context>
 <context>
     <name>cv</name>
@@ -323,6 +371,14 @@ Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmu
     <message>
         <source>cannot read it: %1</source>
         <translation>nie można go odczytać: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; takes a text (got %2)</source>
+        <translation>&quot;%1&quot; przyjmuje tekst (podano %2)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2 (got %3)</source>
+        <translation>&quot;%1&quot;: %2 (podano %3)</translation>
     </message>
 </context>
 <context>

@@ -102,9 +102,8 @@ TEST(ShopCli, LaserDxfLandsOnThePageAtItsSize) {
     EXPECT_NEAR(w, 120.0, 1e-9);
     for (const char* oracle : {"librecad_dxf2pdf.py", "inkscape_dxf_input.py"}) {
         SCOPED_TRACE(oracle);
-        const QStringList args = QString::fromLatin1(oracle).startsWith("inkscape")
-                                     ? QStringList{out, "manual"}
-                                     : QStringList{out};
+        QStringList args{out};
+        if (QString::fromLatin1(oracle).startsWith(QLatin1String("inkscape"))) args << "manual";
         const auto o = qvtest::python_oracle(oracle, args, 600000);
         ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
         const QJsonObject page = QJsonDocument::fromJson(o.out).object();
