@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSlider>
@@ -147,12 +148,17 @@ TEST(Presets, TextRowsRoundTrip) {
     qv::apply_preset_text(R"({"layer_outer": ""})", back);
     EXPECT_EQ(back.layer_outer, "");
 
+    // A bad name gives the name check's reason, in the interface's language.
+    const auto reason = [](const char* name) {
+        return "\"layer_holes\": " +
+               QCoreApplication::translate("ParamTable", qv::check_layer_name(name)).toStdString();
+    };
     const struct {
         const char* json;
-        const char* expect;
+        std::string expect;
     } bad[] = {
-        {R"({"layer_holes": "a|b"})", "\"layer_holes\": a layer name cannot hold any of"},
-        {R"({"layer_holes": "a\u0007b"})", "control characters"},
+        {R"({"layer_holes": "a|b"})", reason("a|b")},
+        {R"({"layer_holes": "a\u0007b"})", reason("a\ab")},
         {R"({"layer_holes": 3})", "\"layer_holes\" takes a text (got 3)"},
     };
     for (const auto& c : bad) {

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
+#include "engine/param_table.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
 #include "window_test_util.h"
@@ -254,7 +255,9 @@ TEST(WindowOutput, LayerNameBoxTakesGoodNamesRefusesBadOnesAndIsStored) {
     EXPECT_EQ(e->text(), QStringLiteral("Otwory/2"));
     EXPECT_EQ(a.params().layer_holes, "Otwory");
     EXPECT_NE(e->styleSheet(), normal);
-    EXPECT_TRUE(e->toolTip().contains(QStringLiteral("cannot hold"))) << e->toolTip().toStdString();
+    EXPECT_TRUE(e->toolTip().contains(
+        QCoreApplication::translate("ParamTable", qv::check_layer_name("Otwory/2"))))
+        << e->toolTip().toStdString();
     EXPECT_EQ(edited.count(), 0);
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClick(e, Qt::Key_Backspace);
