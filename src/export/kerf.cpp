@@ -47,6 +47,260 @@ void collect(const ClipperLib::PolyNode& node, int parent, int depth, KerfResult
     }
 }
 
+// The direct offset: each outline's edges moved out and each hole's moved in,
+// with arcs where the edges part and their intersection where they meet. It
+// holds when the moved rings cross nothing (themselves, each other, the
+// contours) and each lies next to its own contour with no other ring between;
+// otherwise the part goes to the clipping library, which also closes up holes
+// and merges outlines.
+
+struct Ring {
+    std::vector<MmPoint> p;  // closed, first point not repeated
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+void bound(Ring& r) {
+    r.x0 = r.x1 = r.p[0].x;
+    r.y0 = r.y1 = r.p[0].y;
+    for (const MmPoint& q : r.p) {
+        r.x0 = std::min(r.x0, q.x);
+        r.x1 = std::max(r.x1, q.x);
+        r.y0 = std::min(r.y0, q.y);
+        r.y1 = std::max(r.y1, q.y);
+    }
+}
+
+double twice_area(const std::vector<MmPoint>& p) {
+    double a = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        a += (p[j].x - p[i].x) * (p[j].y + p[i].y);
+    return a;
+}
+
+// The contour's points without repeats, turned so that the material lies on
+// its left (outlines counter-clockwise, holes clockwise). False when fewer than
+// 3 points remain or it encloses nothing.
+bool prepare_ring(const MmContour& c, bool hole, Ring& r) {
+    constexpr double kSame = 1e-7;  // mm: points closer than this are one
+    r.p.clear();
+    r.p.reserve(c.size());
+    for (const MmPoint& q : c)
+        if (r.p.empty() || std::abs(q.x - r.p.back().x) > kSame ||
+            std::abs(q.y - r.p.back().y) > kSame)
+            r.p.push_back(q);
+    while (r.p.size() > 1 && std::abs(r.p.front().x - r.p.back().x) <= kSame &&
+           std::abs(r.p.front().y - r.p.back().y) <= kSame)
+        r.p.pop_back();
+    if (r.p.size() < 3) return false;
+    const double a = twice_area(r.p);
+    if (a == 0.0) return false;
+    if ((a > 0.0) == hole) std::reverse(r.p.begin(), r.p.end());
+    bound(r);
+    return true;
+}
+
+struct Step {
+    double d;         // how far the outlines move, mm
+    double max_turn;  // the largest turn an arc step may take, rad
+    double cos_max;   // its cosine
+};
+
+Step step_for(double d) {
+    // As the clipping library reads its arc tolerance: at most a quarter of d.
+    const double tol = std::min(kKerfArcTolerance, d * 0.25);
+    const double turn = 2.0 * std::acos(1.0 - tol / d);
+    return {d, turn, std::cos(turn)};
+}
+
+// The ring's edges moved by d to their right (away from the material): arcs
+// where it turns left, the moved edges' intersection where it turns right.
+// False when the corners use up an edge.
+bool offset_ring(const Ring& r, const Step& s, Ring& out) {
+    const std::size_t n = r.p.size();
+    const double d = s.d;
+    out.p.clear();
+    out.p.reserve(n * 2);
+    // Unit directions of the edges (edge k runs from point k to k + 1).
+    thread_local std::vector<MmPoint> dir;
+    thread_local std::vector<double> len, used;
+    dir.resize(n);
+    len.resize(n);
+    used.assign(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        const MmPoint& a = r.p[k];
+        const MmPoint& b = r.p[k + 1 == n ? 0 : k + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double l = std::hypot(dx, dy);
+        dir[k] = {dx / l, dy / l};
+        len[k] = l;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const MmPoint& p = r.p[k];
+        const MmPoint t1 = dir[k == 0 ? n - 1 : k - 1];
+        const MmPoint t2 = dir[k];
+        const MmPoint n1{t1.y, -t1.x}, n2{t2.y, -t2.x};
+        const double cross = t1.x * t2.y - t1.y * t2.x;
+        const double dot = t1.x * t2.x + t1.y * t2.y;
+        if (std::abs(cross) * d < 1e-7 && dot > 0) {
+            out.p.push_back({p.x + n1.x * d, p.y + n1.y * d});
+        } else if (cross < 0) {
+            // Turning towards the moved side: the moved edges meet.
+            if (1.0 + dot < 1e-9) return false;
+            const double f = d / (1.0 + dot);
+            out.p.push_back({p.x + (n1.x + n2.x) * f, p.y + (n1.y + n2.y) * f});
+            const double cut = -cross * f;
+            used[k == 0 ? n - 1 : k - 1] += cut;
+            used[k] += cut;
+        } else {
+            out.p.push_back({p.x + n1.x * d, p.y + n1.y * d});
+            if (dot < s.cos_max) {
+                const double turn = std::atan2(std::max(cross, 0.0), dot);
+                const int steps = std::max(1, static_cast<int>(std::ceil(turn / s.max_turn)));
+                const double a = turn / steps, c = std::cos(a), sn = std::sin(a);
+                MmPoint v = n1;
+                for (int i = 1; i < steps; ++i) {
+                    v = {v.x * c - v.y * sn, v.x * sn + v.y * c};
+                    out.p.push_back({p.x + v.x * d, p.y + v.y * d});
+                }
+            }
+            out.p.push_back({p.x + n2.x * d, p.y + n2.y * d});
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (!(used[k] < len[k] - 1e-9)) return false;
+    bound(out);
+    return true;
+}
+
+// Even-odd point in ring.
+bool inside(const MmPoint& q, const Ring& r) {
+    if (q.x < r.x0 || q.x > r.x1 || q.y < r.y0 || q.y > r.y1) return false;
+    bool in = false;
+    for (std::size_t i = 0, j = r.p.size() - 1; i < r.p.size(); j = i++) {
+        const MmPoint& a = r.p[i];
+        const MmPoint& b = r.p[j];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            in = !in;
+    }
+    return in;
+}
+
+struct Segment {
+    double x0, x1, y0, y1;
+    MmPoint a, b;
+    int ring;  // index into the rings checked together
+    int k;     // edge index within it
+};
+
+double orient(const MmPoint& a, const MmPoint& b, const MmPoint& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Whether two segments come within a hair of each other (touching counts).
+bool meet(const Segment& s, const Segment& t) {
+    constexpr double kHair = 1e-12;
+    const double o1 = orient(s.a, s.b, t.a), o2 = orient(s.a, s.b, t.b);
+    if ((o1 > kHair && o2 > kHair) || (o1 < -kHair && o2 < -kHair)) return false;
+    const double o3 = orient(t.a, t.b, s.a), o4 = orient(t.a, t.b, s.b);
+    if ((o3 > kHair && o4 > kHair) || (o3 < -kHair && o4 < -kHair)) return false;
+    return true;
+}
+
+// Whether no two of the rings' edges meet, but for the neighbours in a ring.
+bool none_cross(const std::vector<Ring>& rings) {
+    thread_local std::vector<Segment> segs;
+    segs.clear();
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const std::vector<MmPoint>& p = rings[r].p;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const MmPoint& a = p[k];
+            const MmPoint& b = p[k + 1 == p.size() ? 0 : k + 1];
+            segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                            std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
+        }
+    }
+    std::sort(segs.begin(), segs.end(),
+              [](const Segment& s, const Segment& t) { return s.x0 < t.x0; });
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        const Segment& s = segs[i];
+        for (std::size_t j = i + 1; j < segs.size() && segs[j].x0 <= s.x1; ++j) {
+            const Segment& t = segs[j];
+            if (t.y0 > s.y1 || s.y0 > t.y1) continue;
+            if (s.ring == t.ring) {
+                const int n = static_cast<int>(rings[static_cast<std::size_t>(s.ring)].p.size());
+                const int gap = std::abs(s.k - t.k);
+                if (gap == 1 || gap == n - 1) continue;
+            }
+            if (meet(s, t)) return false;
+        }
+    }
+    return true;
+}
+
+// The kerf of a part by moving its contours' edges, when that gives the
+// clipping library's result; false otherwise.
+bool offset_direct(const MmContours& contours, const Hierarchy& h, const std::vector<int>& members,
+                   const Step& s, KerfResult& out) {
+    const std::size_t m = members.size();
+    // rings[2 j] is contour members[j], rings[2 j + 1] its moved ring.
+    thread_local std::vector<Ring> rings;
+    rings.resize(2 * m);
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        const bool hole = h.depth[i] % 2 == 1;
+        Ring& c = rings[2 * j];
+        Ring& moved = rings[2 * j + 1];
+        if (!prepare_ring(contours[i], hole, c) || !offset_ring(c, s, moved)) return false;
+        // The moved ring keeps the contour's direction and lies on its side.
+        if ((twice_area(moved.p) > 0.0) == hole) return false;
+        if (hole ? !inside(moved.p[0], c) : !inside(c.p[0], moved)) return false;
+    }
+    if (!none_cross(rings)) return false;
+    // The contours nest as their hierarchy says.
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        const Ring& c = rings[2 * j];
+        int holders = 0;
+        bool parent_holds = h.parent[i] < 0;
+        for (std::size_t x = 0; x < m; ++x) {
+            const Ring& r = rings[2 * x];
+            if (x == j || c.x0 < r.x0 || c.x1 > r.x1 || c.y0 < r.y0 || c.y1 > r.y1 ||
+                !inside(c.p[0], r))
+                continue;
+            ++holders;
+            if (members[x] == h.parent[i]) parent_holds = true;
+        }
+        if (holders != h.depth[i] || !parent_holds) return false;
+    }
+    // No ring lies between a contour and its moved ring.
+    for (std::size_t j = 0; j < m; ++j) {
+        const bool hole = h.depth[static_cast<std::size_t>(members[j])] % 2 == 1;
+        const Ring& outer = rings[2 * j + (hole ? 0 : 1)];
+        const Ring& inner = rings[2 * j + (hole ? 1 : 0)];
+        for (std::size_t x = 0; x < 2 * m; ++x) {
+            if (x / 2 == j) continue;
+            const Ring& r = rings[x];
+            if (r.x0 < outer.x0 || r.x1 > outer.x1 || r.y0 < outer.y0 || r.y1 > outer.y1) continue;
+            if (inside(r.p[0], outer) && !inside(r.p[0], inner)) return false;
+        }
+    }
+    // The nesting stays that of the contours.
+    out.paths.resize(m);
+    out.hierarchy.parent.assign(m, -1);
+    out.hierarchy.depth.assign(m, 0);
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        out.paths[j] = std::move(rings[2 * j + 1].p);
+        const int p = h.parent[i];
+        if (p >= 0) {
+            const auto it = std::lower_bound(members.begin(), members.end(), p);
+            out.hierarchy.parent[j] = static_cast<int>(it - members.begin());
+        }
+        out.hierarchy.depth[j] = h.depth[i];
+    }
+    return true;
+}
+
 // The kerf of contours that lie apart from all others: the filled area
 // (even-odd, as the drawing is read), then its offset.
 KerfResult offset_batch(const ClipperLib::Paths& paths, double kerf_mm) {
@@ -159,8 +413,11 @@ KerfResult kerf_offset(const MmContours& contours, double kerf_mm, const Hierarc
     for (std::vector<int>& g : groups)
         if (!g.empty()) batches.push_back(std::move(g));
     std::vector<KerfResult> parts(batches.size());
+    const Step step = step_for(kerf_mm / 2.0);
     parallel_for(batches.size(), 4, [&](std::size_t b0, std::size_t b1) {
         for (std::size_t b = b0; b < b1; ++b) {
+            if (offset_direct(contours, h, batches[b], step, parts[b])) continue;
+            parts[b] = KerfResult{};
             ClipperLib::Paths batch;
             batch.reserve(batches[b].size());
             for (const int i : batches[b]) {
