@@ -1,0 +1,151 @@
+// The kerf offset against shapely's round-joined buffer of the even-odd area:
+// parts that keep their shape and parts where outlines merge, holes close up
+// or split, and parts inside holes that meet their hole.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/cut_plan.h"
+#include "export/kerf.h"
+#include "testutil.h"
+
+namespace {
+
+using qv::MmContour;
+using qv::MmContours;
+
+MmContour rect(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// A polygon round (cx, cy) of n points; `wobble` moves every other point in
+// and out by that much, as traced outlines do.
+MmContour circle(double cx, double cy, double r, int n, bool ccw = true, double wobble = 0.0) {
+    MmContour c;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n * (ccw ? 1 : -1);
+        const double rr = r + (i % 2 ? wobble : -wobble);
+        c.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+    }
+    return c;
+}
+
+MmContour star(double cx, double cy, double r_out, double r_in, int tips) {
+    MmContour c;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const double a = std::numbers::pi * i / tips;
+        const double r = i % 2 ? r_in : r_out;
+        c.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return c;
+}
+
+MmContours shifted(MmContours cs, double dx) {
+    for (MmContour& c : cs)
+        for (qv::MmPoint& p : c) p.x += dx;
+    return cs;
+}
+
+std::vector<qv::PlanPath> paths_of(const MmContours& c) {
+    std::vector<qv::PlanPath> p;
+    for (const MmContour& r : c) p.push_back({r, true});
+    return p;
+}
+
+std::string rings_json(const MmContours& cs) {
+    std::ostringstream s;
+    s.precision(17);
+    s << '[';
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        s << (i ? ",[" : "[");
+        for (std::size_t k = 0; k < cs[i].size(); ++k)
+            s << (k ? ",[" : "[") << cs[i][k].x << ',' << cs[i][k].y << ']';
+        s << ']';
+    }
+    s << ']';
+    return s.str();
+}
+
+struct Case {
+    const char* name;
+    MmContours in;
+    double kerf;
+};
+
+std::vector<Case> cases() {
+    // An E: an outline with two notches 1 mm wide.
+    const MmContour e = {{0, 0},   {6, 0},     {6, 1.5},   {1.5, 1.5}, {1.5, 2.5}, {5, 2.5},
+                         {5, 3.5}, {1.5, 3.5}, {1.5, 4.5}, {6, 4.5},   {6, 6},     {0, 6}};
+    // A 6 x 6 outline with a notch 0.15 mm wide, 3 mm deep.
+    const MmContour notch = {{0, 0},     {2.925, 0}, {2.925, 3}, {3.075, 3},
+                             {3.075, 0}, {6, 0},     {6, 6},     {0, 6}};
+    // A hole of two 2 x 2 rooms and a corridor 0.15 mm wide between them.
+    const MmContour rooms = {{1, 1}, {1, 3}, {3, 3}, {3, 2.075}, {4, 2.075}, {4, 3},
+                             {6, 3}, {6, 1}, {4, 1}, {4, 1.925}, {3, 1.925}, {3, 1}};
+    return {
+        {"a traced ring",
+         {circle(0, 0, 1, 14, true, 0.01), circle(0, 0, 0.6, 10, false, 0.01)},
+         0.2},
+        {"a star with a round hole", {star(0, 0, 5, 2.5, 5), circle(0, 0, 1, 32, false)}, 0.3},
+        {"notches wider than the kerf", {e}, 0.4},
+        {"a notch narrower than the kerf", {notch}, 0.4},
+        {"outlines that merge", {rect(0, 0, 3, 3), rect(3.15, 0, 6, 3)}, 0.2},
+        // The hole and the part in it meet all round without any edges crossing.
+        {"a part that fills its hole",
+         {circle(0, 0, 3, 64), circle(0, 0, 1, 64, false), circle(0, 0, 0.85, 64)},
+         0.4},
+        {"a slot that closes up beside a hole that stays",
+         {rect(0, 0, 8, 4), rect(1, 1, 5, 1.1), circle(6.5, 2, 0.8, 24, false)},
+         0.2},
+        {"a hole that splits in two", {rect(0, 0, 7, 4), rooms}, 0.2},
+        {"parts in a hole, one meeting it",
+         {rect(0, 0, 10, 10), rect(1, 1, 9, 9), circle(3, 5, 1, 24), rect(7.1, 4, 8.85, 6),
+          rect(7.5, 4.5, 8, 5.5)},
+         0.4},
+    };
+}
+
+void expect_like_shapely(const MmContours& in, double kerf) {
+    const qv::KerfResult k = qv::kerf_offset(in, kerf, qv::contour_hierarchy(paths_of(in)));
+    // The nesting returned is the nesting of the outlines returned.
+    const qv::Hierarchy h = qv::contour_hierarchy(paths_of(k.paths));
+    EXPECT_EQ(k.hierarchy.depth, h.depth);
+    EXPECT_EQ(k.hierarchy.parent, h.parent);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("k.json");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    std::ostringstream s;
+    s << "{\"kerf\":" << kerf << ",\"in\":" << rings_json(in) << ",\"out\":" << rings_json(k.paths)
+      << '}';
+    f.write(QByteArray::fromStdString(s.str()));
+    f.close();
+    const auto r = qvtest::python_oracle("shop_output_check.py", {"kerf-rings", file});
+    EXPECT_EQ(r.exit_code, 0) << r.out.toStdString() << r.err.toStdString();
+}
+
+TEST(Kerf, EachPartAgainstShapelyBuffer) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        expect_like_shapely(c.in, c.kerf);
+    }
+}
+
+TEST(Kerf, PartsSideBySideAgainstShapelyBuffer) {
+    // All of them on one page, each part with its own treatment.
+    MmContours page;
+    double x = 0;
+    for (const Case& c : cases()) {
+        for (MmContour& r : shifted(c.in, x)) page.push_back(std::move(r));
+        x += 20;
+    }
+    expect_like_shapely(page, 0.4);
+}
+
+}  // namespace
