@@ -207,27 +207,33 @@ bool meet(const Segment& s, const Segment& t) {
 }
 
 // Whether no two of the rings' edges meet, but for the neighbours in a ring.
-bool none_cross(const std::vector<Ring>& rings) {
+bool none_cross(const std::vector<const Ring*>& rings) {
+    struct Key {
+        double x0;
+        int seg;
+    };
     thread_local std::vector<Segment> segs;
+    thread_local std::vector<Key> keys;
     segs.clear();
+    keys.clear();
     for (std::size_t r = 0; r < rings.size(); ++r) {
-        const std::vector<MmPoint>& p = rings[r].p;
+        const std::vector<MmPoint>& p = rings[r]->p;
         for (std::size_t k = 0; k < p.size(); ++k) {
             const MmPoint& a = p[k];
             const MmPoint& b = p[k + 1 == p.size() ? 0 : k + 1];
+            keys.push_back({std::min(a.x, b.x), static_cast<int>(segs.size())});
             segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                             std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
         }
     }
-    std::sort(segs.begin(), segs.end(),
-              [](const Segment& s, const Segment& t) { return s.x0 < t.x0; });
-    for (std::size_t i = 0; i < segs.size(); ++i) {
-        const Segment& s = segs[i];
-        for (std::size_t j = i + 1; j < segs.size() && segs[j].x0 <= s.x1; ++j) {
-            const Segment& t = segs[j];
+    std::sort(keys.begin(), keys.end(), [](const Key& s, const Key& t) { return s.x0 < t.x0; });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Segment& s = segs[static_cast<std::size_t>(keys[i].seg)];
+        for (std::size_t j = i + 1; j < keys.size() && keys[j].x0 <= s.x1; ++j) {
+            const Segment& t = segs[static_cast<std::size_t>(keys[j].seg)];
             if (t.y0 > s.y1 || s.y0 > t.y1) continue;
             if (s.ring == t.ring) {
-                const int n = static_cast<int>(rings[static_cast<std::size_t>(s.ring)].p.size());
+                const int n = static_cast<int>(rings[static_cast<std::size_t>(s.ring)]->p.size());
                 const int gap = std::abs(s.k - t.k);
                 if (gap == 1 || gap == n - 1) continue;
             }
@@ -237,73 +243,80 @@ bool none_cross(const std::vector<Ring>& rings) {
     return true;
 }
 
-// The kerf of a part by moving its contours' edges, when that gives the
-// clipping library's result; false otherwise.
-bool offset_direct(const MmContours& contours, const Hierarchy& h, const std::vector<int>& members,
-                   const Step& s, KerfResult& out) {
-    const std::size_t m = members.size();
-    // rings[2 j] is contour members[j], rings[2 j + 1] its moved ring.
-    thread_local std::vector<Ring> rings;
-    rings.resize(2 * m);
+bool box_within(const Ring& r, const Ring& outer) {
+    return r.x0 >= outer.x0 && r.x1 <= outer.x1 && r.y0 >= outer.y0 && r.y1 <= outer.y1;
+}
+
+// The compensated outlines of a unit with their nesting within it (parent -1
+// and depth 0 for its outermost ones), and the outline of the unit's result
+// that holds each of its parts, -1 where a part merged into what surrounds it.
+struct UnitResult {
+    KerfResult kerf;
+    std::vector<int> holder;  // for each part of the unit, in unit order
+};
+
+// A unit is a set of contours whose kerf depends on them alone: either the
+// outer outlines of a cluster (they grow and may merge), or a hole with the
+// parts directly in it (the hole shrinks, the parts grow, and they may meet).
+// In both, the empty space the contours bound shrinks by half the kerf.
+struct Unit {
+    std::vector<int> members;  // contour indices; for a hole unit the hole first
+    bool hole = false;
+};
+
+// The unit's kerf by moving its contours' edges, when that gives the clipping
+// library's result; false otherwise. The contours are known not to cross.
+bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& s,
+                 UnitResult& res) {
+    const std::size_t m = in.size();
+    thread_local std::vector<Ring> moved_store;
+    moved_store.resize(m);
+    thread_local std::vector<const Ring*> all;
+    all.clear();
     for (std::size_t j = 0; j < m; ++j) {
-        const auto i = static_cast<std::size_t>(members[j]);
-        const bool hole = h.depth[i] % 2 == 1;
-        Ring& c = rings[2 * j];
-        Ring& moved = rings[2 * j + 1];
-        if (!prepare_ring(contours[i], hole, c) || !offset_ring(c, s, moved)) return false;
+        const bool hole = u.hole && j == 0;
+        const Ring& c = *in[j];
+        Ring& moved = moved_store[j];
+        if (!offset_ring(c, s, moved)) return false;
         // The moved ring keeps the contour's direction and lies on its side.
         if ((twice_area(moved.p) > 0.0) == hole) return false;
         if (hole ? !inside(moved.p[0], c) : !inside(c.p[0], moved)) return false;
+        all.push_back(&c);
+        all.push_back(&moved);
     }
-    if (!none_cross(rings)) return false;
-    // The contours nest as their hierarchy says.
-    for (std::size_t j = 0; j < m; ++j) {
-        const auto i = static_cast<std::size_t>(members[j]);
-        const Ring& c = rings[2 * j];
-        int holders = 0;
-        bool parent_holds = h.parent[i] < 0;
-        for (std::size_t x = 0; x < m; ++x) {
-            const Ring& r = rings[2 * x];
-            if (x == j || c.x0 < r.x0 || c.x1 > r.x1 || c.y0 < r.y0 || c.y1 > r.y1 ||
-                !inside(c.p[0], r))
-                continue;
-            ++holders;
-            if (members[x] == h.parent[i]) parent_holds = true;
-        }
-        if (holders != h.depth[i] || !parent_holds) return false;
-    }
+    if (!none_cross(all)) return false;
     // No ring lies between a contour and its moved ring.
     for (std::size_t j = 0; j < m; ++j) {
-        const bool hole = h.depth[static_cast<std::size_t>(members[j])] % 2 == 1;
-        const Ring& outer = rings[2 * j + (hole ? 0 : 1)];
-        const Ring& inner = rings[2 * j + (hole ? 1 : 0)];
+        const bool hole = u.hole && j == 0;
+        const Ring& outer = hole ? *in[j] : moved_store[j];
+        const Ring& inner = hole ? moved_store[j] : *in[j];
         for (std::size_t x = 0; x < 2 * m; ++x) {
             if (x / 2 == j) continue;
-            const Ring& r = rings[x];
-            if (r.x0 < outer.x0 || r.x1 > outer.x1 || r.y0 < outer.y0 || r.y1 > outer.y1) continue;
-            if (inside(r.p[0], outer) && !inside(r.p[0], inner)) return false;
+            const Ring& r = *all[x];
+            if (box_within(r, outer) && inside(r.p[0], outer) && !inside(r.p[0], inner))
+                return false;
         }
     }
-    // The nesting stays that of the contours.
-    out.paths.resize(m);
-    out.hierarchy.parent.assign(m, -1);
-    out.hierarchy.depth.assign(m, 0);
+    KerfResult& k = res.kerf;
+    k.paths.resize(m);
+    k.hierarchy.parent.assign(m, -1);
+    k.hierarchy.depth.assign(m, 0);
+    res.holder.resize(m);
     for (std::size_t j = 0; j < m; ++j) {
-        const auto i = static_cast<std::size_t>(members[j]);
-        out.paths[j] = std::move(rings[2 * j + 1].p);
-        const int p = h.parent[i];
-        if (p >= 0) {
-            const auto it = std::lower_bound(members.begin(), members.end(), p);
-            out.hierarchy.parent[j] = static_cast<int>(it - members.begin());
+        k.paths[j] = std::move(moved_store[j].p);
+        res.holder[j] = static_cast<int>(j);
+        if (u.hole && j > 0) {
+            k.hierarchy.parent[j] = 0;
+            k.hierarchy.depth[j] = 1;
         }
-        out.hierarchy.depth[j] = h.depth[i];
     }
     return true;
 }
 
-// The kerf of contours that lie apart from all others: the filled area
-// (even-odd, as the drawing is read), then its offset.
-KerfResult offset_batch(const ClipperLib::Paths& paths, double kerf_mm) {
+// The empty space of the paths (even-odd) shrunk by d, from the clipping
+// library. `inverse`: the paths bound the empty space (a hole and the parts
+// in it) rather than the material.
+KerfResult clipper_offset(const ClipperLib::Paths& paths, double d, bool inverse) {
     ClipperLib::Paths area;
     {
         ClipperLib::Clipper clip;
@@ -313,10 +326,159 @@ KerfResult offset_batch(const ClipperLib::Paths& paths, double kerf_mm) {
     ClipperLib::PolyTree grown;
     ClipperLib::ClipperOffset offset(2.0, kKerfArcTolerance * kUnits);
     offset.AddPaths(area, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    offset.Execute(grown, kerf_mm / 2.0 * kUnits);
+    offset.Execute(grown, (inverse ? -d : d) * kUnits);
     KerfResult out;
     collect(grown, -1, 0, out);
+    if (inverse)  // the library's outer outlines are the drawing's holes
+        for (MmContour& c : out.paths) std::reverse(c.begin(), c.end());
     return out;
+}
+
+ClipperLib::Path to_clipper(const MmContour& c) {
+    ClipperLib::Path path;
+    path.reserve(c.size());
+    for (const MmPoint& p : c)
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kUnits)),
+                          static_cast<ClipperLib::cInt>(std::llround(p.y * kUnits)));
+    return path;
+}
+
+void unit_clipper(const Unit& u, const MmContours& contours, const std::vector<const Ring*>& in,
+                  double d, UnitResult& res) {
+    ClipperLib::Paths paths;
+    paths.reserve(u.members.size());
+    for (const int i : u.members)
+        paths.push_back(to_clipper(contours[static_cast<std::size_t>(i)]));
+    res.kerf = clipper_offset(paths, d, u.hole);
+    // Each part is held by the innermost outline of the result around it that
+    // bounds material (even depths for outer outlines, odd ones in a hole).
+    const KerfResult& k = res.kerf;
+    thread_local std::vector<Ring> out;
+    out.resize(k.paths.size());
+    for (std::size_t o = 0; o < k.paths.size(); ++o) {
+        out[o].p = k.paths[o];
+        if (!out[o].p.empty()) bound(out[o]);
+    }
+    res.holder.assign(in.size(), -1);
+    for (std::size_t j = u.hole ? 1 : 0; j < in.size(); ++j) {
+        int best = -1;
+        for (std::size_t o = 0; o < out.size(); ++o) {
+            if (k.hierarchy.depth[o] % 2 != (u.hole ? 1 : 0)) continue;
+            if (!box_within(*in[j], out[o]) || !inside(in[j]->p[0], out[o])) continue;
+            if (best < 0 ||
+                k.hierarchy.depth[o] > k.hierarchy.depth[static_cast<std::size_t>(best)])
+                best = static_cast<int>(o);
+        }
+        res.holder[j] = best;
+    }
+}
+
+// The kerf of a cluster of contours, parts and holes compensated unit by
+// unit. False when the contours cross or do not nest as the hierarchy says.
+bool cluster_by_units(const MmContours& contours, const Hierarchy& h,
+                      const std::vector<int>& members, const Step& s, KerfResult& out) {
+    const std::size_t m = members.size();
+    std::vector<Ring> rings(m);
+    std::vector<const Ring*> all(m);
+    const auto local = [&](int i) {
+        const auto it = std::lower_bound(members.begin(), members.end(), i);
+        return it != members.end() && *it == i ? static_cast<int>(it - members.begin()) : -1;
+    };
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        if (!prepare_ring(contours[i], h.depth[i] % 2 == 1, rings[j])) return false;
+        if (h.parent[i] >= 0 && local(h.parent[i]) < 0) return false;
+        all[j] = &rings[j];
+    }
+    if (!none_cross(all)) return false;
+    // The contours nest as their hierarchy says.
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        const Ring& c = rings[j];
+        int holders = 0;
+        bool parent_holds = h.parent[i] < 0;
+        for (std::size_t x = 0; x < m; ++x) {
+            if (x == j || !box_within(c, rings[x]) || !inside(c.p[0], rings[x])) continue;
+            ++holders;
+            if (members[x] == h.parent[i]) parent_holds = true;
+        }
+        if (holders != h.depth[i] || !parent_holds) return false;
+    }
+    // The units: the outer outlines, then each hole with the parts in it, by depth.
+    std::vector<Unit> units(1);
+    std::vector<int> unit_of(m, -1);
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        if (h.depth[i] == 0) {
+            units[0].members.push_back(members[j]);
+        } else if (h.depth[i] % 2 == 1) {
+            unit_of[j] = static_cast<int>(units.size());
+            units.push_back({{members[j]}, true});
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto i = static_cast<std::size_t>(members[j]);
+        if (h.depth[i] > 0 && h.depth[i] % 2 == 0)
+            units[static_cast<std::size_t>(unit_of[static_cast<std::size_t>(local(h.parent[i]))])]
+                .members.push_back(members[j]);
+    }
+    std::stable_sort(units.begin() + 1, units.end(), [&](const Unit& a, const Unit& b) {
+        return h.depth[static_cast<std::size_t>(a.members[0])] <
+               h.depth[static_cast<std::size_t>(b.members[0])];
+    });
+    // The units' results joined up: a hole unit's outermost outlines lie in
+    // the outline that holds the hole's container.
+    KerfResult joined;
+    std::vector<int> holder(m, -1);  // by local index, into `joined`
+    std::vector<const Ring*> in;
+    UnitResult res;
+    for (const Unit& u : units) {
+        in.clear();
+        for (const int i : u.members) in.push_back(&rings[static_cast<std::size_t>(local(i))]);
+        int base = -1;
+        if (u.hole) {
+            base = holder[static_cast<std::size_t>(
+                local(h.parent[static_cast<std::size_t>(u.members[0])]))];
+            if (base < 0) return false;
+        }
+        if (!unit_direct(u, in, s, res)) unit_clipper(u, contours, in, s.d, res);
+        const int first = static_cast<int>(joined.paths.size());
+        const int base_depth =
+            base < 0 ? 0 : joined.hierarchy.depth[static_cast<std::size_t>(base)] + 1;
+        for (std::size_t o = 0; o < res.kerf.paths.size(); ++o) {
+            const int p = res.kerf.hierarchy.parent[o];
+            joined.paths.push_back(std::move(res.kerf.paths[o]));
+            joined.hierarchy.parent.push_back(p >= 0 ? first + p : base);
+            joined.hierarchy.depth.push_back(base_depth + res.kerf.hierarchy.depth[o]);
+        }
+        for (std::size_t j = u.hole ? 1 : 0; j < u.members.size(); ++j)
+            holder[static_cast<std::size_t>(local(u.members[j]))] =
+                res.holder[j] >= 0 ? first + res.holder[j] : base;
+    }
+    // Parents before their children, as the clipping library gives them.
+    const std::size_t count = joined.paths.size();
+    std::vector<std::vector<int>> children(count);
+    std::vector<int> todo;
+    for (std::size_t o = count; o-- > 0;) {
+        const int p = joined.hierarchy.parent[o];
+        if (p >= 0)
+            children[static_cast<std::size_t>(p)].push_back(static_cast<int>(o));
+        else
+            todo.push_back(static_cast<int>(o));
+    }
+    std::vector<int> index(count, -1);
+    while (!todo.empty()) {
+        const int o = todo.back();
+        todo.pop_back();
+        const int p = joined.hierarchy.parent[static_cast<std::size_t>(o)];
+        index[static_cast<std::size_t>(o)] = static_cast<int>(out.paths.size());
+        out.paths.push_back(std::move(joined.paths[static_cast<std::size_t>(o)]));
+        out.hierarchy.parent.push_back(p >= 0 ? index[static_cast<std::size_t>(p)] : -1);
+        out.hierarchy.depth.push_back(joined.hierarchy.depth[static_cast<std::size_t>(o)]);
+        const std::vector<int>& c = children[static_cast<std::size_t>(o)];
+        todo.insert(todo.end(), c.begin(), c.end());
+    }
+    return true;
 }
 
 }  // namespace
@@ -416,19 +578,14 @@ KerfResult kerf_offset(const MmContours& contours, double kerf_mm, const Hierarc
     const Step step = step_for(kerf_mm / 2.0);
     parallel_for(batches.size(), 4, [&](std::size_t b0, std::size_t b1) {
         for (std::size_t b = b0; b < b1; ++b) {
-            if (offset_direct(contours, h, batches[b], step, parts[b])) continue;
+            if (cluster_by_units(contours, h, batches[b], step, parts[b])) continue;
+            // Contours that cross: the clipping library reads them as a whole.
             parts[b] = KerfResult{};
             ClipperLib::Paths batch;
             batch.reserve(batches[b].size());
-            for (const int i : batches[b]) {
-                ClipperLib::Path path;
-                path.reserve(contours[static_cast<std::size_t>(i)].size());
-                for (const MmPoint& p : contours[static_cast<std::size_t>(i)])
-                    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kUnits)),
-                                      static_cast<ClipperLib::cInt>(std::llround(p.y * kUnits)));
-                batch.push_back(std::move(path));
-            }
-            parts[b] = offset_batch(batch, kerf_mm);
+            for (const int i : batches[b])
+                batch.push_back(to_clipper(contours[static_cast<std::size_t>(i)]));
+            parts[b] = clipper_offset(batch, step.d, false);
         }
     });
     for (KerfResult& part : parts) {
