@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <polyclipping/clipper.hpp>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace qv {
 
 namespace {
 
+// The most contours a cluster may have to be compensated by moving edges
+// (some checks compare each pair of them).
+constexpr std::size_t kMaxDirect = 512;
 // Integer units per millimetre for the clipping library (0.1 µm).
 constexpr double kUnits = 1e4;
 // Coordinates beyond this many mm do not fit its integer range.
@@ -102,14 +106,14 @@ bool prepare_ring(const MmContour& c, bool hole, Ring& r) {
 struct Step {
     double d;         // how far the outlines move, mm
     double max_turn;  // the largest turn an arc step may take, rad
-    double cos_max;   // its cosine
+    double cos_max;   // the cosine of the largest turn taken in one step
 };
 
 Step step_for(double d) {
     // As the clipping library reads its arc tolerance: at most a quarter of d.
     const double tol = std::min(kKerfArcTolerance, d * 0.25);
     const double turn = 2.0 * std::acos(1.0 - tol / d);
-    return {d, turn, std::cos(turn)};
+    return {d, turn, std::cos(1.5 * turn)};
 }
 
 // The ring's edges moved by d to their right (away from the material): arcs
@@ -130,7 +134,7 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
         const MmPoint& a = r.p[k];
         const MmPoint& b = r.p[k + 1 == n ? 0 : k + 1];
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double l = std::hypot(dx, dy);
+        const double l = std::sqrt(dx * dx + dy * dy);
         dir[k] = {dx / l, dy / l};
         len[k] = l;
     }
@@ -141,7 +145,10 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
         const MmPoint n1{t1.y, -t1.x}, n2{t2.y, -t2.x};
         const double cross = t1.x * t2.y - t1.y * t2.x;
         const double dot = t1.x * t2.x + t1.y * t2.y;
-        if (std::abs(cross) * d < 1e-7 && dot > 0) {
+        if (std::abs(cross) * d < 1e-7) {
+            // Straight on; a contour that doubles back on itself is left to
+            // the clipping library.
+            if (dot < 0) return false;
             out.p.push_back({p.x + n1.x * d, p.y + n1.y * d});
         } else if (cross < 0) {
             // Turning towards the moved side: the moved edges meet.
@@ -155,7 +162,7 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
             out.p.push_back({p.x + n1.x * d, p.y + n1.y * d});
             if (dot < s.cos_max) {
                 const double turn = std::atan2(std::max(cross, 0.0), dot);
-                const int steps = std::max(1, static_cast<int>(std::ceil(turn / s.max_turn)));
+                const int steps = std::max(1, static_cast<int>(std::lround(turn / s.max_turn)));
                 const double a = turn / steps, c = std::cos(a), sn = std::sin(a);
                 MmPoint v = n1;
                 for (int i = 1; i < steps; ++i) {
@@ -208,34 +215,56 @@ bool meet(const Segment& s, const Segment& t) {
 
 // Whether no two of the rings' edges meet, but for the neighbours in a ring.
 bool none_cross(const std::vector<const Ring*>& rings) {
-    struct Key {
-        double x0;
-        int seg;
-    };
-    thread_local std::vector<Segment> segs;
-    thread_local std::vector<Key> keys;
+    // The edges bucketed by their left end over the x range (a counting sort);
+    // an edge is checked against those after it up to the bucket of its right
+    // end, which covers every pair whose x ranges overlap once.
+    thread_local std::vector<Segment> segs, sorted;
+    thread_local std::vector<int> bucket, start;
     segs.clear();
-    keys.clear();
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const std::vector<MmPoint>& p = rings[r]->p;
         for (std::size_t k = 0; k < p.size(); ++k) {
             const MmPoint& a = p[k];
             const MmPoint& b = p[k + 1 == p.size() ? 0 : k + 1];
-            keys.push_back({std::min(a.x, b.x), static_cast<int>(segs.size())});
             segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                             std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
+            lo = std::min(lo, segs.back().x0);
+            hi = std::max(hi, segs.back().x0);
         }
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& s, const Key& t) { return s.x0 < t.x0; });
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const Segment& s = segs[static_cast<std::size_t>(keys[i].seg)];
-        for (std::size_t j = i + 1; j < keys.size() && keys[j].x0 <= s.x1; ++j) {
-            const Segment& t = segs[static_cast<std::size_t>(keys[j].seg)];
-            if (t.y0 > s.y1 || s.y0 > t.y1) continue;
+    const std::size_t n = segs.size();
+    if (n == 0) return true;
+    const int buckets = static_cast<int>(n);
+    const double scale = hi > lo ? (buckets - 1) / (hi - lo) : 0.0;
+    const auto bucket_of = [&](double x) {
+        return std::clamp(static_cast<int>((x - lo) * scale), 0, buckets - 1);
+    };
+    bucket.resize(n);
+    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        bucket[i] = bucket_of(segs[i].x0);
+        ++start[static_cast<std::size_t>(bucket[i]) + 1];
+    }
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    sorted.resize(n);
+    {
+        thread_local std::vector<int> fill;
+        fill.assign(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucket[i])]++)] = segs[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Segment& s = sorted[i];
+        const auto end =
+            static_cast<std::size_t>(start[static_cast<std::size_t>(bucket_of(s.x1)) + 1]);
+        for (std::size_t j = i + 1; j < end; ++j) {
+            const Segment& t = sorted[j];
+            if (t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1) continue;
             if (s.ring == t.ring) {
-                const int n = static_cast<int>(rings[static_cast<std::size_t>(s.ring)]->p.size());
+                const int m = static_cast<int>(rings[static_cast<std::size_t>(s.ring)]->p.size());
                 const int gap = std::abs(s.k - t.k);
-                if (gap == 1 || gap == n - 1) continue;
+                if (gap == 1 || gap == m - 1) continue;
             }
             if (meet(s, t)) return false;
         }
@@ -270,7 +299,7 @@ bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& 
                  UnitResult& res) {
     const std::size_t m = in.size();
     thread_local std::vector<Ring> moved_store;
-    moved_store.resize(m);
+    if (moved_store.size() < m) moved_store.resize(m);
     thread_local std::vector<const Ring*> all;
     all.clear();
     for (std::size_t j = 0; j < m; ++j) {
@@ -354,7 +383,7 @@ void unit_clipper(const Unit& u, const MmContours& contours, const std::vector<c
     // bounds material (even depths for outer outlines, odd ones in a hole).
     const KerfResult& k = res.kerf;
     thread_local std::vector<Ring> out;
-    out.resize(k.paths.size());
+    if (out.size() < k.paths.size()) out.resize(k.paths.size());
     for (std::size_t o = 0; o < k.paths.size(); ++o) {
         out[o].p = k.paths[o];
         if (!out[o].p.empty()) bound(out[o]);
@@ -362,7 +391,7 @@ void unit_clipper(const Unit& u, const MmContours& contours, const std::vector<c
     res.holder.assign(in.size(), -1);
     for (std::size_t j = u.hole ? 1 : 0; j < in.size(); ++j) {
         int best = -1;
-        for (std::size_t o = 0; o < out.size(); ++o) {
+        for (std::size_t o = 0; o < k.paths.size(); ++o) {
             if (k.hierarchy.depth[o] % 2 != (u.hole ? 1 : 0)) continue;
             if (!box_within(*in[j], out[o]) || !inside(in[j]->p[0], out[o])) continue;
             if (best < 0 ||
@@ -373,75 +402,105 @@ void unit_clipper(const Unit& u, const MmContours& contours, const std::vector<c
     }
 }
 
+// What a thread reuses from one cluster to the next.
+struct Scratch {
+    std::vector<Ring> rings;
+    std::vector<const Ring*> all, in;
+    std::vector<Unit> units;
+    std::vector<int> unit_of, holder, first_child, next_sibling, last_child, stack, index;
+    KerfResult joined;
+    UnitResult res;
+};
+
 // The kerf of a cluster of contours, parts and holes compensated unit by
 // unit. False when the contours cross or do not nest as the hierarchy says.
 bool cluster_by_units(const MmContours& contours, const Hierarchy& h,
                       const std::vector<int>& members, const Step& s, KerfResult& out) {
+    thread_local Scratch w;
     const std::size_t m = members.size();
-    std::vector<Ring> rings(m);
-    std::vector<const Ring*> all(m);
+    // The nesting and band checks compare every pair of contours.
+    if (m > kMaxDirect) return false;
+    if (w.rings.size() < m) w.rings.resize(m);
+    w.all.resize(m);
     const auto local = [&](int i) {
         const auto it = std::lower_bound(members.begin(), members.end(), i);
         return it != members.end() && *it == i ? static_cast<int>(it - members.begin()) : -1;
     };
     for (std::size_t j = 0; j < m; ++j) {
         const auto i = static_cast<std::size_t>(members[j]);
-        if (!prepare_ring(contours[i], h.depth[i] % 2 == 1, rings[j])) return false;
+        if (!prepare_ring(contours[i], h.depth[i] % 2 == 1, w.rings[j])) return false;
         if (h.parent[i] >= 0 && local(h.parent[i]) < 0) return false;
-        all[j] = &rings[j];
+        w.all[j] = &w.rings[j];
     }
-    if (!none_cross(all)) return false;
+    if (!none_cross(w.all)) return false;
     // The contours nest as their hierarchy says.
     for (std::size_t j = 0; j < m; ++j) {
         const auto i = static_cast<std::size_t>(members[j]);
-        const Ring& c = rings[j];
+        const Ring& c = w.rings[j];
         int holders = 0;
         bool parent_holds = h.parent[i] < 0;
         for (std::size_t x = 0; x < m; ++x) {
-            if (x == j || !box_within(c, rings[x]) || !inside(c.p[0], rings[x])) continue;
+            if (x == j || !box_within(c, w.rings[x]) || !inside(c.p[0], w.rings[x])) continue;
             ++holders;
             if (members[x] == h.parent[i]) parent_holds = true;
         }
         if (holders != h.depth[i] || !parent_holds) return false;
     }
     // The units: the outer outlines, then each hole with the parts in it, by depth.
-    std::vector<Unit> units(1);
-    std::vector<int> unit_of(m, -1);
+    std::size_t units = 1;
+    const auto add_unit = [&](bool hole) {
+        if (w.units.size() <= units) w.units.resize(units + 1);
+        w.units[units].members.clear();
+        w.units[units].hole = hole;
+        return units++;
+    };
+    if (w.units.empty()) w.units.resize(1);
+    w.units[0].members.clear();
+    w.units[0].hole = false;
+    w.unit_of.assign(m, -1);
     for (std::size_t j = 0; j < m; ++j) {
         const auto i = static_cast<std::size_t>(members[j]);
         if (h.depth[i] == 0) {
-            units[0].members.push_back(members[j]);
+            w.units[0].members.push_back(members[j]);
         } else if (h.depth[i] % 2 == 1) {
-            unit_of[j] = static_cast<int>(units.size());
-            units.push_back({{members[j]}, true});
+            const std::size_t u = add_unit(true);
+            w.unit_of[j] = static_cast<int>(u);
+            w.units[u].members.push_back(members[j]);
         }
     }
     for (std::size_t j = 0; j < m; ++j) {
         const auto i = static_cast<std::size_t>(members[j]);
         if (h.depth[i] > 0 && h.depth[i] % 2 == 0)
-            units[static_cast<std::size_t>(unit_of[static_cast<std::size_t>(local(h.parent[i]))])]
+            w.units[static_cast<std::size_t>(
+                        w.unit_of[static_cast<std::size_t>(local(h.parent[i]))])]
                 .members.push_back(members[j]);
     }
-    std::stable_sort(units.begin() + 1, units.end(), [&](const Unit& a, const Unit& b) {
-        return h.depth[static_cast<std::size_t>(a.members[0])] <
-               h.depth[static_cast<std::size_t>(b.members[0])];
-    });
+    const auto depth_of = [&](const Unit& u) {
+        return h.depth[static_cast<std::size_t>(u.members[0])];
+    };
+    if (!std::is_sorted(w.units.begin() + 1, w.units.begin() + static_cast<std::ptrdiff_t>(units),
+                        [&](const Unit& a, const Unit& b) { return depth_of(a) < depth_of(b); }))
+        std::stable_sort(w.units.begin() + 1, w.units.begin() + static_cast<std::ptrdiff_t>(units),
+                         [&](const Unit& a, const Unit& b) { return depth_of(a) < depth_of(b); });
     // The units' results joined up: a hole unit's outermost outlines lie in
     // the outline that holds the hole's container.
-    KerfResult joined;
-    std::vector<int> holder(m, -1);  // by local index, into `joined`
-    std::vector<const Ring*> in;
-    UnitResult res;
-    for (const Unit& u : units) {
-        in.clear();
-        for (const int i : u.members) in.push_back(&rings[static_cast<std::size_t>(local(i))]);
+    KerfResult& joined = w.joined;
+    joined.paths.clear();
+    joined.hierarchy.parent.clear();
+    joined.hierarchy.depth.clear();
+    w.holder.assign(m, -1);  // by local index, into `joined`
+    for (std::size_t k = 0; k < units; ++k) {
+        const Unit& u = w.units[k];
+        w.in.clear();
+        for (const int i : u.members) w.in.push_back(&w.rings[static_cast<std::size_t>(local(i))]);
         int base = -1;
         if (u.hole) {
-            base = holder[static_cast<std::size_t>(
+            base = w.holder[static_cast<std::size_t>(
                 local(h.parent[static_cast<std::size_t>(u.members[0])]))];
             if (base < 0) return false;
         }
-        if (!unit_direct(u, in, s, res)) unit_clipper(u, contours, in, s.d, res);
+        UnitResult& res = w.res;
+        if (!unit_direct(u, w.in, s, res)) unit_clipper(u, contours, w.in, s.d, res);
         const int first = static_cast<int>(joined.paths.size());
         const int base_depth =
             base < 0 ? 0 : joined.hierarchy.depth[static_cast<std::size_t>(base)] + 1;
@@ -452,31 +511,48 @@ bool cluster_by_units(const MmContours& contours, const Hierarchy& h,
             joined.hierarchy.depth.push_back(base_depth + res.kerf.hierarchy.depth[o]);
         }
         for (std::size_t j = u.hole ? 1 : 0; j < u.members.size(); ++j)
-            holder[static_cast<std::size_t>(local(u.members[j]))] =
+            w.holder[static_cast<std::size_t>(local(u.members[j]))] =
                 res.holder[j] >= 0 ? first + res.holder[j] : base;
     }
-    // Parents before their children, as the clipping library gives them.
+    // Each outline followed by those it holds, as the clipping library gives
+    // them (parents already come before their children).
     const std::size_t count = joined.paths.size();
-    std::vector<std::vector<int>> children(count);
-    std::vector<int> todo;
-    for (std::size_t o = count; o-- > 0;) {
+    w.first_child.assign(count, -1);
+    w.next_sibling.assign(count, -1);
+    w.last_child.assign(count, -1);
+    int first_root = -1, last_root = -1;
+    for (std::size_t o = 0; o < count; ++o) {
         const int p = joined.hierarchy.parent[o];
-        if (p >= 0)
-            children[static_cast<std::size_t>(p)].push_back(static_cast<int>(o));
+        int& last = p >= 0 ? w.last_child[static_cast<std::size_t>(p)] : last_root;
+        if (last >= 0)
+            w.next_sibling[static_cast<std::size_t>(last)] = static_cast<int>(o);
         else
-            todo.push_back(static_cast<int>(o));
+            (p >= 0 ? w.first_child[static_cast<std::size_t>(p)] : first_root) =
+                static_cast<int>(o);
+        last = static_cast<int>(o);
     }
-    std::vector<int> index(count, -1);
-    while (!todo.empty()) {
-        const int o = todo.back();
-        todo.pop_back();
-        const int p = joined.hierarchy.parent[static_cast<std::size_t>(o)];
-        index[static_cast<std::size_t>(o)] = static_cast<int>(out.paths.size());
-        out.paths.push_back(std::move(joined.paths[static_cast<std::size_t>(o)]));
-        out.hierarchy.parent.push_back(p >= 0 ? index[static_cast<std::size_t>(p)] : -1);
-        out.hierarchy.depth.push_back(joined.hierarchy.depth[static_cast<std::size_t>(o)]);
-        const std::vector<int>& c = children[static_cast<std::size_t>(o)];
-        todo.insert(todo.end(), c.begin(), c.end());
+    w.index.assign(count, -1);
+    w.stack.clear();
+    out.paths.reserve(count);
+    out.hierarchy.parent.reserve(count);
+    out.hierarchy.depth.reserve(count);
+    for (int o = first_root; o >= 0;) {
+        const auto uo = static_cast<std::size_t>(o);
+        const int p = joined.hierarchy.parent[uo];
+        w.index[uo] = static_cast<int>(out.paths.size());
+        out.paths.push_back(std::move(joined.paths[uo]));
+        out.hierarchy.parent.push_back(p >= 0 ? w.index[static_cast<std::size_t>(p)] : -1);
+        out.hierarchy.depth.push_back(joined.hierarchy.depth[uo]);
+        if (w.first_child[uo] >= 0) {
+            w.stack.push_back(w.next_sibling[uo]);
+            o = w.first_child[uo];
+        } else {
+            o = w.next_sibling[uo];
+        }
+        while (o < 0 && !w.stack.empty()) {
+            o = w.stack.back();
+            w.stack.pop_back();
+        }
     }
     return true;
 }

@@ -96,6 +96,15 @@ std::vector<Case> cases() {
         {"notches wider than the kerf", {e}, 0.4},
         {"a notch narrower than the kerf", {notch}, 0.4},
         {"outlines that merge", {rect(0, 0, 3, 3), rect(3.15, 0, 6, 3)}, 0.2},
+        // Read even-odd: overlaps are empty.
+        {"outlines that cross", {rect(0, 0, 3, 3), rect(2, 1, 5, 2)}, 0.2},
+        {"a hole that crosses its outline",
+         {{{0, 0}, {6, 0}, {6, 6}, {4, 6}, {4, 2}, {2, 2}, {2, 6}, {0, 6}}, rect(0.5, 3, 3, 4)},
+         0.2},
+        {"outlines with holes that merge",
+         {rect(0, 0, 3, 3), rect(1, 1, 2, 2), rect(3.15, 0, 6, 3),
+          circle(4.5, 1.5, 0.5, 16, false)},
+         0.2},
         // The hole and the part in it meet all round without any edges crossing.
         {"a part that fills its hole",
          {circle(0, 0, 3, 64), circle(0, 0, 1, 64, false), circle(0, 0, 0.85, 64)},
