@@ -105,8 +105,8 @@ bool prepare_ring(const MmContour& c, bool hole, Ring& r) {
 
 struct Step {
     double d;         // how far the outlines move, mm
-    double max_turn;  // the largest turn an arc step may take, rad
-    double cos_max;   // the cosine of the largest turn taken in one step
+    double max_turn;  // the turn of one arc step, rad (arcs take a whole number)
+    double cos_max;   // the cosine of the largest turn drawn as a single step
 };
 
 Step step_for(double d) {
@@ -124,27 +124,26 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
     const double d = s.d;
     out.p.clear();
     out.p.reserve(n * 2);
-    // Unit directions of the edges (edge k runs from point k to k + 1).
-    thread_local std::vector<MmPoint> dir;
-    thread_local std::vector<double> len, used;
-    dir.resize(n);
-    len.resize(n);
-    used.assign(n, 0.0);
-    for (std::size_t k = 0; k < n; ++k) {
+    // Edge k runs from point k to k + 1; t1 is the unit direction of the edge
+    // into point k, t2 of the edge out of it. A corner where the moved edges
+    // meet cuts both edges short; what is cut from each edge must leave some.
+    const auto unit = [&](std::size_t k, double& len) {
         const MmPoint& a = r.p[k];
         const MmPoint& b = r.p[k + 1 == n ? 0 : k + 1];
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double l = std::sqrt(dx * dx + dy * dy);
-        dir[k] = {dx / l, dy / l};
-        len[k] = l;
-    }
+        len = std::sqrt(dx * dx + dy * dy);
+        return MmPoint{dx / len, dy / len};
+    };
+    double len1 = 0.0, len2 = 0.0;
+    MmPoint t1 = unit(n - 1, len1);
+    double first_cut = 0.0, cut_in = 0.0;  // cut at point 0, at the start of the edge into k
     for (std::size_t k = 0; k < n; ++k) {
         const MmPoint& p = r.p[k];
-        const MmPoint t1 = dir[k == 0 ? n - 1 : k - 1];
-        const MmPoint t2 = dir[k];
+        const MmPoint t2 = unit(k, len2);
         const MmPoint n1{t1.y, -t1.x}, n2{t2.y, -t2.x};
         const double cross = t1.x * t2.y - t1.y * t2.x;
         const double dot = t1.x * t2.x + t1.y * t2.y;
+        double cut = 0.0;
         if (std::abs(cross) * d < 1e-7) {
             // Straight on; a contour that doubles back on itself is left to
             // the clipping library.
@@ -155,13 +154,11 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
             if (1.0 + dot < 1e-9) return false;
             const double f = d / (1.0 + dot);
             out.p.push_back({p.x + (n1.x + n2.x) * f, p.y + (n1.y + n2.y) * f});
-            const double cut = -cross * f;
-            used[k == 0 ? n - 1 : k - 1] += cut;
-            used[k] += cut;
+            cut = -cross * f;
         } else {
             out.p.push_back({p.x + n1.x * d, p.y + n1.y * d});
             if (dot < s.cos_max) {
-                const double turn = std::atan2(std::max(cross, 0.0), dot);
+                const double turn = std::atan2(cross, dot);
                 const int steps = std::max(1, static_cast<int>(std::lround(turn / s.max_turn)));
                 const double a = turn / steps, c = std::cos(a), sn = std::sin(a);
                 MmPoint v = n1;
@@ -172,9 +169,15 @@ bool offset_ring(const Ring& r, const Step& s, Ring& out) {
             }
             out.p.push_back({p.x + n2.x * d, p.y + n2.y * d});
         }
+        if (k == 0)
+            first_cut = cut;
+        else if (!(cut_in + cut < len1 - 1e-9))
+            return false;
+        cut_in = cut;
+        t1 = t2;
+        len1 = len2;
     }
-    for (std::size_t k = 0; k < n; ++k)
-        if (!(used[k] < len[k] - 1e-9)) return false;
+    if (!(cut_in + first_cut < len1 - 1e-9)) return false;
     bound(out);
     return true;
 }
@@ -308,7 +311,8 @@ bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& 
         Ring& moved = moved_store[j];
         if (!offset_ring(c, s, moved)) return false;
         // The moved ring keeps the contour's direction and lies on its side.
-        if ((twice_area(moved.p) > 0.0) == hole) return false;
+        const double area = twice_area(moved.p);
+        if (hole ? !(area < 0.0) : !(area > 0.0)) return false;
         if (hole ? !inside(moved.p[0], c) : !inside(c.p[0], moved)) return false;
         all.push_back(&c);
         all.push_back(&moved);
