@@ -626,6 +626,13 @@ KerfResult kerf_offset(const MmContours& contours, double kerf_mm, const Hierarc
             top = h.parent[static_cast<std::size_t>(top)];
         up[i] = top;
     }
+    // A part's box holds what lies inside it, even a contour that strays out.
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto top = static_cast<std::size_t>(up[i]);
+        if (!kept[i] || top == i || !kept[top]) continue;
+        box[top] = {std::min(box[top].x0, box[i].x0), std::min(box[top].y0, box[i].y0),
+                    std::max(box[top].x1, box[i].x1), std::max(box[top].y1, box[i].y1)};
+    }
     std::vector<int> roots;
     for (std::size_t i = 0; i < n; ++i)
         if (kept[i] && h.parent[i] < 0) roots.push_back(static_cast<int>(i));

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,11 @@ std::vector<Case> cases() {
         {"a hole that crosses its outline",
          {{{0, 0}, {6, 0}, {6, 6}, {4, 6}, {4, 2}, {2, 2}, {2, 6}, {0, 6}}, rect(0.5, 3, 3, 4)},
          0.2},
+        // Read as nested in the square, the strip reaches out of it towards
+        // the part beside it.
+        {"a contour that strays out of its part towards another",
+         {rect(0, 0, 4, 4), rect(0.5, 1.5, 4.6, 2.5), rect(4.9, 0, 8, 4)},
+         0.4},
         {"outlines with holes that merge",
          {rect(0, 0, 3, 3), rect(1, 1, 2, 2), rect(3.15, 0, 6, 3),
           circle(4.5, 1.5, 0.5, 16, false)},
@@ -155,6 +161,55 @@ TEST(Kerf, PartsSideBySideAgainstShapelyBuffer) {
         x += 20;
     }
     expect_like_shapely(page, 0.4);
+}
+
+TEST(Kerf, RandomPartsAgainstShapelyBuffer) {
+    // Wobbly star-shaped parts of 3 to 40 points, with a hole and a part in it.
+    std::mt19937 rng(20261217);
+    const auto uniform = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    const auto blob = [&](double cx, double cy, double r, bool ccw) {
+        const int n = std::uniform_int_distribution<int>(3, 40)(rng);
+        const double wave = uniform(0, 0.3), phase = uniform(0, 6.3);
+        const int lobes = std::uniform_int_distribution<int>(2, 6)(rng);
+        MmContour c;
+        double least = r;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n * (ccw ? 1 : -1);
+            const double rr =
+                r * (1 - wave * (0.5 + 0.5 * std::sin(lobes * a + phase))) * uniform(0.97, 1.0);
+            least = std::min(least, rr);
+            c.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+        }
+        // The radius of a circle round the centre that the blob holds.
+        return std::pair{c, least * std::cos(std::numbers::pi / n)};
+    };
+    // With a kerf of 0.5, parts stay 0.6 apart; a hole either holds a circle
+    // well wider than the kerf or lies in one narrower, and a part in a hole
+    // keeps 0.6 from it, so that no gap is near the kerf (where a neck closes
+    // or stays open on the arcs' tolerance).
+    const double kerf = 0.5;
+    MmContours page;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const double cx = x * 8.0 + uniform(-0.3, 0.3), cy = y * 8.0 + uniform(-0.3, 0.3);
+            const auto [outline, room] = blob(cx, cy, uniform(2.5, 3.4), true);
+            page.push_back(outline);
+            const double pick = uniform(0, 1);
+            if (pick < 0.2) continue;
+            if (pick < 0.35) {  // a hole that closes up
+                page.push_back(blob(cx, cy, uniform(0.05, 0.2), false).first);
+                continue;
+            }
+            const auto [hole, hole_room] = blob(cx, cy, room * uniform(0.3, 0.95), false);
+            if (hole_room < kerf / 2 + 0.1) continue;
+            page.push_back(hole);
+            const double island = hole_room - kerf - 0.1;
+            if (island > 0.1 && uniform(0, 1) < 0.6)
+                page.push_back(blob(cx, cy, island * uniform(0.3, 1.0), true).first);
+        }
+    expect_like_shapely(page, kerf);
 }
 
 }  // namespace
