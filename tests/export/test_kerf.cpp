@@ -77,6 +77,7 @@ struct Case {
     const char* name;
     MmContours in;
     double kerf;
+    qv::Hierarchy nesting = {};  // as a caller gives it; empty: contour_hierarchy's
 };
 
 std::vector<Case> cases() {
@@ -102,11 +103,12 @@ std::vector<Case> cases() {
         {"a hole that crosses its outline",
          {{{0, 0}, {6, 0}, {6, 6}, {4, 6}, {4, 2}, {2, 2}, {2, 6}, {0, 6}}, rect(0.5, 3, 3, 4)},
          0.2},
-        // Read as nested in the square, the strip reaches out of it towards
+        // Given as nested in the square, the strip reaches out of it towards
         // the part beside it.
         {"a contour that strays out of its part towards another",
          {rect(0, 0, 4, 4), rect(0.5, 1.5, 4.6, 2.5), rect(4.9, 0, 8, 4)},
-         0.4},
+         0.4,
+         {{-1, 0, -1}, {0, 1, 0}}},
         {"outlines with holes that merge",
          {rect(0, 0, 3, 3), rect(1, 1, 2, 2), rect(3.15, 0, 6, 3),
           circle(4.5, 1.5, 0.5, 16, false)},
@@ -126,8 +128,9 @@ std::vector<Case> cases() {
     };
 }
 
-void expect_like_shapely(const MmContours& in, double kerf) {
-    const qv::KerfResult k = qv::kerf_offset(in, kerf, qv::contour_hierarchy(paths_of(in)));
+void expect_like_shapely(const MmContours& in, double kerf, const qv::Hierarchy& nesting = {}) {
+    const qv::KerfResult k = qv::kerf_offset(
+        in, kerf, nesting.parent.empty() ? qv::contour_hierarchy(paths_of(in)) : nesting);
     // The nesting returned is the nesting of the outlines returned.
     const qv::Hierarchy h = qv::contour_hierarchy(paths_of(k.paths));
     EXPECT_EQ(k.hierarchy.depth, h.depth);
@@ -148,7 +151,7 @@ void expect_like_shapely(const MmContours& in, double kerf) {
 TEST(Kerf, EachPartAgainstShapelyBuffer) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        expect_like_shapely(c.in, c.kerf);
+        expect_like_shapely(c.in, c.kerf, c.nesting);
     }
 }
 
