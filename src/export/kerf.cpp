@@ -296,51 +296,142 @@ struct Unit {
     bool hole = false;
 };
 
+double point_segment(const MmPoint& p, const MmPoint& a, const MmPoint& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// Whether the rings keep more than `gap` apart.
+bool apart(const Ring& a, const Ring& b, double gap) {
+    if (a.x0 > b.x1 + gap || b.x0 > a.x1 + gap || a.y0 > b.y1 + gap || b.y0 > a.y1 + gap)
+        return true;
+    const auto seg = [](const Ring& r, std::size_t k) {
+        const MmPoint& p = r.p[k];
+        const MmPoint& q = r.p[k + 1 == r.p.size() ? 0 : k + 1];
+        return Segment{std::min(p.x, q.x),
+                       std::max(p.x, q.x),
+                       std::min(p.y, q.y),
+                       std::max(p.y, q.y),
+                       p,
+                       q,
+                       0,
+                       0};
+    };
+    for (std::size_t i = 0; i < a.p.size(); ++i) {
+        const Segment s = seg(a, i);
+        if (s.x0 > b.x1 + gap || b.x0 > s.x1 + gap || s.y0 > b.y1 + gap || b.y0 > s.y1 + gap)
+            continue;
+        for (std::size_t k = 0; k < b.p.size(); ++k) {
+            const Segment t = seg(b, k);
+            if (s.x0 > t.x1 + gap || t.x0 > s.x1 + gap || s.y0 > t.y1 + gap || t.y0 > s.y1 + gap)
+                continue;
+            if (meet(s, t) || point_segment(s.a, t.a, t.b) <= gap ||
+                point_segment(s.b, t.a, t.b) <= gap || point_segment(t.a, s.a, s.b) <= gap ||
+                point_segment(t.b, s.a, s.b) <= gap)
+                return false;
+        }
+    }
+    return true;
+}
+
+KerfResult clipper_offset(const ClipperLib::Paths& paths, double d, bool inverse);
+ClipperLib::Path to_clipper(const MmContour& c);
+
 // The unit's kerf by moving its contours' edges, when that gives the clipping
-// library's result; false otherwise. The contours are known not to cross.
+// library's result; false otherwise. The contours are known not to cross. A
+// part whose edges cannot simply be moved (a notch narrower than the kerf) but
+// that keeps more than the kerf from the unit's other contours is compensated
+// by the library on its own.
 bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& s,
                  UnitResult& res) {
     const std::size_t m = in.size();
     thread_local std::vector<Ring> moved_store;
     if (moved_store.size() < m) moved_store.resize(m);
     thread_local std::vector<const Ring*> all;
+    thread_local std::vector<std::size_t> moved_of;  // the member of each pair in `all`
+    thread_local std::vector<char> alone;
     all.clear();
+    moved_of.clear();
+    alone.assign(m, 0);
+    bool any_alone = false;
     for (std::size_t j = 0; j < m; ++j) {
         const bool hole = u.hole && j == 0;
         const Ring& c = *in[j];
         Ring& moved = moved_store[j];
-        if (!offset_ring(c, s, moved)) return false;
-        // The moved ring keeps the contour's direction and lies on its side.
-        const double area = twice_area(moved.p);
-        if (hole ? !(area < 0.0) : !(area > 0.0)) return false;
-        if (hole ? !inside(moved.p[0], c) : !inside(c.p[0], moved)) return false;
+        bool ok = offset_ring(c, s, moved);
+        if (ok) {
+            // The moved ring keeps the contour's direction and lies on its side.
+            const double area = twice_area(moved.p);
+            ok = (hole ? area < 0.0 : area > 0.0) &&
+                 (hole ? inside(moved.p[0], c) : inside(c.p[0], moved));
+        }
+        if (!ok) {
+            if (hole) return false;
+            alone[j] = 1;
+            any_alone = true;
+            continue;
+        }
         all.push_back(&c);
         all.push_back(&moved);
+        moved_of.push_back(j);
+    }
+    if (any_alone) {
+        const double gap = 2.0 * s.d + 1e-3;
+        for (std::size_t j = 0; j < m; ++j) {
+            if (!alone[j]) continue;
+            for (std::size_t x = 0; x < m; ++x)
+                if (x != j && !apart(*in[j], *in[x], gap)) return false;
+        }
     }
     if (!none_cross(all)) return false;
     // No ring lies between a contour and its moved ring.
-    for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t t = 0; t < moved_of.size(); ++t) {
+        const std::size_t j = moved_of[t];
         const bool hole = u.hole && j == 0;
         const Ring& outer = hole ? *in[j] : moved_store[j];
         const Ring& inner = hole ? moved_store[j] : *in[j];
-        for (std::size_t x = 0; x < 2 * m; ++x) {
-            if (x / 2 == j) continue;
+        for (std::size_t x = 0; x < all.size(); ++x) {
+            if (x / 2 == t) continue;
             const Ring& r = *all[x];
             if (box_within(r, outer) && inside(r.p[0], outer) && !inside(r.p[0], inner))
                 return false;
         }
     }
     KerfResult& k = res.kerf;
-    k.paths.resize(m);
-    k.hierarchy.parent.assign(m, -1);
-    k.hierarchy.depth.assign(m, 0);
-    res.holder.resize(m);
+    k.paths.clear();
+    k.hierarchy.parent.clear();
+    k.hierarchy.depth.clear();
+    res.holder.assign(m, -1);
+    // The parts in a hole lie in its moved ring, the unit's first outline.
+    const int top_parent = u.hole ? 0 : -1;
+    const int top_depth = u.hole ? 1 : 0;
+    for (const std::size_t j : moved_of) {
+        res.holder[j] = static_cast<int>(k.paths.size());
+        k.paths.push_back(std::move(moved_store[j].p));
+        const bool hole = u.hole && j == 0;
+        k.hierarchy.parent.push_back(hole ? -1 : top_parent);
+        k.hierarchy.depth.push_back(hole ? 0 : top_depth);
+    }
     for (std::size_t j = 0; j < m; ++j) {
-        k.paths[j] = std::move(moved_store[j].p);
-        res.holder[j] = static_cast<int>(j);
-        if (u.hole && j > 0) {
-            k.hierarchy.parent[j] = 0;
-            k.hierarchy.depth[j] = 1;
+        if (!alone[j]) continue;
+        KerfResult part = clipper_offset({to_clipper(in[j]->p)}, s.d, false);
+        const int first = static_cast<int>(k.paths.size());
+        for (std::size_t o = 0; o < part.paths.size(); ++o) {
+            Ring ring;
+            ring.p = part.paths[o];
+            bound(ring);
+            const int depth = part.hierarchy.depth[o];
+            if (depth % 2 == 0 && inside(in[j]->p[0], ring) &&
+                (res.holder[j] < 0 ||
+                 depth > k.hierarchy.depth[static_cast<std::size_t>(res.holder[j])] - top_depth))
+                res.holder[j] = first + static_cast<int>(o);
+            const int p = part.hierarchy.parent[o];
+            k.paths.push_back(std::move(part.paths[o]));
+            k.hierarchy.parent.push_back(p >= 0 ? first + p : top_parent);
+            k.hierarchy.depth.push_back(top_depth + depth);
         }
     }
     return true;

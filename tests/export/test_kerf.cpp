@@ -98,6 +98,9 @@ std::vector<Case> cases() {
         {"notches wider than the kerf", {e}, 0.4},
         {"a notch narrower than the kerf", {notch}, 0.4},
         {"outlines that merge", {rect(0, 0, 3, 3), rect(3.15, 0, 6, 3)}, 0.2},
+        {"a notched part in a hole with a round one, apart",
+         {rect(-1, -1, 13, 7), rect(-0.5, -0.5, 12.5, 6.5), notch, circle(9.5, 3, 2, 32)},
+         0.4},
         // Read even-odd: overlaps are empty.
         {"outlines that cross", {rect(0, 0, 3, 3), rect(2, 1, 5, 2)}, 0.2},
         {"a hole that crosses its outline",
