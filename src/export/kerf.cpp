@@ -216,8 +216,71 @@ bool meet(const Segment& s, const Segment& t) {
     return true;
 }
 
+// The pairs of edges whose boxes overlap, through a grid over them: each pair
+// is looked at in the cell of the lower left corner of the overlap. 0 when
+// the edges would take too many cells (long diagonal ones), the check not
+// done; 2 when `fails` ended it, 1 otherwise.
+template <class Fails>
+int grid_check(const std::vector<Segment>& segs, const Fails& fails) {
+    const std::size_t n = segs.size();
+    double x0 = segs[0].x0, x1 = segs[0].x1, y0 = segs[0].y0, y1 = segs[0].y1;
+    for (const Segment& s : segs) {
+        x0 = std::min(x0, s.x0);
+        x1 = std::max(x1, s.x1);
+        y0 = std::min(y0, s.y0);
+        y1 = std::max(y1, s.y1);
+    }
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n) / 2.0)));
+    const double sx = x1 > x0 ? side / (x1 - x0) : 0.0, sy = y1 > y0 ? side / (y1 - y0) : 0.0;
+    const auto col = [&](double x) {
+        return std::clamp(static_cast<int>((x - x0) * sx), 0, side - 1);
+    };
+    const auto row = [&](double y) {
+        return std::clamp(static_cast<int>((y - y0) * sy), 0, side - 1);
+    };
+    thread_local std::vector<int> start, fill, items;
+    const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    start.assign(cells + 1, 0);
+    std::size_t total = 0;
+    for (const Segment& s : segs) {
+        const int c0 = col(s.x0), c1 = col(s.x1), r0 = row(s.y0), r1 = row(s.y1);
+        total += static_cast<std::size_t>(c1 - c0 + 1) * static_cast<std::size_t>(r1 - r0 + 1);
+        if (total > 16 * n) return 0;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) ++start[static_cast<std::size_t>(r * side + c) + 1];
+    }
+    for (std::size_t c = 1; c <= cells; ++c) start[c] += start[c - 1];
+    fill.assign(start.begin(), start.end() - 1);
+    items.resize(total);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Segment& s = segs[i];
+        for (int r = row(s.y0); r <= row(s.y1); ++r)
+            for (int c = col(s.x0); c <= col(s.x1); ++c)
+                items[static_cast<std::size_t>(fill[static_cast<std::size_t>(r * side + c)]++)] =
+                    static_cast<int>(i);
+    }
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const auto b = static_cast<std::size_t>(start[cell]),
+                   e = static_cast<std::size_t>(start[cell + 1]);
+        for (std::size_t i = b; i < e; ++i) {
+            const Segment& s = segs[static_cast<std::size_t>(items[i])];
+            for (std::size_t j = i + 1; j < e; ++j) {
+                const Segment& t = segs[static_cast<std::size_t>(items[j])];
+                if (t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1) continue;
+                const std::size_t home = static_cast<std::size_t>(row(std::max(s.y0, t.y0)) * side +
+                                                                  col(std::max(s.x0, t.x0)));
+                if (home != cell) continue;
+                if (fails(s, t)) return 2;
+            }
+        }
+    }
+    return 1;
+}
+
 // Whether no two of the rings' edges meet, but for the neighbours in a ring.
-bool none_cross(const std::vector<const Ring*>& rings) {
+// With `crossings`, every pair of rings that meet is listed there instead.
+bool none_cross(const std::vector<const Ring*>& rings,
+                std::vector<std::pair<int, int>>* crossings = nullptr) {
     // The edges bucketed by their left end over the x range (a counting sort);
     // an edge is checked against those after it up to the bucket of its right
     // end, which covers every pair whose x ranges overlap once.
@@ -238,6 +301,23 @@ bool none_cross(const std::vector<const Ring*>& rings) {
     }
     const std::size_t n = segs.size();
     if (n == 0) return true;
+    // Whether a pair meets, and so ends the check.
+    const auto fails = [&](const Segment& s, const Segment& t) {
+        if (s.ring == t.ring) {
+            const int m = static_cast<int>(rings[static_cast<std::size_t>(s.ring)]->p.size());
+            const int gap = std::abs(s.k - t.k);
+            if (gap == 1 || gap == m - 1) return false;
+        }
+        if (!meet(s, t)) return false;
+        if (!crossings) return true;
+        crossings->emplace_back(s.ring, t.ring);
+        return false;
+    };
+    if (n > 512) {
+        const int done = grid_check(segs, fails);
+        if (done == 2) return false;
+        if (done == 1) return !crossings || crossings->empty();
+    }
     const int buckets = static_cast<int>(n);
     const double scale = hi > lo ? (buckets - 1) / (hi - lo) : 0.0;
     const auto bucket_of = [&](double x) {
@@ -264,15 +344,10 @@ bool none_cross(const std::vector<const Ring*>& rings) {
         for (std::size_t j = i + 1; j < end; ++j) {
             const Segment& t = sorted[j];
             if (t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1) continue;
-            if (s.ring == t.ring) {
-                const int m = static_cast<int>(rings[static_cast<std::size_t>(s.ring)]->p.size());
-                const int gap = std::abs(s.k - t.k);
-                if (gap == 1 || gap == m - 1) continue;
-            }
-            if (meet(s, t)) return false;
+            if (fails(s, t)) return false;
         }
     }
-    return true;
+    return !crossings || crossings->empty();
 }
 
 bool box_within(const Ring& r, const Ring& outer) {
@@ -305,7 +380,10 @@ double point_segment(const MmPoint& p, const MmPoint& a, const MmPoint& b) {
 }
 
 // Whether the rings keep more than `gap` apart.
-bool apart(const Ring& a, const Ring& b, double gap) {
+bool apart(const Ring& r1, const Ring& r2, double gap) {
+    // The longer ring's edges near the other's box, each against the other's.
+    const Ring& a = r1.p.size() >= r2.p.size() ? r1 : r2;
+    const Ring& b = r1.p.size() >= r2.p.size() ? r2 : r1;
     if (a.x0 > b.x1 + gap || b.x0 > a.x1 + gap || a.y0 > b.y1 + gap || b.y0 > a.y1 + gap)
         return true;
     const auto seg = [](const Ring& r, std::size_t k) {
@@ -340,23 +418,54 @@ bool apart(const Ring& a, const Ring& b, double gap) {
 KerfResult clipper_offset(const ClipperLib::Paths& paths, double d, bool inverse);
 ClipperLib::Path to_clipper(const MmContour& c);
 
-// The unit's kerf by moving its contours' edges, when that gives the clipping
-// library's result; false otherwise. The contours are known not to cross. A
-// part whose edges cannot simply be moved (a notch narrower than the kerf) but
-// that keeps more than the kerf from the unit's other contours is compensated
-// by the library on its own.
+// Appends the library's kerf of `paths` to `k`: its outermost outlines get
+// `parent` and depths from `depth`.
+void append_clipper(const ClipperLib::Paths& paths, double d, bool inverse, int parent, int depth,
+                    KerfResult& k) {
+    KerfResult part = clipper_offset(paths, d, inverse);
+    const int first = static_cast<int>(k.paths.size());
+    for (std::size_t o = 0; o < part.paths.size(); ++o) {
+        const int p = part.hierarchy.parent[o];
+        k.paths.push_back(std::move(part.paths[o]));
+        k.hierarchy.parent.push_back(p >= 0 ? first + p : parent);
+        k.hierarchy.depth.push_back(depth + part.hierarchy.depth[o]);
+    }
+}
+
+// The innermost outline of k.paths[from..] at a depth of the parity `odd`
+// around q, -1 for none.
+int holder_of(const KerfResult& k, std::size_t from, bool odd, const MmPoint& q) {
+    int best = -1;
+    Ring ring;
+    for (std::size_t o = from; o < k.paths.size(); ++o) {
+        if ((k.hierarchy.depth[o] % 2 == 1) != odd) continue;
+        if (best >= 0 && k.hierarchy.depth[o] <= k.hierarchy.depth[static_cast<std::size_t>(best)])
+            continue;
+        ring.p = k.paths[o];
+        bound(ring);
+        if (inside(q, ring)) best = static_cast<int>(o);
+    }
+    return best;
+}
+
+// The unit's kerf, by moving the edges of its contours where that gives the
+// clipping library's result, by the library for the contours where it does not
+// (a notch narrower than the kerf, contours that meet) together with all that
+// lies within the kerf of them. False when the library must take it all. The
+// contours are known not to cross.
 bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& s,
                  UnitResult& res) {
     const std::size_t m = in.size();
     thread_local std::vector<Ring> moved_store;
     if (moved_store.size() < m) moved_store.resize(m);
     thread_local std::vector<const Ring*> all;
-    thread_local std::vector<std::size_t> moved_of;  // the member of each pair in `all`
-    thread_local std::vector<char> alone;
+    thread_local std::vector<std::size_t> member_of;  // of each pair of rings in `all`
+    thread_local std::vector<char> lib;               // left to the library
+    thread_local std::vector<std::pair<int, int>> crossings;
+    thread_local std::vector<std::size_t> todo;
     all.clear();
-    moved_of.clear();
-    alone.assign(m, 0);
-    bool any_alone = false;
+    member_of.clear();
+    lib.assign(m, 0);
     for (std::size_t j = 0; j < m; ++j) {
         const bool hole = u.hole && j == 0;
         const Ring& c = *in[j];
@@ -369,71 +478,95 @@ bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& 
                  (hole ? inside(moved.p[0], c) : inside(c.p[0], moved));
         }
         if (!ok) {
-            if (hole) return false;
-            alone[j] = 1;
-            any_alone = true;
+            lib[j] = 1;
             continue;
         }
         all.push_back(&c);
         all.push_back(&moved);
-        moved_of.push_back(j);
+        member_of.push_back(j);
     }
-    if (any_alone) {
-        const double gap = 2.0 * s.d + 1e-3;
-        for (std::size_t j = 0; j < m; ++j) {
-            if (!alone[j]) continue;
-            for (std::size_t x = 0; x < m; ++x)
-                if (x != j && !apart(*in[j], *in[x], gap)) return false;
-        }
+    crossings.clear();
+    none_cross(all, &crossings);
+    for (const auto& [a, b] : crossings) {
+        lib[member_of[static_cast<std::size_t>(a / 2)]] = 1;
+        lib[member_of[static_cast<std::size_t>(b / 2)]] = 1;
     }
-    if (!none_cross(all)) return false;
     // No ring lies between a contour and its moved ring.
-    for (std::size_t t = 0; t < moved_of.size(); ++t) {
-        const std::size_t j = moved_of[t];
+    for (std::size_t t = 0; t < member_of.size(); ++t) {
+        const std::size_t j = member_of[t];
         const bool hole = u.hole && j == 0;
         const Ring& outer = hole ? *in[j] : moved_store[j];
         const Ring& inner = hole ? moved_store[j] : *in[j];
         for (std::size_t x = 0; x < all.size(); ++x) {
             if (x / 2 == t) continue;
             const Ring& r = *all[x];
-            if (box_within(r, outer) && inside(r.p[0], outer) && !inside(r.p[0], inner))
-                return false;
+            if (box_within(r, outer) && inside(r.p[0], outer) && !inside(r.p[0], inner)) {
+                lib[j] = 1;
+                lib[member_of[x / 2]] = 1;
+            }
         }
     }
+    // What lies within the kerf of a contour left to the library goes with it.
+    todo.clear();
+    for (std::size_t j = 0; j < m; ++j)
+        if (lib[j]) todo.push_back(j);
+    if (todo.size() == m) return false;
+    const double gap = 2.0 * s.d + 1e-3;
+    while (!todo.empty()) {
+        const std::size_t y = todo.back();
+        todo.pop_back();
+        for (std::size_t x = 0; x < m; ++x)
+            if (!lib[x] && !apart(*in[x], *in[y], gap)) {
+                lib[x] = 1;
+                todo.push_back(x);
+            }
+    }
+    if (std::all_of(lib.begin(), lib.begin() + static_cast<std::ptrdiff_t>(m),
+                    [](char c) { return c != 0; }))
+        return false;
+
     KerfResult& k = res.kerf;
     k.paths.clear();
     k.hierarchy.parent.clear();
     k.hierarchy.depth.clear();
     res.holder.assign(m, -1);
-    // The parts in a hole lie in its moved ring, the unit's first outline.
+    ClipperLib::Paths paths;
+    for (std::size_t j = 0; j < m; ++j)
+        if (lib[j]) paths.push_back(to_clipper(in[j]->p));
+    if (u.hole && lib[0]) {
+        // The hole by the library, with the parts in it near it; the others,
+        // moved, lie in the outline of what is left of the hole around them.
+        append_clipper(paths, s.d, true, -1, 0, k);
+        const std::size_t from_lib = k.paths.size();
+        for (std::size_t j = 1; j < m; ++j)
+            if (lib[j]) res.holder[j] = holder_of(k, 0, true, in[j]->p[0]);
+        for (std::size_t j = 1; j < m; ++j) {
+            if (lib[j]) continue;
+            const int parent = holder_of(k, 0, false, in[j]->p[0]);
+            if (parent < 0 || static_cast<std::size_t>(parent) >= from_lib) return false;
+            res.holder[j] = static_cast<int>(k.paths.size());
+            k.paths.push_back(std::move(moved_store[j].p));
+            k.hierarchy.parent.push_back(parent);
+            k.hierarchy.depth.push_back(k.hierarchy.depth[static_cast<std::size_t>(parent)] + 1);
+        }
+        return true;
+    }
+    // The moved contours (a hole's first, the parts in it inside it), then the
+    // library's outlines for the rest.
     const int top_parent = u.hole ? 0 : -1;
     const int top_depth = u.hole ? 1 : 0;
-    for (const std::size_t j : moved_of) {
+    for (std::size_t j = 0; j < m; ++j) {
+        if (lib[j]) continue;
         res.holder[j] = static_cast<int>(k.paths.size());
         k.paths.push_back(std::move(moved_store[j].p));
         const bool hole = u.hole && j == 0;
         k.hierarchy.parent.push_back(hole ? -1 : top_parent);
         k.hierarchy.depth.push_back(hole ? 0 : top_depth);
     }
-    for (std::size_t j = 0; j < m; ++j) {
-        if (!alone[j]) continue;
-        KerfResult part = clipper_offset({to_clipper(in[j]->p)}, s.d, false);
-        const int first = static_cast<int>(k.paths.size());
-        for (std::size_t o = 0; o < part.paths.size(); ++o) {
-            Ring ring;
-            ring.p = part.paths[o];
-            bound(ring);
-            const int depth = part.hierarchy.depth[o];
-            if (depth % 2 == 0 && inside(in[j]->p[0], ring) &&
-                (res.holder[j] < 0 ||
-                 depth > k.hierarchy.depth[static_cast<std::size_t>(res.holder[j])] - top_depth))
-                res.holder[j] = first + static_cast<int>(o);
-            const int p = part.hierarchy.parent[o];
-            k.paths.push_back(std::move(part.paths[o]));
-            k.hierarchy.parent.push_back(p >= 0 ? first + p : top_parent);
-            k.hierarchy.depth.push_back(top_depth + depth);
-        }
-    }
+    const std::size_t from_lib = k.paths.size();
+    append_clipper(paths, s.d, false, top_parent, top_depth, k);
+    for (std::size_t j = 0; j < m; ++j)
+        if (lib[j]) res.holder[j] = holder_of(k, from_lib, top_depth == 1, in[j]->p[0]);
     return true;
 }
 

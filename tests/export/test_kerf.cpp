@@ -80,6 +80,22 @@ struct Case {
     qv::Hierarchy nesting = {};  // as a caller gives it; empty: contour_hierarchy's
 };
 
+// A ring of many points cut open by a slit 0.15 to 0.19 mm wide: with a
+// kerf wider than that its ends meet and it closes round a hole.
+MmContour open_ring() {
+    const double a = 0.01875;
+    MmContour c;
+    for (int i = 0; i <= 320; ++i) {
+        const double t = a + (2 * std::numbers::pi - 2 * a) * i / 320;
+        c.push_back({5 * std::cos(t), 5 * std::sin(t)});
+    }
+    for (int i = 300; i >= 0; --i) {
+        const double t = a + (2 * std::numbers::pi - 2 * a) * i / 300;
+        c.push_back({4 * std::cos(t), 4 * std::sin(t)});
+    }
+    return c;
+}
+
 std::vector<Case> cases() {
     // An E: an outline with two notches 1 mm wide.
     const MmContour e = {{0, 0},   {6, 0},     {6, 1.5},   {1.5, 1.5}, {1.5, 2.5}, {5, 2.5},
@@ -112,6 +128,7 @@ std::vector<Case> cases() {
          {rect(0, 0, 4, 4), rect(0.5, 1.5, 4.6, 2.5), rect(4.9, 0, 8, 4)},
          0.4,
          {{-1, 0, -1}, {0, 1, 0}}},
+        {"a ring cut open by a slit narrower than the kerf", {open_ring()}, 0.3},
         {"outlines with holes that merge",
          {rect(0, 0, 3, 3), rect(1, 1, 2, 2), rect(3.15, 0, 6, 3),
           circle(4.5, 1.5, 0.5, 16, false)},
@@ -124,6 +141,12 @@ std::vector<Case> cases() {
          {rect(0, 0, 8, 4), rect(1, 1, 5, 1.1), circle(6.5, 2, 0.8, 24, false)},
          0.2},
         {"a hole that splits in two", {rect(0, 0, 7, 4), rooms}, 0.2},
+        {"a hole that splits in two round a part in each half",
+         {rect(0, 0, 7, 4), rooms, circle(2, 2, 0.3, 16), circle(5, 2, 0.3, 16)},
+         0.2},
+        {"a notched part and a round one that meet it, in a hole",
+         {rect(-1, -1, 13, 8), rect(-0.5, -0.5, 12.5, 7.5), notch, circle(8.15, 3, 2, 32)},
+         0.4},
         {"parts in a hole, one meeting it",
          {rect(0, 0, 10, 10), rect(1, 1, 9, 9), circle(3, 5, 1, 24), rect(7.1, 4, 8.85, 6),
           rect(7.5, 4.5, 8, 5.5)},
