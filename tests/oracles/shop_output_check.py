@@ -12,6 +12,10 @@ object; exit status 0 when the check holds, 1 when it does not, 2 on bad use.
                        (shapely buffer) against the even-odd area of KERF: area
                        within 0.1 % and Hausdorff distance of the boundaries
                        within 0.01 mm.
+  kerf-rings FILE.json
+                       as kerf, for {"kerf": K, "in": [rings], "out": [rings]}
+                       (rings as [[x, y], ...] in mm); also the number of
+                       rings must be shapely's.
   r12 FILE.dxf         ezdxf reads AC1009; every entity a closed POLYLINE; prints
                        the layers with their counts and the table's layers.
   layers FILE.dxf      ezdxf reads the drawing (any version) and audits it; every
@@ -131,6 +135,25 @@ def check_kerf(plain, kerf, k):
     return 0 if area_err < 1e-3 and haus < 0.01 else 1
 
 
+def ring_count(geom):
+    parts = getattr(geom, "geoms", [geom])
+    return sum(1 + len(p.interiors) for p in parts if not p.is_empty)
+
+
+def check_kerf_rings(path):
+    doc = load_json(path)
+    k = float(doc["kerf"])
+    want = even_odd(doc["in"]).buffer(k / 2.0, resolution=64, join_style=1)
+    got = even_odd(doc["out"])
+    area_err = abs(got.area - want.area) / max(want.area, 1e-12)
+    haus = got.boundary.hausdorff_distance(want.boundary)
+    out = {"area_ours": got.area, "area_shapely": want.area, "area_rel_err": area_err,
+           "hausdorff_mm": haus, "rings_ours": len(doc["out"]), "rings_shapely": ring_count(want)}
+    print(json.dumps(out))
+    ok = area_err < 1e-3 and haus < 0.01 and len(doc["out"]) == ring_count(want)
+    return 0 if ok else 1
+
+
 def check_r12(path):
     import ezdxf
     doc = ezdxf.readfile(path)
@@ -185,6 +208,8 @@ def main():
         return check_order(*args)
     if cmd == "kerf":
         return check_kerf(*args)
+    if cmd == "kerf-rings":
+        return check_kerf_rings(*args)
     if cmd == "r12":
         return check_r12(*args)
     if cmd == "layers":
