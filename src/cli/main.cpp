@@ -24,6 +24,9 @@
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/strings.h"
 #include "cli/cli_options.h"
@@ -543,6 +546,13 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Images and the tracer's work areas are handed back to the system as
+    // soon as they are freed: glibc's sliding threshold would otherwise keep
+    // them in the heap of the thread that made them, where the other threads
+    // (decoding, tracing, writing) cannot use them and the peak memory grows.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);

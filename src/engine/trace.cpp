@@ -375,15 +375,22 @@ bool use_potrace_library(const TraceOptions& opt) {
 
 }  // namespace
 
-TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
-                        const TraceOptions& opt) {
+namespace {
+
+// run_potrace; with `take`, the in-process tracer takes over the caller's
+// reference to the mask, and the fallback gets it back from potrace's bitmap.
+TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
+                                const VectorizeParams& p, const TraceOptions& opt) {
     if (mask.empty() || mask.type() != CV_8UC1) {
         throw Error("Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego");
     }
     auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true, {}}; };
 
     if (use_potrace_library(opt)) {
-        PotraceLibOutcome r = potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
+        const int cols = mask.cols, rows = mask.rows;
+        PotraceLibOutcome r =
+            take ? potrace_lib_trace(std::move(mask), tp, opt.timeout_ms, opt.cancel)
+                 : potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
         switch (r.status) {
             case PotraceLibOutcome::Status::Cancelled:
                 throw Cancelled();
@@ -391,17 +398,22 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
                 throw Error(timeout_message(opt.timeout_ms).toStdString());
             case PotraceLibOutcome::Status::Failed:
             case PotraceLibOutcome::Status::Unavailable:
+                if (mask.empty()) mask = std::move(r.mask);
                 return fallback();
             case PotraceLibOutcome::Status::Done:
                 break;
         }
         // A drawing of more segments than the SVG reader takes is unreadable
         // output, as from the program.
-        if (r.drawing->segment_count() > svg::kMaxPathSegments) return fallback();
+        if (r.drawing->segment_count() > svg::kMaxPathSegments) {
+            if (mask.empty()) mask = r.drawing->mask();
+            r.drawing.reset();
+            return fallback();
+        }
         Curves curves;
         Contours contours =
-            sample_drawing(*r.drawing, mask.rows, p, sample_limits(mask.cols, mask.rows),
-                           opt.cancel, p.curves != CurveMode::Chords ? &curves : nullptr);
+            sample_drawing(*r.drawing, rows, p, sample_limits(cols, rows), opt.cancel,
+                           p.curves != CurveMode::Chords ? &curves : nullptr);
         return TraceResult{std::move(contours), false, std::move(curves)};
     }
 
@@ -455,6 +467,14 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     return TraceResult{std::move(contours), false, std::move(curves)};
 }
 
+}  // namespace
+
+TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
+                        const TraceOptions& opt) {
+    cv::Mat shared = mask;
+    return potrace_or_fallback(shared, false, tp, p, opt);
+}
+
 namespace {
 
 TraceResult keep_long_contours(TraceResult r) {
@@ -470,6 +490,11 @@ TraceResult keep_long_contours(TraceResult r) {
 
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {
     return keep_long_contours(run_potrace(mask, tracing_params(p), p, opt));
+}
+
+TraceResult trace(cv::Mat&& mask, const VectorizeParams& p, const TraceOptions& opt) {
+    cv::Mat owned = std::move(mask);
+    return keep_long_contours(potrace_or_fallback(owned, true, tracing_params(p), p, opt));
 }
 
 TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p) {
