@@ -58,4 +58,16 @@ cv::Mat read_avif(const QString& path);
 // pixel memory is allocated.
 cv::Mat read_jpeg(const uchar* data, qint64 size);
 
+// Decodes a PNG file held in memory: a grey picture of 8 or 16 bits without
+// a transparent colour into one channel when keep_grey is set, every other
+// one into BGR, with the pixels Qt's reader and to_bgr give. Returns an empty
+// image for anything it does not take (damaged data, a warning of libpng,
+// a transparent colour in grey of 2 to 8 bits or in 16-bit RGB, not a PNG):
+// the caller then reads the file with Qt.
+cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey);
+
+// read_picture (keep_grey: read_picture_keeping_grey) with PNG files read by
+// Qt's reader too, as every other format.
+cv::Mat read_picture_through_qt(const QString& path, bool keep_grey);
+
 }  // namespace qv::imageio_detail

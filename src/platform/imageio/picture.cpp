@@ -265,7 +265,7 @@ QString file_name(const QString& path) {
     }
 }
 
-cv::Mat decode_picture(const QString& path, bool keep_grey) {
+cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -337,6 +337,10 @@ cv::Mat decode_picture(const QString& path, bool keep_grey) {
                 throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
             }
             if (jpeg) return read_jpeg(data, file.size());
+            if (format == "png" && own_png) {
+                cv::Mat png = read_png(data, file.size(), keep_grey);
+                if (!png.empty()) return png;
+            }
         }
     }
 
@@ -375,5 +379,13 @@ cv::Mat read_picture(const QString& path) {
 cv::Mat read_picture_keeping_grey(const QString& path) {
     return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
 }
+
+namespace imageio_detail {
+
+cv::Mat read_picture_through_qt(const QString& path, bool keep_grey) {
+    return with_memory_guard([&] { return decode_picture(path, keep_grey, false); });
+}
+
+}  // namespace imageio_detail
 
 }  // namespace qv
