@@ -30,6 +30,11 @@ inline std::uint8_t over_white(unsigned value, unsigned alpha) {
     return static_cast<std::uint8_t>((value * alpha + 255u * (255u - alpha) + 127u) / 255u);
 }
 
+// over_white of every (alpha, value) pair, alpha major (the entry of value v
+// under alpha a is at a * 256 + v): the compositing of whole images in table
+// look-ups.
+const std::uint8_t* over_white_table();
+
 // Throws qv::Error when width × height is empty or larger than the limit.
 void check_pixel_count(qint64 width, qint64 height, qint64 limit = MAX_PIXELS);
 
@@ -62,7 +67,8 @@ cv::Mat read_jpeg(const uchar* data, qint64 size);
 // a transparent colour into one channel when keep_grey is set, every other
 // one into BGR, with the pixels Qt's reader and to_bgr give. Returns an empty
 // image for anything it does not take (damaged data, a warning of libpng,
-// a transparent colour in grey of 2 to 8 bits or in 16-bit RGB, not a PNG):
+// a transparent colour in grey of 2 to 8 bits or in 16-bit RGB, a pixel
+// naming a colour past the end of the palette, not a PNG):
 // the caller then reads the file with Qt.
 cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey);
 

@@ -64,8 +64,8 @@ struct Header {
 };
 
 // Reads the header and sets the transforms: 8 bits per sample (the high byte
-// of 16, grey of fewer bits stretched), palette indices one byte each, RGB in
-// blue-green-red order, alpha kept as a channel of its own.
+// of 16, grey of fewer bits stretched), palette indices one byte each, RGB
+// without alpha in blue-green-red order, alpha kept as a channel of its own.
 bool read_header(png_structp png, png_infop info, Header* h) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
@@ -94,7 +94,9 @@ bool read_header(png_structp png, png_infop info, Header* h) {
             png_set_packing(png);
         }
     }
-    if (h->color_type & PNG_COLOR_MASK_COLOR) png_set_bgr(png);
+    // RGB goes straight into the working image; alpha is composited here,
+    // reading the channels in any order.
+    if (h->color_type == PNG_COLOR_TYPE_RGB) png_set_bgr(png);
     h->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     h->rowbytes = png_get_rowbytes(png, info);
@@ -162,7 +164,7 @@ class RowConverter {
                h_.color_type == PNG_COLOR_TYPE_RGB;
     }
 
-    void convert(const std::uint8_t* s, std::uint8_t* d, int w) const {
+    void convert(const std::uint8_t* s, std::uint8_t* d, int w) {
         switch (h_.color_type) {
             case PNG_COLOR_TYPE_GRAY:
                 if (out_channels_ == 1) {
@@ -172,34 +174,45 @@ class RowConverter {
                 }
                 break;
             case PNG_COLOR_TYPE_GRAY_ALPHA:
-                for (int x = 0; x < w; ++x, d += 3, s += 2)
-                    d[0] = d[1] = d[2] = over_white(s[0], s[1]);
+                for (int x = 0; x < w; ++x, d += 3, s += 2) {
+                    d[0] = d[1] = d[2] = composite_[256 * s[1] + s[0]];
+                }
                 break;
             case PNG_COLOR_TYPE_RGB:
                 std::memcpy(d, s, static_cast<std::size_t>(w) * 3);
                 break;
-            case PNG_COLOR_TYPE_RGB_ALPHA:
+            case PNG_COLOR_TYPE_RGB_ALPHA:  // red, green, blue, alpha
                 for (int x = 0; x < w; ++x, d += 3, s += 4) {
-                    const unsigned a = s[3];
-                    d[0] = over_white(s[0], a);
-                    d[1] = over_white(s[1], a);
-                    d[2] = over_white(s[2], a);
+                    const std::uint8_t* t = composite_ + 256 * s[3];
+                    d[0] = t[s[2]];
+                    d[1] = t[s[1]];
+                    d[2] = t[s[0]];
                 }
                 break;
-            default:  // palette
+            default: {  // palette
+                std::uint8_t highest = 0;
                 for (int x = 0; x < w; ++x, d += 3) {
                     const auto& p = lut_[s[x]];
                     d[0] = p[0];
                     d[1] = p[1];
                     d[2] = p[2];
+                    highest = std::max(highest, s[x]);
                 }
+                if (highest >= h_.num_palette) outside_palette_ = true;
                 break;
+            }
         }
     }
+
+    // A pixel named a colour past the end of the palette, which Qt's reader
+    // treats its own way.
+    bool outside_palette() const { return outside_palette_; }
 
   private:
     const Header& h_;
     int out_channels_;
+    const std::uint8_t* composite_ = over_white_table();
+    bool outside_palette_ = false;
     std::array<std::array<std::uint8_t, 3>, 256> lut_{};
 };
 
@@ -241,7 +254,7 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey) {
     const bool grey =
         keep_grey && h.color_type == PNG_COLOR_TYPE_GRAY && !h.trns && h.bit_depth >= 8;
     cv::Mat out(ht, w, grey ? CV_8UC1 : CV_8UC3);
-    const RowConverter conv(h, out.channels());
+    RowConverter conv(h, out.channels());
 
     if (h.passes > 1) {
         // The passes fill each row bit by bit: the whole picture is held in
@@ -270,7 +283,7 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey) {
             if (!conv.in_place()) conv.convert(row.data(), dst, w);
         }
     }
-    if (!read_end(r.png) || r.src.warned) return {};
+    if (conv.outside_palette() || !read_end(r.png) || r.src.warned) return {};
     return out;
 }
 
