@@ -129,11 +129,14 @@ class SampledContour {
     void clear() {
         held_.clear();
         pieces_.clear();
+        runs_.clear();
         size_ = 0;
     }
     std::size_t size() const { return size_; }
     bool all_held() const { return pieces_.empty(); }
     const Contour& held() const { return held_; }
+    // The samples of each segment, straight or not (while all are held).
+    const std::vector<SampleRun>& runs() const { return runs_; }
 
     void append(const svg::Segment& seg, int n, const std::atomic<bool>* cancel) {
         const auto count = static_cast<std::size_t>(n);
@@ -144,6 +147,7 @@ class SampledContour {
             if (!pieces_.empty() && pieces_.back().held_at == kNotHeld) {
                 pieces_.push_back({size_, 0, held_.size(), {}});
             }
+            runs_.push_back({size_, seg.kind() == svg::Segment::Kind::Line});
             append_n_samples(seg, n, h_, held_, cancel);
             if (!pieces_.empty()) pieces_.back().count += count;
         }
@@ -202,13 +206,30 @@ class SampledContour {
     std::size_t max_held_;
     Contour held_;
     std::vector<Piece> pieces_;
+    std::vector<SampleRun> runs_;
     std::size_t size_ = 0;
 };
 
 void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol, Contours& out,
                       const std::atomic<bool>* cancel) {
     if (pts.all_held()) {
-        finalize_contour(pts.held(), min_area, rdp_tol, out, cancel);
+        // As finalize_contour, the thinning told where the straight segments are.
+        const Contour& held = pts.held();
+        if (held.size() < 3) return;
+        double minx = held[0].x, maxx = held[0].x, miny = held[0].y, maxy = held[0].y;
+        for (const auto& q : held) {
+            minx = std::min(minx, q.x);
+            maxx = std::max(maxx, q.x);
+            miny = std::min(miny, q.y);
+            maxy = std::max(maxy, q.y);
+        }
+        if ((maxx - minx) * (maxy - miny) < min_area) return;
+        const std::vector<std::size_t> kept = rdp_kept_runs(held, pts.runs(), rdp_tol, cancel);
+        if (kept.size() < 3) return;
+        Contour simplified;
+        simplified.reserve(kept.size());
+        for (std::size_t i : kept) simplified.push_back(held[i]);
+        out.push_back(std::move(simplified));
         return;
     }
     // As finalize_contour, over points that are partly made as they are read.
