@@ -113,13 +113,18 @@ void check_regular_input(const QString& input) {
 }
 
 // The working image after the import and the edits the options ask for.
-// keep_grey: a grey picture may stay one channel when no edit needs three.
+// keep_grey: a grey picture may stay one channel when no edit needs three;
+// a colour picture may then come as its luminance when the colour method
+// makes nothing else of it.
 cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
                       int* uncropped_w = nullptr, bool keep_grey = false) {
     cv::Mat img;
     check_regular_input(input);
     try {
-        qv::ImportedAsset asset = qv::import_asset(input, nullptr, keep_grey && o.denoise == 0);
+        const bool luminance = o.params.bw_method == qv::BwMethod::Luminance ||
+                               o.params.bw_method == qv::BwMethod::Threshold;
+        qv::ImportedAsset asset =
+            qv::import_asset(input, nullptr, keep_grey && o.denoise == 0, luminance);
         if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;

@@ -1,6 +1,7 @@
 // PNG pictures decoded row by row by libpng against the same files read
 // through Qt's reader: every colour type, bit depth and interlacing gives the
-// same working image, and damaged files the same message or picture.
+// same working image (or its luminance), and damaged files the same message
+// or picture.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <csetjmp>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +181,13 @@ TEST(PngReader, EveryLayoutGivesQtsPixels) {
             });
             ASSERT_FALSE(want.error) << what << ": " << *want.error;
             expect_same(got, want, what);
+            if (!keep_grey) {
+                // As luminance: what the grey conversion makes of Qt's picture.
+                cv::Mat lum;
+                cv::cvtColor(want.image, lum, cv::COLOR_BGR2GRAY);
+                expect_same(outcome_of([&] { return qv::read_picture_as_luminance(path); }),
+                            {lum, std::nullopt}, what + " as luminance");
+            }
         }
     }
 }

@@ -70,7 +70,9 @@ cv::Mat read_jpeg(const uchar* data, qint64 size);
 // a transparent colour in grey of 2 to 8 bits or in 16-bit RGB, a pixel
 // naming a colour past the end of the palette, not a PNG):
 // the caller then reads the file with Qt.
-cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey);
+// With luminance, a picture that would come back in BGR comes back as the
+// one channel cv::cvtColor(COLOR_BGR2GRAY) makes of it.
+cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance = false);
 
 // read_picture (keep_grey: read_picture_keeping_grey) with PNG files read by
 // Qt's reader too, as every other format.

@@ -264,7 +264,9 @@ QString file_name(const QString& path) {
     }
 }
 
-cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true) {
+// luminance: a colour PNG may come back as its luminance (with keep_grey).
+cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
+                       bool luminance = false) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -337,7 +339,7 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true)
             }
             if (jpeg) return read_jpeg(data, file.size());
             if (format == "png" && own_png) {
-                cv::Mat png = read_png(data, file.size(), keep_grey);
+                cv::Mat png = read_png(data, file.size(), keep_grey, keep_grey && luminance);
                 if (!png.empty()) return png;
             }
         }
@@ -377,6 +379,11 @@ cv::Mat read_picture(const QString& path) {
 
 cv::Mat read_picture_keeping_grey(const QString& path) {
     return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
+}
+
+cv::Mat read_picture_as_luminance(const QString& path) {
+    return imageio_detail::with_memory_guard(
+        [&] { return decode_picture(path, true, true, true); });
 }
 
 namespace imageio_detail {

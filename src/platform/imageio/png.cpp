@@ -22,6 +22,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "platform/imageio/imageio_internal.h"
@@ -231,7 +232,7 @@ std::size_t samples_per_pixel(int color_type) {
 
 }  // namespace
 
-cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey) {
+cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance) {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
     Reader r(data, size);
     if (r.info == nullptr) return {};
@@ -253,15 +254,33 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey) {
     // the picture reader keeps as one channel.
     const bool grey =
         keep_grey && h.color_type == PNG_COLOR_TYPE_GRAY && !h.trns && h.bit_depth >= 8;
-    cv::Mat out(ht, w, grey ? CV_8UC1 : CV_8UC3);
-    RowConverter conv(h, out.channels());
+    const bool to_luminance = luminance && !grey;
+    cv::Mat out(ht, w, grey || to_luminance ? CV_8UC1 : CV_8UC3);
+    RowConverter conv(h, grey ? 1 : 3);
+    // The decoded row is the working image's row.
+    const bool direct = conv.in_place() && !to_luminance;
+    cv::Mat bgr_row(to_luminance && !conv.in_place() ? 1 : 0, w, CV_8UC3);
+    const auto finish_row = [&](std::uint8_t* decoded, int y) {
+        if (direct) return;
+        if (!to_luminance) {
+            conv.convert(decoded, out.ptr(y), w);
+            return;
+        }
+        cv::Mat bgr(1, w, CV_8UC3, decoded);
+        if (!conv.in_place()) {
+            conv.convert(decoded, bgr_row.ptr(), w);
+            bgr = bgr_row;
+        }
+        cv::Mat lum(1, w, CV_8UC1, out.ptr(y));
+        cv::cvtColor(bgr, lum, cv::COLOR_BGR2GRAY);
+    };
 
     if (h.passes > 1) {
         // The passes fill each row bit by bit: the whole picture is held in
         // the decoded layout, unless that is the working image's.
         std::vector<std::uint8_t> whole;
         std::vector<png_bytep> rows(h.height);
-        if (conv.in_place()) {
+        if (direct) {
             for (int y = 0; y < ht; ++y) rows[static_cast<std::size_t>(y)] = out.ptr(y);
         } else {
             whole.resize(h.rowbytes * h.height);
@@ -271,16 +290,13 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey) {
             }
         }
         if (!read_rows(r.png, rows.data(), h.height, h.passes)) return {};
-        if (!conv.in_place()) {
-            for (int y = 0; y < ht; ++y)
-                conv.convert(rows[static_cast<std::size_t>(y)], out.ptr(y), w);
-        }
+        for (int y = 0; y < ht; ++y) finish_row(rows[static_cast<std::size_t>(y)], y);
     } else {
-        std::vector<std::uint8_t> row(conv.in_place() ? 0 : h.rowbytes);
+        std::vector<std::uint8_t> row(direct ? 0 : h.rowbytes);
         for (int y = 0; y < ht; ++y) {
-            std::uint8_t* dst = out.ptr(y);
-            if (!read_row(r.png, conv.in_place() ? dst : row.data())) return {};
-            if (!conv.in_place()) conv.convert(row.data(), dst, w);
+            std::uint8_t* decoded = direct ? out.ptr(y) : row.data();
+            if (!read_row(r.png, decoded)) return {};
+            finish_row(decoded, y);
         }
     }
     if (conv.outside_palette() || !read_end(r.png) || r.src.warned) return {};
