@@ -552,11 +552,12 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
-    // Images and the tracer's work areas are handed back to the system as
-    // soon as they are freed: glibc's sliding threshold would otherwise keep
-    // them in the heap of the thread that made them, where the other threads
+    // Images (blocks of 4 MB and more) are handed back to the system as soon
+    // as they are freed: glibc's sliding threshold would otherwise keep them
+    // in the heap of the thread that made them, where the other threads
     // (decoding, tracing, writing) cannot use them and the peak memory grows.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Smaller blocks stay in the heaps, reused without fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
