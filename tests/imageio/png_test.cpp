@@ -212,6 +212,28 @@ void fix_crc(std::vector<unsigned char>& b, std::size_t at) {
         b[at + 8 + len + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
 }
 
+std::vector<unsigned char> sound_rgba() {
+    return make_png({PNG_COLOR_TYPE_RGB_ALPHA, 8}, 40, 30, 5);
+}
+
+// The file with a chunk of the type and data put right after the header,
+// its checksum spoilt when asked.
+std::vector<unsigned char> with_chunk(std::vector<unsigned char> b, const char* type,
+                                      const std::string& data, bool bad_crc) {
+    std::vector<unsigned char> c(12 + data.size());
+    const auto len = static_cast<std::uint32_t>(data.size());
+    for (int i = 0; i < 4; ++i)
+        c[static_cast<std::size_t>(i)] = static_cast<unsigned char>(len >> (24 - 8 * i));
+    std::memcpy(&c[4], type, 4);
+    std::memcpy(&c[8], data.data(), data.size());
+    const uLong crc = crc32(0, &c[4], static_cast<uInt>(4 + data.size())) ^ (bad_crc ? 1u : 0u);
+    for (int i = 0; i < 4; ++i)
+        c[8 + data.size() + static_cast<std::size_t>(i)] =
+            static_cast<unsigned char>(crc >> (24 - 8 * i));
+    b.insert(b.begin() + 8 + 25, c.begin(), c.end());  // after the signature and the header
+    return b;
+}
+
 TEST(PngReader, DamagedFilesGiveWhatTheyGaveBefore) {
     const QString dir = iotest::scratch_dir();
     using Damage = void (*)(std::vector<unsigned char>&);
@@ -264,6 +286,25 @@ TEST(PngReader, DamagedFilesGiveWhatTheyGaveBefore) {
                             name);
             }
         }
+    }
+    // Ancillary chunks libpng warns about before the pixels: dropped by Qt's
+    // reader and by libpng alike, so these files are still decoded here.
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> odd_chunks = {
+        {"text chunk checksum wrong", with_chunk(sound_rgba(), "tEXt", "Title\0ok", true)},
+        {"colour profile not a profile",
+         with_chunk(sound_rgba(), "iCCP", "icc\0\0xxxxxxxx", false)},
+        {"gamma of zero", with_chunk(sound_rgba(), "gAMA", std::string(4, '\0'), false)},
+    };
+    for (const auto& [what, bytes] : odd_chunks) {
+        const QString file = save(dir, "odd" + std::to_string(n++), bytes);
+        EXPECT_FALSE(
+            qv::imageio_detail::read_png(bytes.data(), static_cast<qint64>(bytes.size()), false)
+                .empty())
+            << what;
+        expect_same(outcome_of([&] { return qv::read_picture(file); }), outcome_of([&] {
+                        return qv::imageio_detail::read_picture_through_qt(file, false);
+                    }),
+                    what);
     }
     // A palette of four colours whose pixels name the other 252 too.
     const Spec short_palette{PNG_COLOR_TYPE_PALETTE, 8, false, false, false, 4};

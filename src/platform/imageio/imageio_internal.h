@@ -66,10 +66,10 @@ cv::Mat read_jpeg(const uchar* data, qint64 size);
 // Decodes a PNG file held in memory: a grey picture of 8 or 16 bits without
 // a transparent colour into one channel when keep_grey is set, every other
 // one into BGR, with the pixels Qt's reader and to_bgr give. Returns an empty
-// image for anything it does not take (damaged data, a warning of libpng,
-// a transparent colour in grey of 2 to 8 bits or in 16-bit RGB, a pixel
-// naming a colour past the end of the palette, not a PNG):
-// the caller then reads the file with Qt.
+// image for anything it does not take (damaged data, a warning of libpng
+// about the pixels, a transparent colour in grey of 2 to 8 bits or in 16-bit
+// RGB, a pixel naming a colour past the end of the palette, not a PNG): the
+// caller then reads the file with Qt.
 // With luminance, a picture that would come back in BGR comes back as the
 // one channel cv::cvtColor(COLOR_BGR2GRAY) makes of it.
 cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance = false);

@@ -8,9 +8,10 @@
 // and a transparent colour (tRNS) of a grey or RGB picture is not applied
 // (pictures whose transparent colour Qt's reader treats otherwise are left
 // to it).
-// This reader is stricter than Qt's: any error or warning of libpng gives an
-// empty result, and the caller reads the file with Qt instead, so damaged
-// files get the messages (or pictures) they got before.
+// This reader is stricter than Qt's: any error of libpng, or a warning once
+// the pixels are read, gives an empty result, and the caller reads the file
+// with Qt instead, so damaged files get the messages (or pictures) they got
+// before.
 //
 // libpng reports failures by longjmp. The functions that call setjmp hold no
 // C++ object that needs destruction, and nothing between them and libpng's
@@ -237,7 +238,11 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance)
     Reader r(data, size);
     if (r.info == nullptr) return {};
     Header h;
-    if (!read_header(r.png, r.info, &h) || r.src.warned) return {};
+    if (!read_header(r.png, r.info, &h)) return {};
+    // Warnings about the chunks before the pixels (a damaged text, colour
+    // profile or gamma chunk) leave the chunk out, here as in Qt's reader,
+    // and nothing here uses them; from now on any warning counts.
+    r.src.warned = false;
     if (h.width == 0 || h.height == 0) return {};
     // Qt's reader gives the transparent colour of these a meaning of its
     // own (black in grey of 2 to 8 bits, other rounding in 16-bit RGB): they
