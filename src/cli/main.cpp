@@ -24,6 +24,9 @@
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/strings.h"
 #include "cli/cli_options.h"
@@ -112,13 +115,18 @@ void check_regular_input(const QString& input) {
 }
 
 // The working image after the import and the edits the options ask for.
-// keep_grey: a grey picture may stay one channel when no edit needs three.
+// keep_grey: a grey picture may stay one channel when no edit needs three;
+// a colour picture may then come as its luminance when the colour method
+// makes nothing else of it.
 cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
                       int* uncropped_w = nullptr, bool keep_grey = false) {
     cv::Mat img;
     check_regular_input(input);
     try {
-        qv::ImportedAsset asset = qv::import_asset(input, nullptr, keep_grey && o.denoise == 0);
+        const bool luminance = o.params.bw_method == qv::BwMethod::Luminance ||
+                               o.params.bw_method == qv::BwMethod::Threshold;
+        qv::ImportedAsset asset =
+            qv::import_asset(input, nullptr, keep_grey && o.denoise == 0, luminance);
         if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
@@ -554,6 +562,14 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Images (blocks of 4 MB and more) are handed back to the system as soon
+    // as they are freed: glibc's sliding threshold would otherwise keep them
+    // in the heap of the thread that made them, where the other threads
+    // (decoding, tracing, writing) cannot use them and the peak memory grows.
+    // Smaller blocks stay in the heaps, reused without fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);

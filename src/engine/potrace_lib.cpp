@@ -80,6 +80,20 @@ struct Bitmap {
         }
         bm.map = words.data();
     }
+
+    cv::Mat unpacked() const {
+        constexpr int kBits = static_cast<int>(sizeof(potrace_word) * CHAR_BIT);
+        cv::Mat mask(bm.h, bm.w, CV_8UC1);
+        for (int y = 0; y < bm.h; ++y) {
+            const potrace_word* in = words.data() + static_cast<std::size_t>(y) * bm.dy;
+            std::uint8_t* row = mask.ptr<std::uint8_t>(bm.h - 1 - y);
+            for (int x = 0; x < bm.w; ++x) {
+                const potrace_word bit = in[x / kBits] >> (kBits - 1 - x % kBits);
+                row[x] = (bit & 1) != 0 ? 0 : 255;
+            }
+        }
+        return mask;
+    }
 };
 
 }  // namespace
@@ -171,15 +185,26 @@ void PotraceDrawing::for_each_path(
     walk(state_->result->plist, each);
 }
 
-PotraceLibOutcome potrace_lib_trace(const cv::Mat& mask, const TraceParams& tp, int timeout_ms,
-                                    const std::atomic<bool>* cancel) {
+cv::Mat PotraceDrawing::mask() const {
+    return state_->bitmap.unpacked();
+}
+
+namespace {
+
+PotraceLibOutcome trace_state(std::shared_ptr<PotraceDrawing::State> state, bool mask_taken,
+                              const TraceParams& tp, int timeout_ms,
+                              const std::atomic<bool>* cancel) {
     using Status = PotraceLibOutcome::Status;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+    const auto failed = [&] {
+        PotraceLibOutcome r{Status::Failed, nullptr, {}};
+        if (mask_taken) r.mask = state->bitmap.unpacked();
+        return r;
+    };
 
-    auto state = std::make_shared<PotraceDrawing::State>(mask);
     state->param = potrace_param_default();
-    if (state->param == nullptr) return {Status::Failed, nullptr};
+    if (state->param == nullptr) return failed();
     state->param->turdsize = std::max(1, tp.turdsize);
     state->param->alphamax = as_argument(tp.alphamax);
     state->param->opttolerance = as_argument(tp.opttol);
@@ -195,24 +220,37 @@ PotraceLibOutcome potrace_lib_trace(const cv::Mat& mask, const TraceParams& tp, 
             state->cv.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        return {Status::Failed, nullptr};
+        return failed();
     }
 
     std::unique_lock<std::mutex> lock(state->m);
     constexpr auto kPoll = std::chrono::milliseconds(10);
     while (!state->finished) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-            return {Status::Cancelled, nullptr};
+            return {Status::Cancelled, nullptr, {}};
         }
         const auto now = Clock::now();
-        if (now >= deadline) return {Status::TimedOut, nullptr};
+        if (now >= deadline) return {Status::TimedOut, nullptr, {}};
         state->cv.wait_for(lock, std::min<Clock::duration>(kPoll, deadline - now));
     }
     lock.unlock();
-    if (state->result == nullptr || state->result->status != POTRACE_STATUS_OK) {
-        return {Status::Failed, nullptr};
-    }
-    return {Status::Done, std::make_unique<PotraceDrawing>(std::move(state))};
+    if (state->result == nullptr || state->result->status != POTRACE_STATUS_OK) return failed();
+    return {Status::Done, std::make_unique<PotraceDrawing>(std::move(state)), {}};
+}
+
+}  // namespace
+
+PotraceLibOutcome potrace_lib_trace(const cv::Mat& mask, const TraceParams& tp, int timeout_ms,
+                                    const std::atomic<bool>* cancel) {
+    return trace_state(std::make_shared<PotraceDrawing::State>(mask), false, tp, timeout_ms,
+                       cancel);
+}
+
+PotraceLibOutcome potrace_lib_trace(cv::Mat&& mask, const TraceParams& tp, int timeout_ms,
+                                    const std::atomic<bool>* cancel) {
+    auto state = std::make_shared<PotraceDrawing::State>(mask);
+    mask.release();
+    return trace_state(std::move(state), true, tp, timeout_ms, cancel);
 }
 
 #else  // without potrace's library
@@ -235,8 +273,16 @@ std::size_t PotraceDrawing::segment_count() const {
 void PotraceDrawing::for_each_path(
     const std::function<void(const std::vector<svg::Segment>&)>&) const {}
 
+cv::Mat PotraceDrawing::mask() const {
+    return {};
+}
+
 PotraceLibOutcome potrace_lib_trace(const cv::Mat&, const TraceParams&, int,
                                     const std::atomic<bool>*) {
+    return {};
+}
+
+PotraceLibOutcome potrace_lib_trace(cv::Mat&&, const TraceParams&, int, const std::atomic<bool>*) {
     return {};
 }
 

@@ -39,6 +39,9 @@ class PotraceDrawing {
     // of the SVG path data: tenths of a pixel, y upward.
     void for_each_path(const std::function<void(const std::vector<svg::Segment>&)>& path) const;
 
+    // The mask as potrace read it: 0 for ink, 255 elsewhere (CV_8UC1).
+    cv::Mat mask() const;
+
   private:
     std::shared_ptr<State> state_;
 };
@@ -47,6 +50,9 @@ struct PotraceLibOutcome {
     enum class Status { Done, Failed, TimedOut, Cancelled, Unavailable };
     Status status = Status::Unavailable;
     std::unique_ptr<PotraceDrawing> drawing;  // set when Done
+    // Failed, with the mask taken over: the mask made again from potrace's
+    // bitmap (as PotraceDrawing::mask); empty otherwise.
+    cv::Mat mask;
 };
 
 // Traces the mask (8-bit, one channel; a level of 0 is ink, any other level
@@ -57,6 +63,13 @@ struct PotraceLibOutcome {
 // the caller returns at once and the abandoned run finishes and frees its
 // memory on its own.
 PotraceLibOutcome potrace_lib_trace(const cv::Mat& mask, const TraceParams& tp, int timeout_ms,
+                                    const std::atomic<bool>* cancel);
+
+// The same, taking over the caller's reference to the mask: it is let go as
+// soon as potrace's bitmap is made, so a mask nobody else holds is freed
+// while potrace traces. The mask is left as it is when the library is not
+// built in.
+PotraceLibOutcome potrace_lib_trace(cv::Mat&& mask, const TraceParams& tp, int timeout_ms,
                                     const std::atomic<bool>* cancel);
 
 }  // namespace qv

@@ -129,11 +129,14 @@ class SampledContour {
     void clear() {
         held_.clear();
         pieces_.clear();
+        runs_.clear();
         size_ = 0;
     }
     std::size_t size() const { return size_; }
     bool all_held() const { return pieces_.empty(); }
     const Contour& held() const { return held_; }
+    // The samples of each segment, straight or not (while all are held).
+    const std::vector<SampleRun>& runs() const { return runs_; }
 
     void append(const svg::Segment& seg, int n, const std::atomic<bool>* cancel) {
         const auto count = static_cast<std::size_t>(n);
@@ -144,6 +147,7 @@ class SampledContour {
             if (!pieces_.empty() && pieces_.back().held_at == kNotHeld) {
                 pieces_.push_back({size_, 0, held_.size(), {}});
             }
+            runs_.push_back({size_, seg.kind() == svg::Segment::Kind::Line});
             append_n_samples(seg, n, h_, held_, cancel);
             if (!pieces_.empty()) pieces_.back().count += count;
         }
@@ -202,13 +206,30 @@ class SampledContour {
     std::size_t max_held_;
     Contour held_;
     std::vector<Piece> pieces_;
+    std::vector<SampleRun> runs_;
     std::size_t size_ = 0;
 };
 
 void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol, Contours& out,
                       const std::atomic<bool>* cancel) {
     if (pts.all_held()) {
-        finalize_contour(pts.held(), min_area, rdp_tol, out, cancel);
+        // As finalize_contour, the thinning told where the straight segments are.
+        const Contour& held = pts.held();
+        if (held.size() < 3) return;
+        double minx = held[0].x, maxx = held[0].x, miny = held[0].y, maxy = held[0].y;
+        for (const auto& q : held) {
+            minx = std::min(minx, q.x);
+            maxx = std::max(maxx, q.x);
+            miny = std::min(miny, q.y);
+            maxy = std::max(maxy, q.y);
+        }
+        if ((maxx - minx) * (maxy - miny) < min_area) return;
+        const std::vector<std::size_t> kept = rdp_kept_runs(held, pts.runs(), rdp_tol, cancel);
+        if (kept.size() < 3) return;
+        Contour simplified;
+        simplified.reserve(kept.size());
+        for (std::size_t i : kept) simplified.push_back(held[i]);
+        out.push_back(std::move(simplified));
         return;
     }
     // As finalize_contour, over points that are partly made as they are read.
@@ -375,15 +396,22 @@ bool use_potrace_library(const TraceOptions& opt) {
 
 }  // namespace
 
-TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
-                        const TraceOptions& opt) {
+namespace {
+
+// run_potrace; with `take`, the in-process tracer takes over the caller's
+// reference to the mask, and the fallback gets it back from potrace's bitmap.
+TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
+                                const VectorizeParams& p, const TraceOptions& opt) {
     if (mask.empty() || mask.type() != CV_8UC1) {
         throw Error("Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego");
     }
     auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true, {}}; };
 
     if (use_potrace_library(opt)) {
-        PotraceLibOutcome r = potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
+        const int cols = mask.cols, rows = mask.rows;
+        PotraceLibOutcome r =
+            take ? potrace_lib_trace(std::move(mask), tp, opt.timeout_ms, opt.cancel)
+                 : potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
         switch (r.status) {
             case PotraceLibOutcome::Status::Cancelled:
                 throw Cancelled();
@@ -391,17 +419,22 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
                 throw Error(timeout_message(opt.timeout_ms).toStdString());
             case PotraceLibOutcome::Status::Failed:
             case PotraceLibOutcome::Status::Unavailable:
+                if (mask.empty()) mask = std::move(r.mask);
                 return fallback();
             case PotraceLibOutcome::Status::Done:
                 break;
         }
         // A drawing of more segments than the SVG reader takes is unreadable
         // output, as from the program.
-        if (r.drawing->segment_count() > svg::kMaxPathSegments) return fallback();
+        if (r.drawing->segment_count() > svg::kMaxPathSegments) {
+            if (mask.empty()) mask = r.drawing->mask();
+            r.drawing.reset();
+            return fallback();
+        }
         Curves curves;
         Contours contours =
-            sample_drawing(*r.drawing, mask.rows, p, sample_limits(mask.cols, mask.rows),
-                           opt.cancel, p.curves != CurveMode::Chords ? &curves : nullptr);
+            sample_drawing(*r.drawing, rows, p, sample_limits(cols, rows), opt.cancel,
+                           p.curves != CurveMode::Chords ? &curves : nullptr);
         return TraceResult{std::move(contours), false, std::move(curves)};
     }
 
@@ -455,6 +488,14 @@ TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const Vector
     return TraceResult{std::move(contours), false, std::move(curves)};
 }
 
+}  // namespace
+
+TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
+                        const TraceOptions& opt) {
+    cv::Mat shared = mask;
+    return potrace_or_fallback(shared, false, tp, p, opt);
+}
+
 namespace {
 
 TraceResult keep_long_contours(TraceResult r) {
@@ -470,6 +511,11 @@ TraceResult keep_long_contours(TraceResult r) {
 
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {
     return keep_long_contours(run_potrace(mask, tracing_params(p), p, opt));
+}
+
+TraceResult trace(cv::Mat&& mask, const VectorizeParams& p, const TraceOptions& opt) {
+    cv::Mat owned = std::move(mask);
+    return keep_long_contours(potrace_or_fallback(owned, true, tracing_params(p), p, opt));
 }
 
 TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p) {

@@ -120,6 +120,11 @@ inline constexpr std::size_t kMinContourPoints = 6;
 // tracing_params + run_potrace, keeping the contours of kMinContourPoints or more.
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt = {});
 
+// The same, taking over the caller's reference to the mask: when potrace
+// runs in this process, a mask nobody else holds is freed while it traces
+// (and made again from potrace's bitmap should the fallback need it).
+TraceResult trace(cv::Mat&& mask, const VectorizeParams& p, const TraceOptions& opt = {});
+
 // findcontours_fallback without trying potrace, with the same contour filter.
 TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p);
 

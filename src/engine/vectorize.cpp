@@ -50,7 +50,7 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
     progress(0.2);
     if (cancelled()) return stopped();
 
-    const cv::Mat mask = reused >= StageCache::Stage::Mask ? st.mask : binarize(g.gray_f, params);
+    cv::Mat mask = reused >= StageCache::Stage::Mask ? st.mask : binarize(g.gray_f, params);
     if (options.cache && reused < StageCache::Stage::Mask) {
         options.cache->store(image, params, {g.gray, g.gray_f, mask});
     }
@@ -67,7 +67,10 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
     };
     TraceResult traced;
     if (params.mode == TraceMode::Outline) {
-        traced = trace_outlines(mask);
+        // The mask is not needed past this point: potrace need not trace
+        // with it held.
+        traced = options.use_potrace ? trace(std::move(mask), params, trace_options)
+                                     : trace_fallback(mask, params);
     } else {
         // The ink is what the outline tracer outlines: the mask's 0 pixels.
         const cv::Mat ink = mask == 0;

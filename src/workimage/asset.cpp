@@ -6,13 +6,14 @@
 
 namespace qv {
 
-ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel, bool keep_grey) {
+ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel, bool keep_grey,
+                           bool luminance) {
     regular_file_info(path);
     ImportedAsset asset;
     if (path.toLower().endsWith(QLatin1String(".dxf"))) {
         asset.image = load_dxf_as_image(path);
     } else {
-        asset.image = read_asset(path, &asset.note, cancel, keep_grey);
+        asset.image = read_asset(path, &asset.note, cancel, keep_grey, luminance);
     }
     return asset;
 }

@@ -19,8 +19,10 @@ struct ImportedAsset {
 // any thread; a PDF page that takes longer than PDF_RENDER_TIME_LIMIT to
 // render is refused.
 // keep_grey: a grey picture may come back as one 8-bit channel, the value of
-// each of its three BGR channels (see read_picture_keeping_grey).
+// each of its three BGR channels (see read_picture_keeping_grey); with
+// luminance too, a picture in colour may come back as its luminance (see
+// read_picture_as_luminance).
 ImportedAsset import_asset(const QString& path, const std::atomic<bool>* cancel = nullptr,
-                           bool keep_grey = false);
+                           bool keep_grey = false, bool luminance = false);
 
 }  // namespace qv

@@ -180,6 +180,37 @@ TEST_F(PotraceLibrary, ContoursAreTheProgramsAtEverySetting) {
     }
 }
 
+// A mask handed over is let go while potrace traces; what the fallback would
+// need of it comes back from potrace's bitmap, every level other than 0 as
+// background.
+TEST_F(PotraceLibrary, ATakenMaskIsLetGoAndComesBackFromTheBitmap) {
+    std::vector<Case> all = masks();
+    cv::Mat levels(37, 71, CV_8UC1);
+    cv::RNG(9).fill(levels, cv::RNG::UNIFORM, 0, 4);  // 0..3: some ink, other levels
+    all.push_back({"levels", levels});
+    const qv::TraceParams tp = params()[1];
+    const qv::VectorizeParams p;
+    for (const Case& c : all) {
+        cv::Mat given = c.mask.clone();
+        const qv::PotraceLibOutcome r = qv::potrace_lib_trace(std::move(given), tp, 60000, nullptr);
+        EXPECT_TRUE(given.empty()) << c.name;
+        ASSERT_EQ(r.status, qv::PotraceLibOutcome::Status::Done) << c.name;
+        const cv::Mat back = r.drawing->mask();
+        ASSERT_EQ(back.size(), c.mask.size()) << c.name;
+        EXPECT_EQ(cv::countNonZero(back != ((c.mask != 0) & 255)), 0) << c.name;
+
+        const qv::PotraceLibOutcome kept = qv::potrace_lib_trace(c.mask, tp, 60000, nullptr);
+        std::vector<Segment> a, b;
+        r.drawing->for_each_path([&](const auto& s) { a.insert(a.end(), s.begin(), s.end()); });
+        kept.drawing->for_each_path([&](const auto& s) { b.insert(b.end(), s.begin(), s.end()); });
+        ASSERT_EQ(a.size(), b.size()) << c.name;
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(same(a[i], b[i])) << c.name;
+
+        cv::Mat again = c.mask.clone();
+        EXPECT_EQ(qv::trace(std::move(again), p).contours, qv::trace(c.mask, p).contours) << c.name;
+    }
+}
+
 // Large enough that potrace's library works on it for a good while.
 cv::Mat slow_mask() {
     return noise(1500, 1500, 5);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/rdp_kept.h"
 #include "engine/trace.h"
 
 namespace {
@@ -171,6 +172,102 @@ TEST(RdpSimplify, SameAsThePlainFormOnGeneratedOutlines) {
             EXPECT_EQ(qv::rdp_simplify(c, eps), plain_rdp(c, eps)) << name << " eps " << eps;
             EXPECT_EQ(qv::rdp_simplify(jittered, eps), plain_rdp(jittered, eps))
                 << name << " jittered, eps " << eps;
+        }
+    }
+}
+
+// Contours sampled from drawings of straight and curved segments, as the
+// tracer samples potrace's drawing, with the runs of each segment's samples.
+struct Sampled {
+    std::string name;
+    Contour points;
+    std::vector<qv::SampleRun> runs;
+};
+
+Sampled sampled(std::string name, const std::vector<qv::svg::Segment>& segs, double height) {
+    Sampled out{std::move(name), {}, {}};
+    for (const qv::svg::Segment& seg : segs) {
+        out.runs.push_back({out.points.size(), seg.kind() == qv::svg::Segment::Kind::Line});
+        const int n = qv::sample_count(seg.length());
+        for (int j = 0; j < n; ++j) {
+            const qv::svg::Point q = seg.point(static_cast<double>(j) / n);
+            out.points.emplace_back(q.x / 10.0, height - q.y / 10.0);
+        }
+    }
+    return out;
+}
+
+// Points are in tenths of a pixel, as in potrace's drawings.
+std::vector<Sampled> sampled_drawings() {
+    using qv::svg::Segment;
+    std::vector<Sampled> out;
+    cv::RNG rng(21);
+    const auto polygon = [](const std::vector<qv::svg::Point>& v, bool curve_every_third) {
+        std::vector<Segment> segs;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const qv::svg::Point a = v[i], b = v[(i + 1) % v.size()];
+            if (curve_every_third && i % 3 == 2) {
+                segs.push_back(Segment::cubic(a, {a.x + 40, a.y - 30}, {b.x - 20, b.y + 50}, b));
+            } else {
+                segs.push_back(Segment::line(a, b));
+            }
+        }
+        return segs;
+    };
+    for (int k = 0; k < 12; ++k) {
+        // Random polygons of many sizes, some far from the origin.
+        const double offset = k % 4 == 3 ? 3e7 : rng.uniform(0.0, 40000.0);
+        std::vector<qv::svg::Point> v;
+        const int n = rng.uniform(3, 60);
+        for (int i = 0; i < n; ++i) {
+            v.push_back({offset + rng.uniform(0.0, 3000.0), offset + rng.uniform(0.0, 3000.0)});
+        }
+        out.push_back(sampled("polygon " + std::to_string(k), polygon(v, k % 2 == 1), 5000));
+    }
+    // Stair steps along pixel edges (potrace's polygons at corner threshold 0),
+    // axis-parallel sides and equal distances everywhere.
+    std::vector<qv::svg::Point> stairs;
+    for (int i = 0; i < 40; ++i) {
+        stairs.push_back({i * 10.0, i * 10.0});
+        stairs.push_back({i * 10.0 + 10, i * 10.0});
+    }
+    stairs.push_back({400, 0});
+    out.push_back(sampled("stairs", polygon(stairs, false), 400));
+    // A square and a long thin sliver: ties between corners, runs almost on the chord.
+    out.push_back(
+        sampled("square", polygon({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, false), 100));
+    out.push_back(sampled("sliver", polygon({{0, 0}, {90000, 1}, {90000, 2}, {0, 1}}, false), 100));
+    // Nearly collinear segments, bent by a fraction of a unit in the last place.
+    std::vector<qv::svg::Point> bent;
+    for (int i = 0; i < 30; ++i) bent.push_back({i * 333.3, i * 111.1 + (i % 2) * 1e-11});
+    bent.push_back({0, 5000});
+    out.push_back(sampled("bent", polygon(bent, false), 9000));
+    // Open paths whose middle segment runs parallel to the chord between the
+    // ends, askew: its samples are all equally far from it but for rounding,
+    // so the farthest is one inside the segment.
+    for (int k = 0; k < 8; ++k) {
+        const double dx = rng.uniform(100.0, 5000.0), dy = rng.uniform(-3000.0, 3000.0);
+        const double ox = rng.uniform(-800.0, 800.0), oy = rng.uniform(200.0, 900.0);
+        const qv::svg::Point a{0, 0}, b{dx * 0.2 + ox, dy * 0.2 + oy},
+            c{dx * 0.8 + ox, dy * 0.8 + oy}, d{dx, dy};
+        Sampled open =
+            sampled("parallel " + std::to_string(k),
+                    {Segment::line(a, b), Segment::line(b, c), Segment::line(c, d)}, 3000);
+        open.runs.push_back({open.points.size(), false});
+        open.points.emplace_back(d.x / 10.0, 3000 - d.y / 10.0);
+        out.push_back(std::move(open));
+    }
+    return out;
+}
+
+TEST(RdpSimplify, StraightRunsAreThinnedAsPointByPoint) {
+    for (const Sampled& c : sampled_drawings()) {
+        ASSERT_GE(c.points.size(), 3u) << c.name;
+        for (const double eps : {0.025, 0.1, 0.175, 1.0, 30.0}) {
+            const std::vector<std::size_t> kept = qv::rdp_kept_runs(c.points, c.runs, eps, nullptr);
+            Contour got;
+            for (std::size_t i : kept) got.push_back(c.points[i]);
+            EXPECT_EQ(got, qv::rdp_simplify(c.points, eps)) << c.name << " eps " << eps;
         }
     }
 }

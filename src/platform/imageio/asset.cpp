@@ -6,7 +6,7 @@
 namespace qv {
 
 cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* cancel,
-                   bool keep_grey) {
+                   bool keep_grey, bool luminance) {
     if (note != nullptr) note->clear();
     regular_file_info(path);
     const QString lower = path.toLower();
@@ -25,6 +25,7 @@ cv::Mat read_asset(const QString& path, QString* note, const std::atomic<bool>* 
         return page.bgr;
     }
     if (lower.endsWith(QStringLiteral(".dxf"))) throw Error("DXF handled elsewhere");
+    if (keep_grey && luminance) return read_picture_as_luminance(path);
     return keep_grey ? read_picture_keeping_grey(path) : read_picture(path);
 }
 

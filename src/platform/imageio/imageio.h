@@ -42,6 +42,13 @@ cv::Mat read_picture(const QString& path);
 // picture comes back as read_picture gives it.
 cv::Mat read_picture_keeping_grey(const QString& path);
 
+// As read_picture_keeping_grey, but a PNG picture in colour (or with alpha)
+// may also come back as one channel: the luminance cv::cvtColor
+// (COLOR_BGR2GRAY) makes of read_picture's image, made row by row without
+// the three-channel image. (The grey a grey picture keeps is its own
+// luminance too.)
+cv::Mat read_picture_as_luminance(const QString& path);
+
 // How long rendering one PDF page may take before it is abandoned: pages
 // that draw millions of paths, or forms that draw each other over and over,
 // would otherwise keep the program busy for hours.
@@ -71,8 +78,11 @@ PdfPage read_pdf_first_page(const QString& path, const PdfRenderControl& control
 // page had to be rendered below 300 dpi, and is cleared otherwise. cancel
 // (when given) stops a PDF rendering, as in PdfRenderControl.
 // keep_grey: a grey picture may come back as one channel, as from
-// read_picture_keeping_grey (PDF pages are always BGR).
+// read_picture_keeping_grey (PDF pages are always BGR); with luminance too, a
+// picture in colour may come back as its luminance, as from
+// read_picture_as_luminance.
 cv::Mat read_asset(const QString& path, QString* note = nullptr,
-                   const std::atomic<bool>* cancel = nullptr, bool keep_grey = false);
+                   const std::atomic<bool>* cancel = nullptr, bool keep_grey = false,
+                   bool luminance = false);
 
 }  // namespace qv

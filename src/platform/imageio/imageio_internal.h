@@ -30,6 +30,11 @@ inline std::uint8_t over_white(unsigned value, unsigned alpha) {
     return static_cast<std::uint8_t>((value * alpha + 255u * (255u - alpha) + 127u) / 255u);
 }
 
+// over_white of every (alpha, value) pair, alpha major (the entry of value v
+// under alpha a is at a * 256 + v): the compositing of whole images in table
+// look-ups.
+const std::uint8_t* over_white_table();
+
 // Throws qv::Error when width × height is empty or larger than the limit.
 void check_pixel_count(qint64 width, qint64 height, qint64 limit = MAX_PIXELS);
 
@@ -57,5 +62,20 @@ cv::Mat read_avif(const QString& path);
 // too small to hold the pixels its header declares is refused before any
 // pixel memory is allocated.
 cv::Mat read_jpeg(const uchar* data, qint64 size);
+
+// Decodes a PNG file held in memory: a grey picture of 8 or 16 bits without
+// a transparent colour into one channel when keep_grey is set, every other
+// one into BGR, with the pixels Qt's reader and to_bgr give. Returns an empty
+// image for anything it does not take (damaged data, a warning of libpng
+// about the pixels, a transparent colour in grey of 2 to 8 bits or in 16-bit
+// RGB, a pixel naming a colour past the end of the palette, not a PNG): the
+// caller then reads the file with Qt.
+// With luminance, a picture that would come back in BGR comes back as the
+// one channel cv::cvtColor(COLOR_BGR2GRAY) makes of it.
+cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance = false);
+
+// read_picture (keep_grey: read_picture_keeping_grey) with PNG files read by
+// Qt's reader too, as every other format.
+cv::Mat read_picture_through_qt(const QString& path, bool keep_grey);
 
 }  // namespace qv::imageio_detail

@@ -19,6 +19,17 @@
 namespace qv {
 namespace imageio_detail {
 
+const std::uint8_t* over_white_table() {
+    static const auto table = [] {
+        std::array<std::uint8_t, 256 * 256> t{};
+        for (unsigned a = 0; a < 256; ++a) {
+            for (unsigned v = 0; v < 256; ++v) t[a * 256 + v] = over_white(v, a);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
 void check_pixel_count(qint64 width, qint64 height, qint64 limit) {
     if (width <= 0 || height <= 0) {
         throw Error("Obraz ma zerowy rozmiar");
@@ -46,6 +57,7 @@ void check_pixel_count(qint64 width, qint64 height, qint64 limit) {
 namespace {
 
 using imageio_detail::over_white;
+using imageio_detail::over_white_table;
 using Bgr = std::array<std::uint8_t, 3>;
 
 // Formats whose pixels the conversion below reads directly; anything else is
@@ -85,19 +97,6 @@ inline Bgr from_qrgb(QRgb c) {
 // 16-bit samples keep their high byte.
 inline Bgr from_rgba64(QRgba64 c) {
     return from_rgba(c.red() >> 8, c.green() >> 8, c.blue() >> 8, c.alpha() >> 8);
-}
-
-// over_white of every (alpha, value) pair, alpha major: the compositing of
-// whole images in table look-ups.
-const std::uint8_t* over_white_table() {
-    static const auto table = [] {
-        std::array<std::uint8_t, 256 * 256> t{};
-        for (unsigned a = 0; a < 256; ++a) {
-            for (unsigned v = 0; v < 256; ++v) t[a * 256 + v] = over_white(v, a);
-        }
-        return t;
-    }();
-    return table.data();
 }
 
 inline void put(std::uint8_t* dst, const Bgr& p) {
@@ -265,7 +264,9 @@ QString file_name(const QString& path) {
     }
 }
 
-cv::Mat decode_picture(const QString& path, bool keep_grey) {
+// luminance: a colour PNG may come back as its luminance (with keep_grey).
+cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
+                       bool luminance = false) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -337,6 +338,10 @@ cv::Mat decode_picture(const QString& path, bool keep_grey) {
                 throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
             }
             if (jpeg) return read_jpeg(data, file.size());
+            if (format == "png" && own_png) {
+                cv::Mat png = read_png(data, file.size(), keep_grey, keep_grey && luminance);
+                if (!png.empty()) return png;
+            }
         }
     }
 
@@ -375,5 +380,18 @@ cv::Mat read_picture(const QString& path) {
 cv::Mat read_picture_keeping_grey(const QString& path) {
     return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
 }
+
+cv::Mat read_picture_as_luminance(const QString& path) {
+    return imageio_detail::with_memory_guard(
+        [&] { return decode_picture(path, true, true, true); });
+}
+
+namespace imageio_detail {
+
+cv::Mat read_picture_through_qt(const QString& path, bool keep_grey) {
+    return with_memory_guard([&] { return decode_picture(path, keep_grey, false); });
+}
+
+}  // namespace imageio_detail
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // libFuzzer target for the picture reader: any bytes, written to a file, either
-// decode into a non-empty 8-bit BGR image or fail with qv::Error.
+// decode into a non-empty 8-bit BGR image or fail with qv::Error; read keeping
+// grey or as luminance, they give a picture of the same size or fail too.
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -43,10 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QSize size = probe.size();
         if (size.isValid() && qint64(size.width()) * size.height() > 4'000'000) return 0;
     }
+    cv::Mat bgr;
     try {
-        const cv::Mat m = qv::read_picture(path);
-        if (m.empty() || m.type() != CV_8UC3) std::abort();
+        bgr = qv::read_picture(path);
+        if (bgr.empty() || bgr.type() != CV_8UC3) std::abort();
     } catch (const qv::Error&) {
+    }
+    // Kept grey, or as luminance: the same size, one channel or three, or the
+    // same failure. (The pixels are compared by the unit tests: Qt's readers
+    // leave some pixels of broken pictures unset, different from read to read.)
+    for (const bool luminance : {false, true}) {
+        try {
+            const cv::Mat m = luminance ? qv::read_picture_as_luminance(path)
+                                        : qv::read_picture_keeping_grey(path);
+            if (bgr.empty() || m.size() != bgr.size()) std::abort();
+            if (m.type() != CV_8UC1 && m.type() != CV_8UC3) std::abort();
+        } catch (const qv::Error&) {
+            if (!bgr.empty()) std::abort();
+        }
     }
     return 0;
 }
