@@ -37,11 +37,8 @@ QString timeout_message(int timeout_ms) {
         .arg(secs);
 }
 
-}  // namespace
-
-void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
-                      const std::atomic<bool>* cancel) {
-    if (pts.size() < 3) return;
+// The area of the bounding box of a path of at least one point.
+double box_area(const Contour& pts) {
     double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
     for (const auto& q : pts) {
         minx = std::min(minx, q.x);
@@ -49,7 +46,15 @@ void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Conto
         miny = std::min(miny, q.y);
         maxy = std::max(maxy, q.y);
     }
-    if ((maxx - minx) * (maxy - miny) < min_area) return;
+    return (maxx - minx) * (maxy - miny);
+}
+
+}  // namespace
+
+void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
+                      const std::atomic<bool>* cancel) {
+    if (pts.size() < 3) return;
+    if (box_area(pts) < min_area) return;
     Contour simplified = rdp_simplify(pts, rdp_tol, cancel);
     if (simplified.size() >= 3) out.push_back(std::move(simplified));
 }
@@ -216,14 +221,7 @@ void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol
         // As finalize_contour, the thinning told where the straight segments are.
         const Contour& held = pts.held();
         if (held.size() < 3) return;
-        double minx = held[0].x, maxx = held[0].x, miny = held[0].y, maxy = held[0].y;
-        for (const auto& q : held) {
-            minx = std::min(minx, q.x);
-            maxx = std::max(maxx, q.x);
-            miny = std::min(miny, q.y);
-            maxy = std::max(maxy, q.y);
-        }
-        if ((maxx - minx) * (maxy - miny) < min_area) return;
+        if (box_area(held) < min_area) return;
         const std::vector<std::size_t> kept = rdp_kept_runs(held, pts.runs(), rdp_tol, cancel);
         if (kept.size() < 3) return;
         Contour simplified;
