@@ -77,6 +77,11 @@ std::vector<unsigned char> make_png(const Spec& s, int w, int h, unsigned seed) 
     const std::size_t rowbytes = (static_cast<std::size_t>(w) * channels * s.bit_depth + 7) / 8;
     cv::Mat raw(h, static_cast<int>(rowbytes), CV_8UC1);
     cv::RNG(seed).fill(raw, cv::RNG::UNIFORM, 0, 256);
+    if (s.color_type == PNG_COLOR_TYPE_RGB && s.bit_depth == 16) {
+        // The first pixel has the transparent colour that tRNS names.
+        const unsigned char colour[6] = {0, 3, 0, 200, 0, 17};
+        std::memcpy(raw.ptr(0), colour, sizeof colour);
+    }
     // Every sample is valid data, but let some alpha be 0 and 255 as well.
     std::vector<png_bytep> rows(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = raw.ptr(y);
@@ -164,18 +169,26 @@ TEST(PngReader, EveryLayoutGivesQtsPixels) {
             const std::string what = name + (keep_grey ? " keeping grey" : "");
             // The file is taken by libpng, not handed on to Qt, but for the
             // transparent colours Qt's reader treats its own way.
-            const bool left_to_qt =
-                s.trns &&
-                ((s.color_type == PNG_COLOR_TYPE_GRAY && s.bit_depth > 1 && s.bit_depth < 16) ||
-                 (s.color_type == PNG_COLOR_TYPE_RGB && s.bit_depth == 16));
+            const bool left_to_qt = s.trns && s.color_type == PNG_COLOR_TYPE_GRAY &&
+                                    s.bit_depth > 1 && s.bit_depth < 16;
             EXPECT_EQ(qv::imageio_detail::read_png(bytes.data(), static_cast<qint64>(bytes.size()),
                                                    keep_grey)
                           .empty(),
                       left_to_qt)
                 << what;
             if (left_to_qt) continue;
+            // The transparent colour of RGB is not applied, in 16 bits as in 8
+            // (Qt's reader scrambled its channels in 16 bits): the picture is
+            // read as without its tRNS.
+            QString want_path = path;
+            if (s.trns && s.color_type == PNG_COLOR_TYPE_RGB && s.bit_depth == 16) {
+                Spec plain = s;
+                plain.trns = false;
+                want_path =
+                    save(dir, "plain" + std::to_string(seed), make_png(plain, 257, 61, seed - 1));
+            }
             const Outcome want = outcome_of(
-                [&] { return qv::imageio_detail::read_picture_through_qt(path, keep_grey); });
+                [&] { return qv::imageio_detail::read_picture_through_qt(want_path, keep_grey); });
             const Outcome got = outcome_of([&] {
                 return keep_grey ? qv::read_picture_keeping_grey(path) : qv::read_picture(path);
             });

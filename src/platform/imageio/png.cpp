@@ -244,11 +244,11 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance)
     // and nothing here uses them; from now on any warning counts.
     r.src.warned = false;
     if (h.width == 0 || h.height == 0) return {};
-    // Qt's reader gives the transparent colour of these a meaning of its
-    // own (black in grey of 2 to 8 bits, other rounding in 16-bit RGB): they
-    // are left to it.
-    if (h.trns && ((h.color_type == PNG_COLOR_TYPE_GRAY && h.bit_depth > 1 && h.bit_depth < 16) ||
-                   (h.color_type == PNG_COLOR_TYPE_RGB && h.bit_depth == 16))) {
+    // Qt's reader gives the transparent colour of grey of 2 to 8 bits a
+    // meaning of its own (black): these are left to it. (In 16-bit RGB it
+    // turned the transparent colour into leftover channel values; here it is
+    // not applied, as in 8-bit RGB.)
+    if (h.trns && h.color_type == PNG_COLOR_TYPE_GRAY && h.bit_depth > 1 && h.bit_depth < 16) {
         return {};
     }
     check_pixel_count(h.width, h.height);
