@@ -54,6 +54,29 @@ cv::Mat rings_page(int per_side) {
     return img;
 }
 
+// A digest of the results (FNV-1a over their bytes), to compare builds.
+class Digest {
+  public:
+    template <class T>
+    void add(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+    }
+    void add(const qv::MmContours& cs) {
+        for (const qv::MmContour& c : cs) {
+            add(c.size());
+            for (const qv::MmPoint& p : c) {
+                add(p.x);
+                add(p.y);
+            }
+        }
+    }
+    unsigned long long value() const { return h_; }
+
+  private:
+    unsigned long long h_ = 14695981039346656037ull;
+};
+
 void run(const char* name, const cv::Mat& bgr) {
     qv::VectorizeParams p;
     p.hide_bg = true;
@@ -99,7 +122,23 @@ void run(const char* name, const cv::Mat& bgr) {
     std::snprintf(extra, sizeof extra, "  travel %.0f mm, as traced %.0f mm", d.report.travel_mm,
                   d.report.travel_spec_mm);
     line("whole shop drawing", t_all, t_trace, extra);
-    std::printf("  (%zu steps)\n", order.size());
+    Digest dh, dorder, dkerf, dall;
+    for (std::size_t i = 0; i < h.parent.size(); ++i) {
+        dh.add(h.parent[i]);
+        dh.add(h.depth[i]);
+    }
+    for (const qv::CutStep& s : order) {
+        dorder.add(s.index);
+        dorder.add(s.start);
+        dorder.add(s.reverse);
+    }
+    dkerf.add(kerfed);
+    dall.add(d.paths);
+    for (int depth : d.depth) dall.add(depth);
+    dall.add(d.report.travel_mm);
+    std::printf(
+        "  (%zu steps; digests: holes %016llx, order %016llx, kerf %016llx, drawing %016llx)\n",
+        order.size(), dh.value(), dorder.value(), dkerf.value(), dall.value());
 }
 
 }  // namespace
