@@ -484,8 +484,18 @@ double dist2(const MmPoint& a, const MmPoint& b) {
 // of each path (the ends of an open one) in a grid, searched ring by ring.
 class Picker {
   public:
-    Picker(std::span<const PlanPath> paths, const std::vector<int>& ids, std::vector<char>& used)
+    Picker(std::span<const PlanPath> paths, std::span<const int> ids, std::vector<char>& used)
         : used_(used) {
+        std::size_t count = 0;
+        for (int id : ids) {
+            const std::size_t size = paths[static_cast<std::size_t>(id)].pts.size();
+            if (!paths[static_cast<std::size_t>(id)].closed)
+                count += size ? 2 : 0;
+            else
+                count += (size + std::max<std::size_t>(1, size / 16) - 1) /
+                         std::max<std::size_t>(1, size / 16);
+        }
+        cands_.reserve(count);
         for (int id : ids) {
             const auto pts = paths[static_cast<std::size_t>(id)].pts;
             if (pts.empty()) continue;
@@ -503,7 +513,7 @@ class Picker {
     // The nearest unused path to head, marked used; -1 when none is left.
     int pick(const MmPoint& head) {
         int best = -1;
-        if (cells_.empty()) {
+        if (!gridded_) {
             double bd = kInf;
             for (const Cand& c : cands_)
                 if (!used_[static_cast<std::size_t>(c.path)] && dist2(c.p, head) < bd) {
@@ -516,7 +526,7 @@ class Picker {
         if (best >= 0) {
             used_[static_cast<std::size_t>(best)] = 1;
             ++used_count_;
-            if (!cells_.empty() && used_count_ * 4 > alive_at_build_ * 3) {
+            if (gridded_ && used_count_ * 4 > alive_at_build_ * 3) {
                 std::erase_if(cands_, [&](const Cand& c) {
                     return used_[static_cast<std::size_t>(c.path)] != 0;
                 });
@@ -533,7 +543,7 @@ class Picker {
     };
 
     void build() {
-        cells_.clear();
+        gridded_ = false;
         used_count_ = 0;
         alive_at_build_ = 0;
         // A path's candidates lie side by side (added and removed together).
@@ -554,8 +564,20 @@ class Picker {
         gw_ = std::clamp(static_cast<int>(w / cs_) + 1, 1, 4096);
         gh_ = std::clamp(static_cast<int>(h / cs_) + 1, 1, 4096);
         cs_ = std::max(w / gw_, h / gh_) * (1.0 + 1e-9);
-        cells_.assign(static_cast<std::size_t>(gw_) * static_cast<std::size_t>(gh_), {});
-        for (const Cand& c : cands_) cells_[cell(c.p)].push_back(c);
+        // The candidates by cell, side by side; each cell's live ones run from
+        // its start to its end.
+        const std::size_t cells = static_cast<std::size_t>(gw_) * static_cast<std::size_t>(gh_);
+        start_.assign(cells + 1, 0);
+        cell_of_.resize(cands_.size());
+        for (std::size_t k = 0; k < cands_.size(); ++k) {
+            cell_of_[k] = static_cast<std::uint32_t>(cell(cands_[k].p));
+            ++start_[cell_of_[k] + 1];
+        }
+        for (std::size_t c = 1; c <= cells; ++c) start_[c] += start_[c - 1];
+        end_.assign(start_.begin(), start_.end() - 1);
+        items_.resize(cands_.size());
+        for (std::size_t k = 0; k < cands_.size(); ++k) items_[end_[cell_of_[k]]++] = cands_[k];
+        gridded_ = true;
     }
 
     int col(double x) const {
@@ -575,18 +597,20 @@ class Picker {
         int best = -1;
         const auto visit = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= gw_ || y >= gh_) return;
-            auto& v = cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw_) +
-                             static_cast<std::size_t>(x)];
-            for (std::size_t k = 0; k < v.size();) {
-                if (used_[static_cast<std::size_t>(v[k].path)]) {
-                    v[k] = v.back();
-                    v.pop_back();
+            const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(gw_) +
+                                  static_cast<std::size_t>(x);
+            std::uint32_t& end = end_[c];
+            for (std::uint32_t k = start_[c]; k < end;) {
+                const Cand& v = items_[k];
+                if (used_[static_cast<std::size_t>(v.path)]) {
+                    items_[k] = items_[end - 1];
+                    --end;
                     continue;
                 }
-                const double d = dist2(v[k].p, head);
-                if (d < bd || (d == bd && v[k].path < best)) {
+                const double d = dist2(v.p, head);
+                if (d < bd || (d == bd && v.path < best)) {
                     bd = d;
-                    best = v[k].path;
+                    best = v.path;
                 }
                 ++k;
             }
@@ -613,7 +637,9 @@ class Picker {
 
     std::vector<char>& used_;
     std::vector<Cand> cands_;
-    std::vector<std::vector<Cand>> cells_;
+    std::vector<Cand> items_;
+    std::vector<std::uint32_t> start_, end_, cell_of_;
+    bool gridded_ = false;
     std::size_t used_count_ = 0, alive_at_build_ = 0;
     double x0_ = 0.0, y0_ = 0.0, cs_ = 1.0;
     int gw_ = 0, gh_ = 0;
@@ -624,12 +650,23 @@ class Picker {
 std::vector<CutStep> inside_first_order(std::span<const PlanPath> paths, const Hierarchy& h,
                                         MmPoint head, bool climb) {
     const std::size_t n = paths.size();
-    std::vector<std::vector<int>> children(n);
-    std::vector<int> roots;
-    for (std::size_t i = 0; i < n; ++i) {
+    // The children of each path side by side (by index), the roots after them.
+    std::vector<std::uint32_t> first(n + 2, 0);
+    const auto slot = [&](std::size_t i) {
         const int p = h.parent[i];
-        (p >= 0 ? children[static_cast<std::size_t>(p)] : roots).push_back(static_cast<int>(i));
+        return p >= 0 ? static_cast<std::size_t>(p) : n;
+    };
+    for (std::size_t i = 0; i < n; ++i) ++first[slot(i) + 1];
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<int> listed(n);
+    {
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) listed[fill[slot(i)]++] = static_cast<int>(i);
     }
+    const auto children = [&](std::size_t p) {
+        return std::span<const int>(listed.data() + first[p], listed.data() + first[p + 1]);
+    };
+    const std::span<const int> roots = children(n);
     std::vector<char> used(n, 0);
     std::vector<CutStep> order;
     order.reserve(n);
@@ -679,10 +716,10 @@ std::vector<CutStep> inside_first_order(std::span<const PlanPath> paths, const H
             if (after >= 0) emit(after);
             continue;
         }
-        const auto& kids = children[static_cast<std::size_t>(c)];
+        const std::span<const int> kids = children(static_cast<std::size_t>(c));
         if (kids.empty()) {
             emit(c);
-        } else if (kids.size() == 1 && children[static_cast<std::size_t>(kids[0])].empty()) {
+        } else if (kids.size() == 1 && children(static_cast<std::size_t>(kids[0])).empty()) {
             // A single path inside (a hole without parts in it): no picking.
             used[static_cast<std::size_t>(kids[0])] = 1;
             emit(kids[0]);
