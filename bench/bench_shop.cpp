@@ -2,13 +2,19 @@
 // the tracing they follow: on the A4 sample page and on a generated page of
 // about 100 000 contours (rings: an outline and a hole each).
 //
-//   bench_shop [RINGS_PER_SIDE]   (default 224: 50 176 rings, 100 352 contours)
+//   bench_shop [RINGS_PER_SIDE [REPEATS]]
+//
+// RINGS_PER_SIDE defaults to 224 (50 176 rings, 100 352 contours). With
+// REPEATS (default 1), each step after the tracing runs that many times and
+// the fastest run counts: steadier figures on a busy machine.
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -77,6 +83,26 @@ class Digest {
     unsigned long long h_ = 14695981039346656037ull;
 };
 
+int g_repeats = 1;
+
+// Runs fn g_repeats times; its last result, and in `best` the fastest run's
+// wall and CPU time.
+template <class Fn>
+auto fastest(Span& best, Fn&& fn) {
+    best = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    decltype(fn()) out{};
+    for (int k = 0; k < g_repeats; ++k) {
+        out = {};
+        Timer timer;
+        auto result = fn();
+        const Span t = timer.done();
+        out = std::move(result);
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+    }
+    return out;
+}
+
 void run(const char* name, const cv::Mat& bgr) {
     qv::VectorizeParams p;
     p.hide_bg = true;
@@ -90,23 +116,20 @@ void run(const char* name, const cv::Mat& bgr) {
     std::vector<qv::PlanPath> paths;
     for (const qv::MmContour& c : mapped.paths) paths.push_back({c, true});
 
-    timer = Timer();
-    const qv::Hierarchy h = qv::contour_hierarchy(paths);
-    const Span t_holes = timer.done();
-    timer = Timer();
-    const auto order = qv::inside_first_order(paths, h, {0, 0}, false);
-    const Span t_order = timer.done();
-    timer = Timer();
-    const qv::MmContours kerfed = qv::kerf_offset(mapped.paths, 0.2, h).paths;
-    const Span t_kerf = timer.done();
+    Span t_holes, t_order, t_kerf, t_all;
+    const qv::Hierarchy h = fastest(t_holes, [&] { return qv::contour_hierarchy(paths); });
+    const auto order = fastest(t_order, [&] {
+        return qv::inside_first_order(paths, h, {0, 0}, false);
+    });
+    const qv::MmContours kerfed =
+        fastest(t_kerf, [&] { return qv::kerf_offset(mapped.paths, 0.2, h).paths; });
 
     qv::OutputSettings all;
     all.inside_first = true;
     all.kerf_mm = 0.2;
-    timer = Timer();
-    const qv::ShopDrawing d =
-        qv::shop_drawing(r.contours, r.size.width, r.size.height, 0, 500.0, 0, all);
-    const Span t_all = timer.done();
+    const qv::ShopDrawing d = fastest(t_all, [&] {
+        return qv::shop_drawing(r.contours, r.size.width, r.size.height, 0, 500.0, 0, all);
+    });
 
     long long nodes = 0;
     for (const auto& c : r.contours) nodes += static_cast<long long>(c.size());
@@ -146,6 +169,7 @@ void run(const char* name, const cv::Mat& bgr) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int per_side = argc > 1 ? std::atoi(argv[1]) : 224;
+    if (argc > 2) g_repeats = std::max(1, std::atoi(argv[2]));
     const QString a4 = QDir(QStringLiteral(QV_SAMPLES_DIR))
                            .filePath(QStringLiteral("a4_300dpi_rgba_clipart_2480x3508.png"));
     const cv::Mat page = cv::imread(a4.toStdString(), cv::IMREAD_COLOR);
