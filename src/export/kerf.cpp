@@ -284,31 +284,19 @@ bool none_cross(const std::vector<const Ring*>& rings,
     // The edges bucketed by their left end over the x range (a counting sort);
     // an edge is checked against those after it up to the bucket of its right
     // end, which covers every pair whose x ranges overlap once.
-    thread_local std::vector<Segment> segs;
-    thread_local std::vector<int> bucket, start, at;
-    // The boxes of the edges in bucket order, each bound in an array of its
-    // own: the scan below reads little but these.
-    thread_local std::vector<double> bx0, bx1, by0, by1;
-    std::size_t total = 0;
-    for (const Ring* r : rings) total += r->p.size();
-    segs.resize(total);
+    thread_local std::vector<Segment> segs, sorted;
+    thread_local std::vector<int> bucket, start;
+    segs.clear();
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    std::size_t e = 0;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const std::vector<MmPoint>& p = rings[r]->p;
-        for (std::size_t k = 0; k < p.size(); ++k, ++e) {
+        for (std::size_t k = 0; k < p.size(); ++k) {
             const MmPoint& a = p[k];
             const MmPoint& b = p[k + 1 == p.size() ? 0 : k + 1];
-            segs[e] = {std::min(a.x, b.x),
-                       std::max(a.x, b.x),
-                       std::min(a.y, b.y),
-                       std::max(a.y, b.y),
-                       a,
-                       b,
-                       static_cast<int>(r),
-                       static_cast<int>(k)};
-            lo = std::min(lo, segs[e].x0);
-            hi = std::max(hi, segs[e].x0);
+            segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                            std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
+            lo = std::min(lo, segs.back().x0);
+            hi = std::max(hi, segs.back().x0);
         }
     }
     const std::size_t n = segs.size();
@@ -342,31 +330,21 @@ bool none_cross(const std::vector<const Ring*>& rings,
         ++start[static_cast<std::size_t>(bucket[i]) + 1];
     }
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    at.resize(n);
-    bx0.resize(n);
-    bx1.resize(n);
-    by0.resize(n);
-    by1.resize(n);
+    sorted.resize(n);
     {
         thread_local std::vector<int> fill;
         fill.assign(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(fill[static_cast<std::size_t>(bucket[i])]++);
-            at[k] = static_cast<int>(i);
-            bx0[k] = segs[i].x0;
-            bx1[k] = segs[i].x1;
-            by0[k] = segs[i].y0;
-            by1[k] = segs[i].y1;
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucket[i])]++)] = segs[i];
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const double sx0 = bx0[i], sx1 = bx1[i], sy0 = by0[i], sy1 = by1[i];
+        const Segment& s = sorted[i];
         const auto end =
-            static_cast<std::size_t>(start[static_cast<std::size_t>(bucket_of(sx1)) + 1]);
+            static_cast<std::size_t>(start[static_cast<std::size_t>(bucket_of(s.x1)) + 1]);
         for (std::size_t j = i + 1; j < end; ++j) {
-            if (bx0[j] > sx1 || bx1[j] < sx0 || by0[j] > sy1 || sy0 > by1[j]) continue;
-            if (fails(segs[static_cast<std::size_t>(at[i])], segs[static_cast<std::size_t>(at[j])]))
-                return false;
+            const Segment& t = sorted[j];
+            if (t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1) continue;
+            if (fails(s, t)) return false;
         }
     }
     return !crossings || crossings->empty();
