@@ -143,11 +143,20 @@ class EdgeGrid {
         cw_ = w > 0.0 ? w / gw_ : 1.0;
         ch_ = h > 0.0 ? h / gh_ : 1.0;
         start_.assign(static_cast<std::size_t>(gw_) * static_cast<std::size_t>(gh_) + 1, 0);
-        for_each_cell([&](std::size_t cell, std::uint32_t) { ++start_[cell + 1]; });
+        // The cells of each edge in turn, found once.
+        std::vector<std::uint32_t> visits, ends(edges_.size());
+        visits.reserve(edges_.size() + edges_.size() / 2);
+        for_each_cell([&](std::size_t cell, std::uint32_t k) {
+            ++start_[cell + 1];
+            visits.push_back(static_cast<std::uint32_t>(cell));
+            ends[k] = static_cast<std::uint32_t>(visits.size());
+        });
         for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
         ids_.resize(start_.back());
         std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-        for_each_cell([&](std::size_t cell, std::uint32_t k) { ids_[fill[cell]++] = k; });
+        std::uint32_t v = 0;
+        for (std::uint32_t k = 0; k < edges_.size(); ++k)
+            for (; v < ends[k]; ++v) ids_[fill[visits[v]]++] = k;
     }
 
     bool empty() const { return edges_.empty(); }
