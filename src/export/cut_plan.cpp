@@ -22,6 +22,12 @@ double signed_area(std::span<const MmPoint> pts) {
     return a / 2.0;
 }
 
+// floor(q) clamped to [0, count - 1]: once clamped, q is not negative and
+// truncation floors it.
+int cell_of(double q, int count) {
+    return static_cast<int>(std::clamp(q, 0.0, static_cast<double>(count - 1)));
+}
+
 struct Edge {
     MmPoint a, b;
     int path;
@@ -87,10 +93,7 @@ class EdgeRows {
     }
 
   private:
-    int row(double y) const {
-        const double r = std::floor((y - y0_) / h_);
-        return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(rows_ - 1)));
-    }
+    int row(double y) const { return cell_of((y - y0_) / h_, rows_); }
 
     std::vector<Edge> edges_;
     std::vector<std::uint32_t> start_;
@@ -162,14 +165,8 @@ class EdgeGrid {
     bool empty() const { return edges_.empty(); }
     int cols() const { return gw_; }
     const Edge& edge(std::uint32_t k) const { return edges_[k]; }
-    int col(double x) const {
-        return static_cast<int>(
-            std::clamp(std::floor((x - x0_) / cw_), 0.0, static_cast<double>(gw_ - 1)));
-    }
-    int row(double y) const {
-        return static_cast<int>(
-            std::clamp(std::floor((y - y0_) / ch_), 0.0, static_cast<double>(gh_ - 1)));
-    }
+    int col(double x) const { return cell_of((x - x0_) / cw_, gw_); }
+    int row(double y) const { return cell_of((y - y0_) / ch_, gh_); }
     double col_x(int c) const { return x0_ + c * cw_; }
     bool covers_y(double y) const { return y >= y0_ && y <= y0_ + ch_ * gh_; }
     std::span<const std::uint32_t> cell(int r, int c) const {
@@ -307,10 +304,7 @@ class BoxIndex {
         int gw = 1, gh = 1;
         std::vector<std::uint32_t> start;
         std::vector<int> ids;
-        int col(double d) const {
-            return static_cast<int>(
-                std::clamp(std::floor(d / cs), 0.0, static_cast<double>(std::max(gw, gh) - 1)));
-        }
+        int col(double d) const { return cell_of(d / cs, std::max(gw, gh)); }
         std::size_t index(int c, int r) const {
             return static_cast<std::size_t>(std::min(r, gh - 1)) * static_cast<std::size_t>(gw) +
                    static_cast<std::size_t>(std::min(c, gw - 1));
