@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -446,11 +447,13 @@ Curve curve_from_node(const Curve& c, std::size_t start, bool reverse) {
     return out;
 }
 
-ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping) {
+ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping,
+                       const ShopDrawing* drawing) {
     const OutputSettings& s = in.output;
     ShopCurves out;
     if (s.kerf_mm > 0.0) {
-        const ShopDrawing d = export_drawing(in);
+        std::optional<ShopDrawing> made;
+        const ShopDrawing& d = drawing != nullptr ? *drawing : made.emplace(export_drawing(in));
         out.paths = arcs_onto(d.paths, in.curves->arc_tol_mm * kFitShare);
         out.depth = d.depth;
         return out;

@@ -55,7 +55,10 @@ struct ShopCurves {
     std::vector<int> depth;
 };
 // mapping: when not null, receives the mapping of pixels to mm used.
-ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping = nullptr);
+// drawing: when not null, the shop drawing of `in` already made (with a kerf
+// the curves are fitted to its paths instead of making it again).
+ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping = nullptr,
+                       const ShopDrawing* drawing = nullptr);
 
 // The curve run backwards from node `start` (reverse) or forwards from it.
 Curve curve_from_node(const Curve& c, std::size_t start, bool reverse);

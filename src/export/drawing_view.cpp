@@ -25,6 +25,8 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
     DrawingView view;
     try {
         for (const Contour& p : s.open_paths) view.nodes += static_cast<long long>(p.size());
+        const ShopDrawing d = export_drawing(s.in);
+        view.report = d.report;
         const bool curves = s.in.curves != nullptr;
         if (curves) {
             const bool beziers = s.in.curves->mode == CurveMode::Beziers;
@@ -37,13 +39,11 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
             if (s.in.output.plain() || !s.open_paths.empty())
                 count(view.curves);
             else
-                count(shop_curves(s.in, beziers).paths);
+                count(shop_curves(s.in, beziers, nullptr, &d).paths);
         } else {
             for (const Contour& c : s.contours)
                 if (c.size() >= 2) view.nodes += static_cast<long long>(c.size());
         }
-        const ShopDrawing d = export_drawing(s.in);
-        view.report = d.report;
         if (curves && s.open_paths.empty()) view.report.nodes = view.nodes;
         if (!with_cut_paths) return view;
         const ShopMapping& m = d.mapping;
