@@ -126,12 +126,7 @@ dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan) {
     dxf::Document doc = new_mm_drawing();
     // Names beyond the drawing's Windows 1252 take Windows 1250 (Central
     // European) when it holds them all; others are written as \U+XXXX escapes.
-    const auto all_in = [&plan](int cp) {
-        return std::all_of(plan.layers.begin(), plan.layers.end(), [cp](const dxf::R12Layer& l) {
-            return dxf::codepage_holds(l.name, cp);
-        });
-    };
-    if (!all_in(1252) && all_in(1250)) doc.set_codepage(1250);
+    if (dxf::layer_codepage(plan.layers) == 1250) doc.set_codepage(1250);
     for (const dxf::R12Layer& l : plan.layers) doc.set_layer_color(l.name, l.color);
     return doc;
 }

@@ -242,16 +242,16 @@ struct R12Polyline {
     // (as in LWPOLYLINE), written as group 42 of the VERTEX where not 0.
     std::vector<double> bulges;
 };
-// The code page an R12 drawing of the layers is written in: Windows 1252,
-// which readers take without $DWGCODEPAGE, else Windows 1250 (Central
-// European, named in the header) when it holds every name; 0 when neither does.
-int r12_codepage(const std::vector<R12Layer>& layers);
+// The code page a drawing of the layers is written in: Windows 1252, which
+// readers take without $DWGCODEPAGE, else Windows 1250 (Central European,
+// named in the header) when it holds every name; 0 when neither does.
+int layer_codepage(const std::vector<R12Layer>& layers);
 // Why an R12 drawing cannot name the layers (empty when it can).
 std::string r12_codepage_refusal(const std::vector<R12Layer>& layers);
 // The file text. Polylines of fewer than 2 points are left out. Throws
 // qv::Error for a non-finite coordinate or bulge, a bulge count other than
 // the points', a layer index out of range, a layer name with a line end or
-// layer names that no code page of r12_codepage holds.
+// layer names that no code page of layer_codepage holds.
 std::string r12_polyline_text(const std::vector<R12Layer>& layers,
                               const std::vector<R12Polyline>& polylines);
 

@@ -49,7 +49,7 @@ class R12Out {
 
 }  // namespace
 
-int r12_codepage(const std::vector<R12Layer>& layers) {
+int layer_codepage(const std::vector<R12Layer>& layers) {
     for (const int cp : {1252, 1250})
         if (std::all_of(layers.begin(), layers.end(),
                         [cp](const R12Layer& l) { return codepage_holds(l.name, cp); }))
@@ -58,7 +58,7 @@ int r12_codepage(const std::vector<R12Layer>& layers) {
 }
 
 std::string r12_codepage_refusal(const std::vector<R12Layer>& layers) {
-    if (r12_codepage(layers) != 0) return {};
+    if (layer_codepage(layers) != 0) return {};
     for (const R12Layer& l : layers)
         if (!codepage_holds(l.name, 1252) && !codepage_holds(l.name, 1250))
             return "DXF R12: the layer name \"" + l.name +
@@ -111,7 +111,7 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
         }
     }
     if (!(x0 <= x1)) x0 = y0 = x1 = y1 = 0.0;
-    const int codepage = r12_codepage(layers);
+    const int codepage = layer_codepage(layers);
     if (codepage == 0) throw Error(r12_codepage_refusal(layers));
     std::vector<std::string> names;
     names.reserve(layers.size());
