@@ -116,11 +116,11 @@ TEST(ReadPicture, KeepingGreyGivesTheLevelOfEqualChannels) {
             EXPECT_EQ(cv::norm(kept, bgr, cv::NORM_INF), 0.0);
         }
     }
-    // 8- and 16-bit grey PNGs at least
-    EXPECT_GE(grey, 2);
+    // 8- and 16-bit grey PNGs at least, one with a transparent level
+    EXPECT_GE(grey, 3);
     EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey16.png")).type(), CV_8UC1);
     EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey_alpha.png")).type(), CV_8UC3);
-    EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey_trns.png")).type(), CV_8UC3);
+    EXPECT_EQ(qv::read_picture_keeping_grey(iotest::fixture("grey_trns.png")).type(), CV_8UC1);
 }
 
 // JPEGs are decoded by libjpeg directly: the pixels are those of Qt's reader.

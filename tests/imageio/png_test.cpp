@@ -167,21 +167,20 @@ TEST(PngReader, EveryLayoutGivesQtsPixels) {
         const QString path = save(dir, "layout" + std::to_string(seed), bytes);
         for (const bool keep_grey : {false, true}) {
             const std::string what = name + (keep_grey ? " keeping grey" : "");
-            // The file is taken by libpng, not handed on to Qt, but for the
-            // transparent colours Qt's reader treats its own way.
-            const bool left_to_qt = s.trns && s.color_type == PNG_COLOR_TYPE_GRAY &&
-                                    s.bit_depth > 1 && s.bit_depth < 16;
-            EXPECT_EQ(qv::imageio_detail::read_png(bytes.data(), static_cast<qint64>(bytes.size()),
-                                                   keep_grey)
-                          .empty(),
-                      left_to_qt)
+            // The file is taken by libpng, not handed on to Qt.
+            EXPECT_FALSE(qv::imageio_detail::read_png(bytes.data(),
+                                                      static_cast<qint64>(bytes.size()), keep_grey)
+                             .empty())
                 << what;
-            if (left_to_qt) continue;
-            // The transparent colour of RGB is not applied, in 16 bits as in 8
-            // (Qt's reader scrambled its channels in 16 bits): the picture is
-            // read as without its tRNS.
+            // The transparent colour of grey and RGB is not applied: the picture
+            // is read as without its tRNS, where Qt's reader differs (black in
+            // grey of 2 to 8 bits, scrambled channels in 16-bit RGB, three
+            // channels for 16-bit grey).
             QString want_path = path;
-            if (s.trns && s.color_type == PNG_COLOR_TYPE_RGB && s.bit_depth == 16) {
+            const bool as_plain =
+                s.trns && ((s.color_type == PNG_COLOR_TYPE_RGB && s.bit_depth == 16) ||
+                           (s.color_type == PNG_COLOR_TYPE_GRAY && s.bit_depth > 1));
+            if (as_plain) {
                 Spec plain = s;
                 plain.trns = false;
                 want_path =

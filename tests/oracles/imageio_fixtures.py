@@ -58,7 +58,10 @@ pal.save(OUT / "palette_trns.png", transparency=bytes(range(0, 256)))
 keyed = rgb_pattern(40, 30)
 keyed[5:15, 5:20] = (0, 0, 13)
 Image.fromarray(keyed).save(OUT / "rgb_trns.png", transparency=(0, 0, 13))
-Image.fromarray(keyed[:, :, 0], "L").save(OUT / "grey_trns.png", transparency=0)
+# The grey one's transparent level is not 0: a reader that applies it as black differs.
+grey_keyed = keyed[:, :, 0].copy()
+grey_keyed[5:15, 5:20] = 200
+Image.fromarray(grey_keyed, "L").save(OUT / "grey_trns.png", transparency=200)
 
 # GIF with one transparent colour, under a name that says nothing about it.
 gif = Image.new("P", (30, 20), 0)

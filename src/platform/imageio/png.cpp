@@ -6,8 +6,7 @@
 // file: 16-bit samples keep their high byte, grey of fewer bits is stretched
 // to 0..255, palettes and alpha are composited onto white with over_white,
 // and a transparent colour (tRNS) of a grey or RGB picture is not applied
-// (pictures whose transparent colour Qt's reader treats otherwise are left
-// to it).
+// (where Qt's reader applied it, it made it black or scrambled it).
 // This reader is stricter than Qt's: any error of libpng, or a warning once
 // the pixels are read, gives an empty result, and the caller reads the file
 // with Qt instead, so damaged files get the messages (or pictures) they got
@@ -244,21 +243,17 @@ cv::Mat read_png(const uchar* data, qint64 size, bool keep_grey, bool luminance)
     // and nothing here uses them; from now on any warning counts.
     r.src.warned = false;
     if (h.width == 0 || h.height == 0) return {};
-    // Qt's reader gives the transparent colour of grey of 2 to 8 bits a
-    // meaning of its own (black): these are left to it. (In 16-bit RGB it
-    // turned the transparent colour into leftover channel values; here it is
-    // not applied, as in 8-bit RGB.)
-    if (h.trns && h.color_type == PNG_COLOR_TYPE_GRAY && h.bit_depth > 1 && h.bit_depth < 16) {
-        return {};
-    }
+    // The transparent colour of grey or RGB is not applied, at any depth. (Qt's
+    // reader made it black in grey of 2 to 8 bits, so that a transparent
+    // background traced as one dark block, and turned it into leftover channel
+    // values in 16-bit RGB.)
     check_pixel_count(h.width, h.height);
     const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
     if (h.rowbytes != static_cast<std::size_t>(w) * samples_per_pixel(h.color_type)) return {};
 
-    // A grey picture of 8 or 16 bits without a transparent colour is what
-    // the picture reader keeps as one channel.
-    const bool grey =
-        keep_grey && h.color_type == PNG_COLOR_TYPE_GRAY && !h.trns && h.bit_depth >= 8;
+    // A grey picture of 8 or 16 bits is what the picture reader keeps as one
+    // channel.
+    const bool grey = keep_grey && h.color_type == PNG_COLOR_TYPE_GRAY && h.bit_depth >= 8;
     const bool to_luminance = luminance && !grey;
     cv::Mat out(ht, w, grey || to_luminance ? CV_8UC1 : CV_8UC3);
     RowConverter conv(h, grey ? 1 : 3);
