@@ -279,25 +279,59 @@ int grid_check(const std::vector<Segment>& segs, const Fails& fails) {
 
 // Whether no two of the rings' edges meet, but for the neighbours in a ring.
 // With `crossings`, every pair of rings that meet is listed there instead.
+// `known_apart`: the rings at even places are known not to meet one another
+// (contours already checked, each followed by its moved ring), so pairs of
+// them are passed over.
 bool none_cross(const std::vector<const Ring*>& rings,
-                std::vector<std::pair<int, int>>* crossings = nullptr) {
-    // The edges bucketed by their left end over the x range (a counting sort);
-    // an edge is checked against those after it up to the bucket of its right
-    // end, which covers every pair whose x ranges overlap once.
-    thread_local std::vector<Segment> segs, sorted;
-    thread_local std::vector<int> bucket, start;
+                std::vector<std::pair<int, int>>* crossings = nullptr, bool known_apart = false) {
+    // The edges in x-monotone chains: runs of a ring's edges that all go
+    // right or all go left (straight up or down goes with either), each kept
+    // from left to right so that the ends' x only grow along it. Two edges can
+    // meet only where their x ranges overlap: in one chain that is neighbours
+    // and edges that share an x (upright edges between them); for two chains
+    // a merge of their edges over the x range they share finds every such pair.
+    struct Chain {
+        double x0, x1, y0, y1;
+        int first, last;  // its edges, segs[first, last)
+    };
+    thread_local std::vector<Segment> segs;
+    thread_local std::vector<Chain> chains;
+    thread_local std::vector<int> by_x;
     segs.clear();
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    chains.clear();
+    const auto close_chain = [&](int first, int dir) {
+        const int last = static_cast<int>(segs.size());
+        if (first == last) return;
+        if (dir < 0) std::reverse(segs.begin() + first, segs.begin() + last);
+        Chain c{segs[static_cast<std::size_t>(first)].x0,
+                segs[static_cast<std::size_t>(last - 1)].x1,
+                std::numeric_limits<double>::infinity(),
+                -std::numeric_limits<double>::infinity(),
+                first,
+                last};
+        for (int i = first; i < last; ++i) {
+            c.y0 = std::min(c.y0, segs[static_cast<std::size_t>(i)].y0);
+            c.y1 = std::max(c.y1, segs[static_cast<std::size_t>(i)].y1);
+        }
+        chains.push_back(c);
+    };
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const std::vector<MmPoint>& p = rings[r]->p;
+        int first = static_cast<int>(segs.size()), dir = 0;
         for (std::size_t k = 0; k < p.size(); ++k) {
             const MmPoint& a = p[k];
             const MmPoint& b = p[k + 1 == p.size() ? 0 : k + 1];
+            const int d = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0);
+            if (d != 0 && dir != 0 && d != dir) {
+                close_chain(first, dir);
+                first = static_cast<int>(segs.size());
+                dir = 0;
+            }
+            if (d != 0) dir = d;
             segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                             std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
-            lo = std::min(lo, segs.back().x0);
-            hi = std::max(hi, segs.back().x0);
         }
+        close_chain(first, dir);
     }
     const std::size_t n = segs.size();
     if (n == 0) return true;
@@ -318,33 +352,46 @@ bool none_cross(const std::vector<const Ring*>& rings,
         if (done == 2) return false;
         if (done == 1) return !crossings || crossings->empty();
     }
-    const int buckets = static_cast<int>(n);
-    const double scale = hi > lo ? (buckets - 1) / (hi - lo) : 0.0;
-    const auto bucket_of = [&](double x) {
-        return std::clamp(static_cast<int>((x - lo) * scale), 0, buckets - 1);
+    const auto overlap = [](const Segment& s, const Segment& t) {
+        return !(t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1);
     };
-    bucket.resize(n);
-    start.assign(static_cast<std::size_t>(buckets) + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        bucket[i] = bucket_of(segs[i].x0);
-        ++start[static_cast<std::size_t>(bucket[i]) + 1];
+    const auto checked = [&](const Chain& c) {
+        return known_apart && segs[static_cast<std::size_t>(c.first)].ring % 2 == 0;
+    };
+    // In a chain, the edges next to each other are neighbours in their ring.
+    for (const Chain& c : chains) {
+        if (checked(c)) continue;
+        for (int i = c.first; i < c.last; ++i) {
+            const Segment& s = segs[static_cast<std::size_t>(i)];
+            for (int j = i + 2; j < c.last && segs[static_cast<std::size_t>(j)].x0 <= s.x1; ++j) {
+                const Segment& t = segs[static_cast<std::size_t>(j)];
+                if (overlap(s, t) && fails(s, t)) return false;
+            }
+        }
     }
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    sorted.resize(n);
-    {
-        thread_local std::vector<int> fill;
-        fill.assign(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
-            sorted[static_cast<std::size_t>(fill[static_cast<std::size_t>(bucket[i])]++)] = segs[i];
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const Segment& s = sorted[i];
-        const auto end =
-            static_cast<std::size_t>(start[static_cast<std::size_t>(bucket_of(s.x1)) + 1]);
-        for (std::size_t j = i + 1; j < end; ++j) {
-            const Segment& t = sorted[j];
-            if (t.x0 > s.x1 || t.x1 < s.x0 || t.y0 > s.y1 || s.y0 > t.y1) continue;
-            if (fails(s, t)) return false;
+    by_x.resize(chains.size());
+    for (std::size_t c = 0; c < chains.size(); ++c) by_x[c] = static_cast<int>(c);
+    std::sort(by_x.begin(), by_x.end(), [](int a, int b) {
+        return chains[static_cast<std::size_t>(a)].x0 < chains[static_cast<std::size_t>(b)].x0;
+    });
+    for (std::size_t ci = 0; ci < by_x.size(); ++ci) {
+        const Chain& a = chains[static_cast<std::size_t>(by_x[ci])];
+        for (std::size_t di = ci + 1; di < by_x.size(); ++di) {
+            const Chain& b = chains[static_cast<std::size_t>(by_x[di])];
+            if (b.x0 > a.x1) break;
+            if (b.y0 > a.y1 || a.y0 > b.y1 || (checked(a) && checked(b))) continue;
+            // a's edges over b's x range, each against b's edges over its own.
+            int j0 = b.first;
+            for (int i = a.first; i < a.last; ++i) {
+                const Segment& s = segs[static_cast<std::size_t>(i)];
+                if (s.x1 < b.x0) continue;
+                if (s.x0 > b.x1) break;
+                while (j0 < b.last && segs[static_cast<std::size_t>(j0)].x1 < s.x0) ++j0;
+                for (int j = j0; j < b.last && segs[static_cast<std::size_t>(j)].x0 <= s.x1; ++j) {
+                    const Segment& t = segs[static_cast<std::size_t>(j)];
+                    if (overlap(s, t) && fails(s, t)) return false;
+                }
+            }
         }
     }
     return !crossings || crossings->empty();
@@ -486,7 +533,7 @@ bool unit_direct(const Unit& u, const std::vector<const Ring*>& in, const Step& 
         member_of.push_back(j);
     }
     crossings.clear();
-    none_cross(all, &crossings);
+    none_cross(all, &crossings, true);
     for (const auto& [a, b] : crossings) {
         lib[member_of[static_cast<std::size_t>(a / 2)]] = 1;
         lib[member_of[static_cast<std::size_t>(b / 2)]] = 1;
