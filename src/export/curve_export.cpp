@@ -576,9 +576,9 @@ const Curves& count_nodes(const ExportInput& in, const Curves& written) {
 
 }  // namespace
 
-bool write_dxf_curves(const ExportInput& in, const QString& path) {
+bool write_dxf_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain() || !in.output.plain_layers()) {
-        const ShopCurves d = shop_curves(in, false);
+        const ShopCurves d = shop_curves(in, false, nullptr, drawing);
         write_dxf_curves_styled(count_nodes(in, d.paths), d.depth, dxf_style(in.output), path);
         return true;
     }
@@ -588,9 +588,9 @@ bool write_dxf_curves(const ExportInput& in, const QString& path) {
     return true;
 }
 
-bool write_svg_curves(const ExportInput& in, const QString& path) {
+bool write_svg_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain()) {
-        const ShopCurves d = shop_curves(in, true);
+        const ShopCurves d = shop_curves(in, true, nullptr, drawing);
         if (extent_of(count_nodes(in, d.paths)).empty()) return false;
         write_file_atomic(
             path, svg_text_curves(d.paths, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color}));
@@ -603,9 +603,9 @@ bool write_svg_curves(const ExportInput& in, const QString& path) {
     return true;
 }
 
-bool write_plt_curves(const ExportInput& in, const QString& path) {
+bool write_plt_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain()) {
-        const ShopCurves d = shop_curves(in, false);
+        const ShopCurves d = shop_curves(in, false, nullptr, drawing);
         write_file_atomic(path, plt_text_curves(count_nodes(in, d.paths),
                                                 PltStyle{in.output.pen, in.output.overcut_mm}));
         return true;

@@ -76,10 +76,14 @@ std::string json_text_curves(const Contours& contours, const Curves& curves, int
                              bool fallback, const std::vector<CutStep>& order,
                              const std::vector<int>* depth);
 
-// The export formats' writers when ExportInput::curves is set.
-bool write_dxf_curves(const ExportInput& in, const QString& path);
-bool write_svg_curves(const ExportInput& in, const QString& path);
-bool write_plt_curves(const ExportInput& in, const QString& path);
+// The export formats' writers when ExportInput::curves is set. drawing: as
+// for shop_curves.
+bool write_dxf_curves(const ExportInput& in, const QString& path,
+                      const ShopDrawing* drawing = nullptr);
+bool write_svg_curves(const ExportInput& in, const QString& path,
+                      const ShopDrawing* drawing = nullptr);
+bool write_plt_curves(const ExportInput& in, const QString& path,
+                      const ShopDrawing* drawing = nullptr);
 bool write_json_curves(const ExportInput& in, const QString& path);
 
 }  // namespace qv

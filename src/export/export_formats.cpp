@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "export/curve_export.h"
 #include "export/dxf_writer.h"
@@ -31,12 +32,17 @@ ShopDrawing shop_drawing_of(const ExportInput& in) {
 
 // Curves are written with every output setting (placed, ordered and
 // directed as the contours would be; with a kerf fitted to the offset
-// outlines). The report, when asked for, is made from the chords; the writers
-// set its node count to that of the curves they write.
-bool curves_apply(const ExportInput& in) {
+// outlines). The report, when asked for, is made from the chords, in a
+// drawing kept in `made` for the writer to reuse; the writers set its node
+// count to that of the curves they write.
+bool curves_apply(const ExportInput& in, std::optional<ShopDrawing>& made) {
     if (!in.curves) return false;
-    if (in.report) *in.report = export_drawing(in).report;
+    if (in.report) *in.report = made.emplace(export_drawing(in)).report;
     return true;
+}
+
+const ShopDrawing* made_drawing(const std::optional<ShopDrawing>& made) {
+    return made ? &*made : nullptr;
 }
 
 bool has_open_paths(const ExportInput& in) {
@@ -64,7 +70,8 @@ bool write_dxf(const ExportInput& in, const QString& path) {
         dxf_drawing(to_mm(in), open_to_mm(in)).save(path);
         return true;
     }
-    if (curves_apply(in)) return write_dxf_curves(in, path);
+    std::optional<ShopDrawing> made;
+    if (curves_apply(in, made)) return write_dxf_curves(in, path, made_drawing(made));
     const bool plain = in.output.plain() && in.output.plain_layers();
     if (!shop(in) && plain) {
         write_dxf_contours(to_mm(in), path);
@@ -87,7 +94,8 @@ bool write_svg(const ExportInput& in, const QString& path) {
         write_file_atomic(path, svg_text(mm, open));
         return true;
     }
-    if (curves_apply(in)) return write_svg_curves(in, path);
+    std::optional<ShopDrawing> made;
+    if (curves_apply(in, made)) return write_svg_curves(in, path, made_drawing(made));
     if (!shop(in)) {
         const MmContours mm = to_mm(in);
         if (mm.empty()) return false;  // no contour of 2 or more points
@@ -106,12 +114,14 @@ bool write_plt(const ExportInput& in, const QString& path) {
         write_file_atomic(path, plt_text(to_mm(in), open_to_mm(in)));
         return true;
     }
-    if (curves_apply(in) && in.curves->plt_arcs) return write_plt_curves(in, path);
+    std::optional<ShopDrawing> made;
+    if (curves_apply(in, made) && in.curves->plt_arcs)
+        return write_plt_curves(in, path, made_drawing(made));
     if (!shop(in)) {
         write_plt_file(to_mm(in), path);
         return true;
     }
-    const ShopDrawing d = shop_drawing_of(in);
+    const ShopDrawing d = made ? std::move(*made) : shop_drawing_of(in);
     const MmContours mm = in.output.plain() ? to_mm(in) : d.paths;
     write_file_atomic(path, plt_text(mm, PltStyle{in.output.pen, in.output.overcut_mm}));
     return true;
@@ -123,7 +133,8 @@ bool write_json(const ExportInput& in, const QString& path) {
                           json_text(*in.contours, in.img_w, in.img_h, in.fallback, *in.open_paths));
         return true;
     }
-    if (curves_apply(in)) return write_json_curves(in, path);
+    std::optional<ShopDrawing> made;
+    if (curves_apply(in, made)) return write_json_curves(in, path);
     if (in.report) *in.report = export_drawing(in).report;
     if (in.output.plain() || (!in.output.inside_first && !in.output.json_roles)) {
         write_json_file(*in.contours, in.img_w, in.img_h, in.fallback, path);
