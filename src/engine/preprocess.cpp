@@ -5,6 +5,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/clahe.h"
 #include "platform/error.h"
 
 namespace qv {
@@ -85,10 +86,9 @@ cv::Mat gray_finish(cv::Mat gray, const VectorizeParams& p) {
     // The table applied in place: one image fewer alive at a time.
     cv::Mat lut;
     if (autocontrast_lut(gray, lut)) cv::LUT(gray, lut, gray);
-    cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
-    cv::Mat eq;
-    clahe->apply(gray, eq);
-    return eq;
+    // OpenCV's CLAHE (clip limit 2, 8 x 8 tiles), in place.
+    equalize_clahe(gray, gray, 2.0, cv::Size(8, 8));
+    return gray;
 }
 
 cv::Mat gray_stage(const cv::Mat& bgr, const VectorizeParams& p) {

@@ -7,6 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/clahe.h"
 #include "engine/preprocess.h"
 #include "platform/error.h"
 #include "testutil.h"
@@ -185,6 +186,63 @@ TEST(Preprocess, BadInputGivesClearError) {
     p.adaptive = true;
     p.block = 0;
     EXPECT_THROW(qv::binarize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(1)), p), qv::Error);
+}
+
+// Our equalisation against OpenCV's CLAHE, in place and not: pictures of
+// every size around the tiles (padded or not, smaller than the tiles), noise,
+// line art with long runs, flat and ramped, at several clip limits and grids.
+TEST(Preprocess, ClaheGivesOpenCvsPixels) {
+    cv::RNG rng(11);
+    const auto noise = [&](cv::Size s) {
+        cv::Mat m(s, CV_8UC1);
+        rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+        return m;
+    };
+    const auto line_art = [&](cv::Size s) {
+        cv::Mat m(s, CV_8UC1, cv::Scalar(250));
+        for (int k = 0; k < 12; ++k)
+            cv::line(m, {rng.uniform(0, s.width), rng.uniform(0, s.height)},
+                     {rng.uniform(0, s.width), rng.uniform(0, s.height)},
+                     cv::Scalar(rng.uniform(0, 60)), rng.uniform(1, 9));
+        return m;
+    };
+    const auto ramp = [](cv::Size s) {
+        cv::Mat m(s, CV_8UC1);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) m.at<uchar>(y, x) = cv::saturate_cast<uchar>(x + y);
+        return m;
+    };
+    const std::vector<cv::Size> sizes = {{1, 1},    {3, 2},     {7, 9},    {8, 8},   {16, 9},
+                                         {17, 16},  {64, 48},   {257, 61}, {300, 5}, {33, 301},
+                                         {1000, 3}, {640, 480}, {803, 597}};
+    struct Grid {
+        double clip;
+        cv::Size tiles;
+    };
+    const Grid grids[] = {{2.0, {8, 8}}, {0.0, {8, 8}}, {40.0, {3, 5}}, {0.5, {1, 1}}};
+    for (const cv::Size size : sizes) {
+        const cv::Mat images[] = {noise(size), line_art(size), ramp(size),
+                                  cv::Mat(size, CV_8UC1, cv::Scalar(77))};
+        for (const cv::Mat& img : images) {
+            for (const Grid& g : grids) {
+                SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                             " clip " + std::to_string(g.clip) + " tiles " +
+                             std::to_string(g.tiles.width) + "x" +
+                             std::to_string(g.tiles.height));
+                cv::Mat want;
+                cv::createCLAHE(g.clip, g.tiles)->apply(img, want);
+                cv::Mat got;
+                qv::equalize_clahe(img, got, g.clip, g.tiles);
+                ASSERT_EQ(got.size(), want.size());
+                EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0);
+                cv::Mat same = img.clone();
+                const uchar* data = same.data;
+                qv::equalize_clahe(same, same, g.clip, g.tiles);
+                EXPECT_EQ(same.data, data);
+                EXPECT_EQ(cv::norm(same, want, cv::NORM_INF), 0.0);
+            }
+        }
+    }
 }
 
 }  // namespace
