@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/clahe.h"
+#include "engine/cross_morph.h"
 #include "platform/error.h"
 
 namespace qv {
@@ -131,10 +132,16 @@ cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p) {
     }
     if (p.smooth > 0) {
         const int k = std::max(1, p.smooth / 20);
-        const cv::Mat el =
-            cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k + 1, 2 * k + 1));
-        cv::morphologyEx(bin, bin, cv::MORPH_CLOSE, el);
-        cv::morphologyEx(bin, bin, cv::MORPH_OPEN, el);
+        if (k == 1) {
+            // The 3 x 3 ellipse is the cross: the same pixels, in place.
+            close_cross3(bin);
+            open_cross3(bin);
+        } else {
+            const cv::Mat el =
+                cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k + 1, 2 * k + 1));
+            cv::morphologyEx(bin, bin, cv::MORPH_CLOSE, el);
+            cv::morphologyEx(bin, bin, cv::MORPH_OPEN, el);
+        }
     }
     return bin;
 }

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/clahe.h"
+#include "engine/cross_morph.h"
 #include "engine/preprocess.h"
 #include "platform/error.h"
 #include "testutil.h"
@@ -227,8 +228,7 @@ TEST(Preprocess, ClaheGivesOpenCvsPixels) {
             for (const Grid& g : grids) {
                 SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
                              " clip " + std::to_string(g.clip) + " tiles " +
-                             std::to_string(g.tiles.width) + "x" +
-                             std::to_string(g.tiles.height));
+                             std::to_string(g.tiles.width) + "x" + std::to_string(g.tiles.height));
                 cv::Mat want;
                 cv::createCLAHE(g.clip, g.tiles)->apply(img, want);
                 cv::Mat got;
@@ -240,6 +240,34 @@ TEST(Preprocess, ClaheGivesOpenCvsPixels) {
                 qv::equalize_clahe(same, same, g.clip, g.tiles);
                 EXPECT_EQ(same.data, data);
                 EXPECT_EQ(cv::norm(same, want, cv::NORM_INF), 0.0);
+            }
+        }
+    }
+}
+
+// Closing and opening by the 3 x 3 cross against cv::morphologyEx with the
+// 3 x 3 ellipse, on masks and grey noise of sizes down to one pixel.
+TEST(Preprocess, CrossMorphologyGivesOpenCvsPixels) {
+    cv::RNG rng(5);
+    const cv::Mat el = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
+    const std::vector<cv::Size> sizes = {{1, 1},  {1, 7},  {9, 1},   {2, 2},    {15, 3},
+                                         {16, 4}, {17, 5}, {33, 31}, {100, 64}, {257, 61}};
+    for (const cv::Size size : sizes) {
+        cv::Mat grey(size, CV_8UC1), mask;
+        rng.fill(grey, cv::RNG::UNIFORM, 0, 256);
+        cv::threshold(grey, mask, 100, 255, cv::THRESH_BINARY);
+        for (const cv::Mat& img : {grey, mask}) {
+            for (const int op : {cv::MORPH_CLOSE, cv::MORPH_OPEN}) {
+                SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                             (op == cv::MORPH_CLOSE ? " close" : " open"));
+                cv::Mat want;
+                cv::morphologyEx(img, want, op, el);
+                cv::Mat got = img.clone();
+                if (op == cv::MORPH_CLOSE)
+                    qv::close_cross3(got);
+                else
+                    qv::open_cross3(got);
+                EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0);
             }
         }
     }
