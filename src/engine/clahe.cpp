@@ -72,7 +72,7 @@ void tile_histogram(const cv::Mat& src, const Grid& g, int tx, int ty, Hist& h) 
     const int inside = std::clamp(src.cols - x0, 0, g.tile_w);  // columns within the image
     for (int y = ty * g.tile_h; y < (ty + 1) * g.tile_h; ++y) {
         const std::uint8_t* r = src.ptr<std::uint8_t>(g.row[static_cast<std::size_t>(y)]);
-        count_run(r + x0, inside, h);
+        if (inside > 0) count_run(r + x0, inside, h);
         for (int x = x0 + inside; x < x1; ++x) ++h[r[g.col[static_cast<std::size_t>(x)]]];
     }
 }
