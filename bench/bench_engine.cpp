@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +12,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/clahe.h"
+#include "engine/cross_morph.h"
 #include "engine/preprocess.h"
 #include "engine/trace.h"
 #include "engine/vectorize.h"
@@ -135,11 +138,53 @@ void retrace(const char* name, const cv::Mat& bgr) {
     }
 }
 
+// The equalisation and the mask smoothing against OpenCV's, process CPU time
+// (all threads), fastest of five.
+void steps(const char* name, const cv::Mat& bgr) {
+    cv::Mat grey;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    const auto fastest = [](auto&& fn) {
+        double best = 1e300;
+        for (int k = 0; k < 5; ++k) {
+            const std::clock_t t0 = std::clock();
+            fn();
+            best = std::min(best, 1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
+        }
+        return best;
+    };
+    const cv::Ptr<cv::CLAHE> clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
+    cv::Mat eq, work;
+    const double cv_clahe = fastest([&] { clahe->apply(grey, eq); });
+    const double our_clahe = fastest([&] {
+        work = grey.clone();
+        qv::equalize_clahe(work, work, 2.0, cv::Size(8, 8));
+    });
+    cv::Mat mask;
+    cv::threshold(eq, mask, 86, 255, cv::THRESH_BINARY);
+    const cv::Mat el = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
+    const double cv_morph = fastest([&] {
+        work = mask.clone();
+        cv::morphologyEx(work, work, cv::MORPH_CLOSE, el);
+        cv::morphologyEx(work, work, cv::MORPH_OPEN, el);
+    });
+    const double our_morph = fastest([&] {
+        work = mask.clone();
+        qv::close_cross3(work);
+        qv::open_cross3(work);
+    });
+    std::printf(
+        "%s: CLAHE %.1f ms (OpenCV %.1f ms), closing + opening %.1f ms (OpenCV %.1f ms),"
+        " CPU incl. a copy\n",
+        name, our_clahe, cv_clahe, our_morph, cv_morph);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    run("generated line art", line_art(4000, 3000));
+    const cv::Mat art = line_art(4000, 3000);
+    steps("generated line art", art);
+    run("generated line art", art);
     cv::Mat big =
         cv::imread(QV_SAMPLES_DIR "/a4_300dpi_rgba_clipart_2480x3508.png", cv::IMREAD_UNCHANGED);
     if (big.empty()) {
@@ -148,6 +193,7 @@ int main(int argc, char** argv) {
     }
     if (big.channels() == 4) cv::cvtColor(big, big, cv::COLOR_BGRA2BGR);
     if (big.channels() == 1) cv::cvtColor(big, big, cv::COLOR_GRAY2BGR);
+    steps("a4_300dpi_rgba_clipart", big);
     run("a4_300dpi_rgba_clipart", big);
     retrace("a4_300dpi_rgba_clipart", big);
     return 0;

@@ -138,56 +138,49 @@ void interpolate_row(const std::uint8_t* s, std::uint8_t* d, int cols, const Col
     int x = 0;
 #ifdef QV_CLAHE_SSE2
     const __m128 vya = _mm_set1_ps(ya), vya1 = _mm_set1_ps(ya1);
-    alignas(16) std::uint8_t levels[4][16] = {};
-    const __m128i zero = _mm_setzero_si128();
-    // Four floats of the bytes at `p`, from byte `from`.
-    const auto floats = [&](const std::uint8_t* p, int from) {
-        const __m128i words =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        const __m128i ints =
-            from == 0 ? _mm_unpacklo_epi16(words, zero) : _mm_unpackhi_epi16(words, zero);
-        return _mm_cvtepi32_ps(ints);
+    // Four pixels from the four tables' levels of each: the same steps, in
+    // the same order, as the one-pixel loop below.
+    const auto four = [&](__m128 l1a, __m128 l1b, __m128 l2a, __m128 l2b, std::size_t at) {
+        const __m128 xa = _mm_loadu_ps(&c.xa[at]), xa1 = _mm_loadu_ps(&c.xa1[at]);
+        const __m128 top = _mm_add_ps(_mm_mul_ps(l1a, xa1), _mm_mul_ps(l1b, xa));
+        const __m128 bottom = _mm_add_ps(_mm_mul_ps(l2a, xa1), _mm_mul_ps(l2b, xa));
+        const __m128 res = _mm_add_ps(_mm_mul_ps(top, vya1), _mm_mul_ps(bottom, vya));
+        return _mm_cvtps_epi32(res);  // to nearest, ties to even, as cvRound
+    };
+    // The level of pixel k of the table row `plane` through the offsets `ind`.
+    const auto level = [&](const std::uint8_t* plane, const std::vector<int>& ind, std::size_t k) {
+        return static_cast<float>(plane[ind[k] + s[k]]);
+    };
+    // Four pixels from k, their levels built in registers (a vector loaded
+    // from values just stored would wait for the stores).
+    const auto gathered = [&](std::size_t k) {
+        const auto lv = [&](const std::uint8_t* plane, const std::vector<int>& ind) {
+            return _mm_set_ps(level(plane, ind, k + 3), level(plane, ind, k + 2),
+                              level(plane, ind, k + 1), level(plane, ind, k));
+        };
+        return four(lv(plane1, c.ind1), lv(plane1, c.ind2), lv(plane2, c.ind1), lv(plane2, c.ind2),
+                    k);
     };
     for (; x + 8 <= cols; x += 8) {
         const auto i0 = static_cast<std::size_t>(x), i7 = i0 + 7;
         std::uint64_t eight = 0;
         std::memcpy(&eight, s + x, 8);
         const int v0 = s[x];
-        // The four tables' levels of each pixel, four pixels a vector.
-        __m128 l1[2][2], l2[2][2];
+        __m128i lo, hi;
         if (eight == 0x0101010101010101ull * static_cast<std::uint64_t>(v0) &&
             c.ind1[i0] == c.ind1[i7] && c.ind2[i0] == c.ind2[i7]) {
             // One level between the same two tiles: line art is mostly such runs.
-            l1[0][0] = l1[1][0] = _mm_set1_ps(plane1[c.ind1[i0] + v0]);
-            l1[0][1] = l1[1][1] = _mm_set1_ps(plane1[c.ind2[i0] + v0]);
-            l2[0][0] = l2[1][0] = _mm_set1_ps(plane2[c.ind1[i0] + v0]);
-            l2[0][1] = l2[1][1] = _mm_set1_ps(plane2[c.ind2[i0] + v0]);
+            const __m128 l1a = _mm_set1_ps(plane1[c.ind1[i0] + v0]);
+            const __m128 l1b = _mm_set1_ps(plane1[c.ind2[i0] + v0]);
+            const __m128 l2a = _mm_set1_ps(plane2[c.ind1[i0] + v0]);
+            const __m128 l2b = _mm_set1_ps(plane2[c.ind2[i0] + v0]);
+            lo = four(l1a, l1b, l2a, l2b, i0);
+            hi = four(l1a, l1b, l2a, l2b, i0 + 4);
         } else {
-            for (int k = 0; k < 8; ++k) {
-                const auto i = static_cast<std::size_t>(x + k);
-                const int v = s[x + k];
-                levels[0][k] = plane1[c.ind1[i] + v];
-                levels[1][k] = plane1[c.ind2[i] + v];
-                levels[2][k] = plane2[c.ind1[i] + v];
-                levels[3][k] = plane2[c.ind2[i] + v];
-            }
-            for (int h = 0; h < 2; ++h) {
-                l1[h][0] = floats(levels[0], h);
-                l1[h][1] = floats(levels[1], h);
-                l2[h][0] = floats(levels[2], h);
-                l2[h][1] = floats(levels[3], h);
-            }
+            lo = gathered(i0);
+            hi = gathered(i0 + 4);
         }
-        __m128i out[2];
-        for (int h = 0; h < 2; ++h) {
-            const std::size_t at = i0 + static_cast<std::size_t>(4 * h);
-            const __m128 xa = _mm_loadu_ps(&c.xa[at]), xa1 = _mm_loadu_ps(&c.xa1[at]);
-            const __m128 top = _mm_add_ps(_mm_mul_ps(l1[h][0], xa1), _mm_mul_ps(l1[h][1], xa));
-            const __m128 bottom = _mm_add_ps(_mm_mul_ps(l2[h][0], xa1), _mm_mul_ps(l2[h][1], xa));
-            const __m128 res = _mm_add_ps(_mm_mul_ps(top, vya1), _mm_mul_ps(bottom, vya));
-            out[h] = _mm_cvtps_epi32(res);  // to nearest, ties to even, as cvRound
-        }
-        const __m128i words = _mm_packs_epi32(out[0], out[1]);
+        const __m128i words = _mm_packs_epi32(lo, hi);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(words, words));
     }
 #endif
