@@ -5,10 +5,12 @@
 
 #include "app/application.h"
 #include "app/crash_hook.h"
+#include "platform/allocator.h"
 
 namespace qv {
 
 int run_program(int& argc, char** argv, const WindowFactory& make_window) {
+    tune_allocator();
     install_crash_hook();
     std::unique_ptr<CrashSafeApplication> app;
     try {

@@ -24,9 +24,6 @@
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "app/strings.h"
 #include "cli/cli_options.h"
@@ -42,6 +39,7 @@
 #include "export/shop_output.h"
 #include "export/spline_convert.h"
 #include "export/text_file.h"
+#include "platform/allocator.h"
 #include "platform/error.h"
 #include "workimage/asset.h"
 #include "workimage/edits.h"
@@ -562,14 +560,7 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // Images (blocks of 4 MB and more) are handed back to the system as soon
-    // as they are freed: glibc's sliding threshold would otherwise keep them
-    // in the heap of the thread that made them, where the other threads
-    // (decoding, tracing, writing) cannot use them and the peak memory grows.
-    // Smaller blocks stay in the heaps, reused without fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
+    qv::tune_allocator();
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);
