@@ -14,25 +14,22 @@ namespace qv {
 
 namespace {
 
-struct Min {
-    static constexpr std::uint8_t kNeutral = 255;
-    static std::uint8_t of(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
+// Erosion takes the minimum (the margin counts as white), dilation the
+// maximum (the margin counts as black).
+template <bool kErode>
+struct Extreme {
+    static constexpr std::uint8_t kNeutral = kErode ? 255 : 0;
+    static std::uint8_t of(std::uint8_t a, std::uint8_t b) {
+        return kErode ? std::min(a, b) : std::max(a, b);
+    }
 #ifdef QV_MORPH_SSE2
     static __m128i of(__m128i a, __m128i b) {
-        return _mm_min_epu8(a, b);
+        return kErode ? _mm_min_epu8(a, b) : _mm_max_epu8(a, b);
     }
 #endif
 };
-
-struct Max {
-    static constexpr std::uint8_t kNeutral = 0;
-    static std::uint8_t of(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
-#ifdef QV_MORPH_SSE2
-    static __m128i of(__m128i a, __m128i b) {
-        return _mm_max_epu8(a, b);
-    }
-#endif
-};
+using Min = Extreme<true>;
+using Max = Extreme<false>;
 
 // Each pixel becomes Op of itself and its four neighbours (erosion: Min,
 // dilation: Max), written over the image row by row: the rows above and at
