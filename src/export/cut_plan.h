@@ -4,7 +4,6 @@
 // machine cuts them. The plan is a permutation with a start vertex and a
 // reverse flag per path, so that any data kept per path (curve segments,
 // open/closed) follows it through apply_step().
-#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -71,21 +70,6 @@ std::vector<Point> apply_step(const std::vector<Point>& pts, const CutStep& step
         k = step.reverse ? (k + n - 1) % n : (k + 1) % n;
     }
     return out;
-}
-
-// apply_step() on the path itself.
-template <class Point>
-void apply_step_in_place(std::vector<Point>& pts, const CutStep& step) {
-    const std::size_t n = pts.size();
-    if (n == 0) return;
-    const std::size_t k = static_cast<std::size_t>(step.start) % n;
-    if (step.reverse) {
-        // Backwards from k: the reversed path from where k went.
-        std::reverse(pts.begin(), pts.end());
-        std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(n - 1 - k), pts.end());
-    } else {
-        std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(k), pts.end());
-    }
 }
 
 // The length of the path, with the closing segment when closed.

@@ -232,17 +232,29 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     const std::vector<PlanPath> paths = plan_paths(mm);
     const MmPoint home{0.0, 0.0};
     const std::vector<CutStep> spec = traced_order(paths.size());
-    std::vector<CutStep> order =
+    const std::vector<CutStep> order =
         s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : spec;
     if (s.climb && !s.inside_first) {
         // Directions only: the traced order, each path from its first vertex.
         std::vector<CutStep> keep = spec;
         for (const CutStep& step : order)
             keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
-        for (CutStep& step : keep) step.start = 0;
-        order = std::move(keep);
+        d.paths.reserve(mm.size());
+        for (const CutStep& step : keep) {
+            CutStep st = step;
+            st.start = 0;
+            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(st.index)], st));
+            d.depth.push_back(h.depth[static_cast<std::size_t>(st.index)]);
+        }
+        r.travel_mm = travel_length(paths, keep, home);
+    } else {
+        d.paths.reserve(mm.size());
+        for (const CutStep& step : order) {
+            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(step.index)], step));
+            d.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
+        }
+        r.travel_mm = travel_length(paths, order, home);
     }
-    r.travel_mm = travel_length(paths, order, home);
     r.travel_spec_mm = travel_length(paths, spec, home);
 
     Box box;
@@ -255,16 +267,6 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     if (!box.empty()) {
         r.width_mm = box.x1 - box.x0;
         r.height_mm = box.y1 - box.y0;
-    }
-
-    // The paths in their order, each turned to its start and direction where it lies.
-    d.paths.reserve(mm.size());
-    d.depth.reserve(mm.size());
-    for (const CutStep& step : order) {
-        MmContour& c = mm[static_cast<std::size_t>(step.index)];
-        apply_step_in_place(c, step);
-        d.paths.push_back(std::move(c));
-        d.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
     }
     r.speed_mm_s = speed_mm_s;
     r.travel_speed_mm_s = travel_speed_mm_s;

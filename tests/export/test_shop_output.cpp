@@ -215,18 +215,6 @@ TEST(ShopOrder, ApplyStepRotatesAndReverses) {
     EXPECT_EQ(qv::apply_step(v, {0, 2, true}), (std::vector<int>{2, 1, 0, 4, 3}));
     EXPECT_EQ(qv::apply_step(v, {0, 4, true}), (std::vector<int>{4, 3, 2, 1, 0}));
     EXPECT_TRUE(qv::apply_step(std::vector<int>{}, {0, 0, true}).empty());
-    // In place, the same for every start and direction.
-    for (int n = 1; n <= 6; ++n) {
-        std::vector<int> w(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = i;
-        for (int start = 0; start < n; ++start)
-            for (const bool reverse : {false, true}) {
-                std::vector<int> in_place = w;
-                qv::apply_step_in_place(in_place, {0, start, reverse});
-                EXPECT_EQ(in_place, qv::apply_step(w, {0, start, reverse}))
-                    << n << " " << start << " " << reverse;
-            }
-    }
 }
 
 TEST(ShopKerf, GrowsOutlinesShrinksHolesDropsAndMerges) {
