@@ -202,6 +202,12 @@ struct Segment {
     int k;     // edge index within it
 };
 
+// Edge k of ring r, from a to b, with its box.
+Segment segment(const MmPoint& a, const MmPoint& b, int r, int k) {
+    return {
+        std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, r, k};
+}
+
 double orient(const MmPoint& a, const MmPoint& b, const MmPoint& c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
@@ -328,8 +334,7 @@ bool none_cross(const std::vector<const Ring*>& rings,
                 dir = 0;
             }
             if (d != 0) dir = d;
-            segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
-                            std::max(a.y, b.y), a, b, static_cast<int>(r), static_cast<int>(k)});
+            segs.push_back(segment(a, b, static_cast<int>(r), static_cast<int>(k)));
         }
         close_chain(first, dir);
     }
@@ -434,16 +439,7 @@ bool apart(const Ring& r1, const Ring& r2, double gap) {
     if (a.x0 > b.x1 + gap || b.x0 > a.x1 + gap || a.y0 > b.y1 + gap || b.y0 > a.y1 + gap)
         return true;
     const auto seg = [](const Ring& r, std::size_t k) {
-        const MmPoint& p = r.p[k];
-        const MmPoint& q = r.p[k + 1 == r.p.size() ? 0 : k + 1];
-        return Segment{std::min(p.x, q.x),
-                       std::max(p.x, q.x),
-                       std::min(p.y, q.y),
-                       std::max(p.y, q.y),
-                       p,
-                       q,
-                       0,
-                       0};
+        return segment(r.p[k], r.p[k + 1 == r.p.size() ? 0 : k + 1], 0, 0);
     };
     for (std::size_t i = 0; i < a.p.size(); ++i) {
         const Segment s = seg(a, i);
