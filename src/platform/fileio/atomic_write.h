@@ -19,6 +19,11 @@ using ChunkSink = std::function<void(std::string_view)>;
 // device", "Permission denied", ...); an existing file at path is then left as
 // it was. Exceptions thrown by produce pass through, also leaving the target
 // untouched.
+//
+// Outside Windows, a path that names a named pipe, a device or a socket (or a
+// link to one) is written in place, streamed, as a shell redirection would
+// write it: it stays what it is (a failure there may leave part of the bytes
+// written). A folder is refused ("Is a directory").
 [[nodiscard]] std::optional<QString> write_file_atomically(
     const QString& path, const std::function<void(const ChunkSink&)>& produce);
 
