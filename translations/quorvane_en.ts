@@ -345,6 +345,10 @@ Options also take --option=VALUE; millimetre values also take a unit:
         <translation>not a valid JSON file (a number out of range)</translation>
     </message>
     <message>
+        <source>not a preset (arrays or objects nested more than %1 deep)</source>
+        <translation>not a preset (arrays or objects nested more than %1 deep)</translation>
+    </message>
+    <message>
         <source>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</source>
         <translation>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</translation>
     </message>

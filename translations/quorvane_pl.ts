@@ -345,6 +345,10 @@ Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmu
         <translation>to nie jest poprawny plik JSON (liczba poza zakresem)</translation>
     </message>
     <message>
+        <source>not a preset (arrays or objects nested more than %1 deep)</source>
+        <translation>to nie jest preset (tablice lub obiekty zagnieżdżone głębiej niż %1)</translation>
+    </message>
+    <message>
         <source>a preset is a JSON object of setting names and values, as {&quot;blur&quot;: 2, &quot;invert&quot;: true}</source>
         <translation>preset to obiekt JSON z nazwami ustawień i wartościami, np. {&quot;blur&quot;: 2, &quot;invert&quot;: true}</translation>
     </message>

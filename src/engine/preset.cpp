@@ -19,6 +19,13 @@ using Json = nlohmann::ordered_json;
 // Far beyond any preset; keeps a wrong file (a picture, a log) from being read whole.
 constexpr qint64 kMaxPresetBytes = 1 << 20;
 
+// A preset is one object of plain values; arrays or objects nested deeper than
+// this are refused while parsing, before anything walks them recursively.
+constexpr int kMaxPresetDepth = 16;
+
+// A value shown in a message is cut to this many bytes.
+constexpr std::size_t kMaxShownBytes = 40;
+
 QString tr(const char* text) {
     return QCoreApplication::translate("qv::Preset", text);
 }
@@ -27,9 +34,22 @@ QString tr(const char* text) {
     throw PresetError(message.toStdString());
 }
 
-QString shown(const Json& v) {
-    return QString::fromStdString(v.dump());
+// The start of a text for a message: a whole megabyte of it helps nobody.
+QString cut(std::string text) {
+    if (text.size() <= kMaxShownBytes) return QString::fromStdString(text);
+    std::size_t end = kMaxShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;  // not inside a UTF-8 sequence
+    text.resize(end);
+    return QString::fromStdString(text) + QStringLiteral("…");
 }
+
+QString shown(const Json& v) {
+    return cut(v.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// Thrown by the parser's callback at the first array or object too deep.
+struct TooDeep {};
 
 double checked_value(const ParamRow& row, const Json& v) {
     const QString key = QString::fromUtf8(row.name);
@@ -106,14 +126,27 @@ std::string preset_text(const VectorizeParams& p) {
 }
 
 void apply_preset_text(std::string_view text, VectorizeParams& p) {
+    const auto limit_depth = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= kMaxPresetDepth)
+            throw TooDeep{};
+        return true;
+    };
     Json j;
     try {
-        j = Json::parse(text.begin(), text.end());
+        j = Json::parse(text.begin(), text.end(), limit_depth);
+    } catch (const TooDeep&) {
+        fail(tr("not a preset (arrays or objects nested more than %1 deep)").arg(kMaxPresetDepth));
     } catch (const Json::parse_error& e) {
         fail(tr("not a valid JSON file (error at byte %1)").arg(e.byte));
     } catch (const Json::exception&) {  // a number beyond the range of a double
         fail(tr("not a valid JSON file (a number out of range)"));
     }
+    // The parser stops at a NUL byte as at the end of the text: what it read
+    // was good, but whatever follows the NUL went unread.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        fail(tr("not a valid JSON file (error at byte %1)").arg(nul + 1));
     if (!j.is_object())
         fail(
             tr("a preset is a JSON object of setting names and values, as "
@@ -121,7 +154,7 @@ void apply_preset_text(std::string_view text, VectorizeParams& p) {
     VectorizeParams out = p;
     for (const auto& [key, value] : j.items()) {
         const ParamRow* row = find_param(key);
-        if (!row) fail(tr("unknown setting \"%1\"").arg(QString::fromStdString(key)));
+        if (!row) fail(tr("unknown setting \"%1\"").arg(cut(key)));
         if (row->kind == ParamKind::Text)
             set_checked_text(out, *row, value);
         else

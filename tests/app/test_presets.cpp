@@ -104,6 +104,19 @@ TEST(WindowPresets, ABadPresetNamesTheKeyAndChangesNothing) {
         {R"({"mm_width": "wide"})", "\"mm_width\" takes a number from 0.1 to 99999.0"},
         {R"([1, 2])", "JSON object"},
         {"{\"blur\": 3", "not a valid JSON file"},
+        // The parser would stop at the NUL byte and never see the rest.
+        {QByteArray("{\"blur\": 3}\0{\"blur\": 16}", 24),
+         "not a valid JSON file (error at byte 12)"},
+        // Nested far enough to overflow the stack of anything walking it recursively.
+        {"{\"blur\": " + QByteArray(70000, '[') + QByteArray(70000, ']') + "}",
+         "not a preset (arrays or objects nested more than 16 deep)"},
+        // Long values and keys are shown by their start only.
+        {"{\"blur\": \"" + QByteArray(100000, 'x') + "\"}",
+         "(got \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…)"},
+        {"{\"" + QByteArray(100000, 'k') + "\": 1}",
+         "unknown setting \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk…\""},
+        {"{\"blur\": [[[[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]]]]}",
+         "(got [[[[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,…)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expect);
@@ -121,6 +134,9 @@ TEST(WindowPresets, ABadPresetNamesTheKeyAndChangesNothing) {
         EXPECT_TRUE(r.err.startsWith(("quorvane-cli: " + path + ": ").toUtf8()))
             << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.expect)) << r.err.toStdString();
+        // A short message, however large the file.
+        EXPECT_LT(win.status().size(), 300);
+        EXPECT_LT(r.err.size(), 300 + path.size());
     }
 }
 
