@@ -1252,6 +1252,10 @@ Crop: RMB</translation>
         <source>cannot copy standard input: %1</source>
         <translation>cannot copy standard input: %1</translation>
     </message>
+    <message>
+        <source>standard input is too large (more than %1 bytes)</source>
+        <translation>standard input is too large (more than %1 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>qv::cli::StdoutFile</name>

@@ -1252,6 +1252,10 @@ Crop: PPM</translation>
         <source>cannot copy standard input: %1</source>
         <translation>nie można skopiować standardowego wejścia: %1</translation>
     </message>
+    <message>
+        <source>standard input is too large (more than %1 bytes)</source>
+        <translation>standardowe wejście jest za duże (ponad %1 bajtów)</translation>
+    </message>
 </context>
 <context>
     <name>qv::cli::StdoutFile</name>

@@ -565,6 +565,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);
     qv::install_translations(qv::system_language());
+    qv::cli::remove_temporaries_on_signals();
     Options o;
     try {
         o = qv::cli::parse_arguments(app.arguments().mid(1));
