@@ -321,6 +321,18 @@ Options also take --option=VALUE; millimetre values also take a unit:
 -o - writes standard output (trace: with --format F; mask, import: PNG).
 </translation>
     </message>
+    <message>
+        <source>Did you mean &quot;%1&quot;?</source>
+        <translation>Did you mean &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Choices of %1: %2</source>
+        <translation>Choices of %1: %2</translation>
+    </message>
+    <message>
+        <source>--report-json - and -o - cannot both write standard output</source>
+        <translation>--report-json - and -o - cannot both write standard output</translation>
+    </message>
 </context>
 <context>
     <name>qv</name>

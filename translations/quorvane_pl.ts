@@ -321,6 +321,18 @@ Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmu
 -o - pisze na standardowe wyjście (trace: z --format F; mask, import: PNG).
 </translation>
     </message>
+    <message>
+        <source>Did you mean &quot;%1&quot;?</source>
+        <translation>Czy chodziło o &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Choices of %1: %2</source>
+        <translation>Wartości %1: %2</translation>
+    </message>
+    <message>
+        <source>--report-json - and -o - cannot both write standard output</source>
+        <translation>--report-json - i -o - nie mogą jednocześnie pisać na standardowe wyjście</translation>
+    </message>
 </context>
 <context>
     <name>qv</name>

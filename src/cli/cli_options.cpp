@@ -43,6 +43,68 @@ QString number_text(double v, int decimals) {
     return qfixed(v, decimals);
 }
 
+// Edits (insertions, deletions, substitutions, swaps of neighbours) that make
+// `a` into `b`, ignoring case.
+int edit_distance(const QString& a_text, const QString& b_text) {
+    const QString a = a_text.toLower(), b = b_text.toLower();
+    const auto n = a.size(), m = b.size();
+    std::vector<std::vector<int>> d(static_cast<std::size_t>(n + 1),
+                                    std::vector<int>(static_cast<std::size_t>(m + 1)));
+    const auto at = [&](qsizetype i, qsizetype j) -> int& {
+        return d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    };
+    for (qsizetype i = 0; i <= n; ++i) at(i, 0) = static_cast<int>(i);
+    for (qsizetype j = 0; j <= m; ++j) at(0, j) = static_cast<int>(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+        }
+    }
+    return at(n, m);
+}
+
+// The known word a mistyped one most likely meant: one or two edits away (one
+// for short words), or the only word it begins; empty when there is none.
+QString closest_word(const QString& typed, const QStringList& known) {
+    // Long typos are compared without their dashes, which every option shares.
+    const auto core = [](const QString& w) {
+        qsizetype k = 0;
+        while (k < w.size() && w[k] == QLatin1Char('-')) ++k;
+        return w.mid(k);
+    };
+    const QString t = core(typed);
+    if (t.isEmpty() || t.size() > 64) return {};
+    QString best;
+    int best_d = 3;
+    QStringList prefixed;
+    for (const QString& word : known) {
+        const QString w = core(word);
+        if (w.compare(t, Qt::CaseInsensitive) == 0) continue;
+        const int limit = std::min<int>(2, static_cast<int>(std::max(t.size(), w.size())) / 3);
+        const int d = edit_distance(t, w);
+        if (d <= limit && d < best_d) {
+            best = word;
+            best_d = d;
+        }
+        if (t.size() >= 3 && w.startsWith(t, Qt::CaseInsensitive)) prefixed << word;
+    }
+    if (best.isEmpty() && prefixed.size() == 1) best = prefixed.front();
+    return best;
+}
+
+// A usage error's message, with a line that names what was most likely meant.
+std::string with_suggestion(const QString& message, const QString& typed,
+                            const QStringList& known) {
+    const QString meant = closest_word(typed, known);
+    if (meant.isEmpty()) return message.toStdString();
+    return (message + QLatin1Char('\n') +
+            QCoreApplication::translate("quorvane-cli", "Did you mean \"%1\"?").arg(meant))
+        .toStdString();
+}
+
 int parse_int(const QString& opt, const QString& text, int min, int max) {
     bool ok = false;
     const int v = text.toInt(&ok);
@@ -115,30 +177,32 @@ void set_param(Options& o, const ParamRow& row, const QString& flag, const QStri
             break;
         case ParamKind::Choice: {
             const QString& text = value;
-            for (std::size_t k = 0; k < row.choices.size(); ++k) {
-                if (text == QLatin1String(row.choices[k].cli_name)) {
-                    set_param_value(o.params, row, static_cast<double>(k));
-                    return;
-                }
+            if (const int k = find_choice(row, text.toStdString()); k >= 0) {
+                set_param_value(o.params, row, static_cast<double>(k));
+                return;
             }
-            if (row.section == ParamSection::Output) {
-                // The output choices go by name; the message lists them.
-                try {
-                    set_param_value(o.params, row,
-                                    parse_int(flag, text, static_cast<int>(row.min),
-                                              static_cast<int>(row.max)));
-                } catch (const UsageError& e) {
-                    QStringList names;
-                    for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
-                    throw UsageError(
-                        e.what() +
-                        ("; or a name: " + names.join(QStringLiteral(", "))).toStdString());
+            QStringList names;
+            for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+            try {
+                set_param_value(
+                    o.params, row,
+                    parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
+            } catch (const UsageError& e) {
+                // The output choices go by name: the message lists them. The
+                // others list them on a line of their own, by name and number.
+                QString message = QString::fromUtf8(e.what());
+                if (row.section == ParamSection::Output) {
+                    message += QStringLiteral("; or a name: ") + names.join(QStringLiteral(", "));
+                } else {
+                    QStringList numbered;
+                    for (qsizetype k = 0; k < names.size(); ++k)
+                        numbered << QStringLiteral("%1 (%2)").arg(names[k]).arg(k);
+                    message += QLatin1Char('\n') +
+                               QCoreApplication::translate("quorvane-cli", "Choices of %1: %2")
+                                   .arg(flag, numbered.join(QStringLiteral(", ")));
                 }
-                break;
+                throw UsageError(with_suggestion(message, text, names));
             }
-            set_param_value(
-                o.params, row,
-                parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
             break;
         }
         case ParamKind::Int:
@@ -186,37 +250,55 @@ QString option_line(const QString& left, const QString& text) {
     return out + QLatin1Char('\n');
 }
 
-QString param_help(const ParamRow& row) {
+// A parameter row as --help shows it.
+OptionDoc param_doc(const ParamRow& row) {
+    OptionDoc d;
+    d.flag = QString::fromUtf8(row.flag);
+    d.parameter = true;
     const QString help = QString::fromUtf8(row.help);
     const auto with_help = [&](const QString& rest) {
         return help.isEmpty() ? rest : help + QStringLiteral(", ") + rest;
     };
     const QString def = number_text(param_default(row), row.decimals);
+    for (const ParamChoice& c : row.choices) d.choices << QString::fromUtf8(c.cli_name);
     switch (row.kind) {
         case ParamKind::Bool:
-            return option_line(QString::fromUtf8(row.flag), help);
+            d.kind = OptionDoc::Value::None;
+            d.text = help;
+            return d;
         case ParamKind::Choice: {
+            d.value = QStringLiteral("N");
             QStringList items;
-            for (std::size_t i = 0; i < row.choices.size(); ++i)
-                items << QStringLiteral("%1 %2").arg(i).arg(
-                    QString::fromUtf8(row.choices[i].cli_name));
-            return option_line(QString::fromUtf8(row.flag) + QStringLiteral(" N"),
-                               help + QStringLiteral(": ") + items.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" (") + def + QLatin1Char(')'));
+            for (qsizetype i = 0; i < d.choices.size(); ++i)
+                items << QStringLiteral("%1 %2").arg(i).arg(d.choices[i]);
+            d.text = help + QStringLiteral(": ") + items.join(QStringLiteral(", ")) +
+                     QStringLiteral(" (") + def + QLatin1Char(')');
+            return d;
         }
         case ParamKind::Text:
-            return option_line(QString::fromUtf8(row.flag) + QStringLiteral(" NAME"), help);
+            d.value = QStringLiteral("NAME");
+            d.text = help;
+            return d;
         case ParamKind::Int:
         case ParamKind::Double:
             break;
     }
-    const QString value =
-        row.kind == ParamKind::Double ? QStringLiteral(" F") : QStringLiteral(" N");
-    return option_line(
-        QString::fromUtf8(row.flag) + value,
-        with_help(number_text(row.min, row.decimals) + QStringLiteral("..") +
-                  number_text(row.max, row.decimals) + QString::fromUtf8(row.range_note) +
-                  QStringLiteral(" (") + def + QLatin1Char(')')));
+    d.value = row.kind == ParamKind::Double ? QStringLiteral("F") : QStringLiteral("N");
+    d.text = with_help(number_text(row.min, row.decimals) + QStringLiteral("..") +
+                       number_text(row.max, row.decimals) + QString::fromUtf8(row.range_note) +
+                       QStringLiteral(" (") + def + QLatin1Char(')'));
+    return d;
+}
+
+// An option of the tool itself.
+OptionDoc doc(const char* flag, const char* value, const QString& text,
+              OptionDoc::Value kind = OptionDoc::Value::Other) {
+    OptionDoc d;
+    d.flag = QString::fromUtf8(flag);
+    d.value = QString::fromUtf8(value);
+    d.text = text;
+    d.kind = d.value.isEmpty() ? OptionDoc::Value::None : kind;
+    return d;
 }
 
 // "--fit W" or "--fit WxH" in mm.
@@ -234,13 +316,13 @@ void parse_fit(Options& o, const QString& text) {
     o.params.fit_h_mm = v[1];
 }
 
-QString int_option_help(const IntOption& opt) {
-    return option_line(QString::fromUtf8(opt.name) + QStringLiteral(" N"),
-                       QStringLiteral("%1, %2..%3 (%4)")
-                           .arg(QString::fromUtf8(opt.help))
-                           .arg(opt.min)
-                           .arg(opt.max)
-                           .arg(QString::fromUtf8(opt.default_text)));
+OptionDoc int_option_doc(const IntOption& opt) {
+    return doc(opt.name, "N",
+               QStringLiteral("%1, %2..%3 (%4)")
+                   .arg(QString::fromUtf8(opt.help))
+                   .arg(opt.min)
+                   .arg(opt.max)
+                   .arg(QString::fromUtf8(opt.default_text)));
 }
 
 const IntOption& int_option(const char* name) {
@@ -249,62 +331,48 @@ const IntOption& int_option(const char* name) {
     return int_options().front();
 }
 
-}  // namespace
+// What CLI11 gives an option that came without its value.
+const std::string kNoValue("\x01");
 
-Options parse_arguments(const QStringList& args) {
-    Options o;
-    if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
-    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        o.help = true;
-        return o;
-    }
-    if (args[0] == QLatin1String("--help-output")) {
-        o.help_output = true;
-        return o;
-    }
-    if (args[0] == QLatin1String("--version")) {
-        o.version = true;
-        return o;
-    }
-    o.command = args[0];
-    const QStringList commands = {"trace", "mask", "import", "convert-splines"};
-    if (!commands.contains(o.command))
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(o.command).toStdString());
+struct Reader {
+    QString name;
+    bool flag;
+    bool empty_ok;  // an empty VALUE ("") is a value (text rows: the default)
+    // value: the option's VALUE; a flag's is "true" when given bare.
+    std::function<void(const QString& value)> read;
+};
 
-    // Everything after "--" is an input, whatever it looks like.
-    QStringList rest = args.mid(1), after_dashes;
-    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
-        after_dashes = rest.mid(dashes + 1);
-        rest = rest.first(dashes);
-    }
+// The options CLI11 knows, each with the reader of its values into `o`.
+struct Parser {
+    explicit Parser(Options& o);
+    CLI::App app{"quorvane-cli"};
+    std::vector<std::string> positionals;
+    std::unordered_map<const CLI::Option*, Reader> readers;
+    CLI::Option* preset = nullptr;
+};
 
+Parser::Parser(Options& o) {
     // CLI11 splits the words (--option VALUE, --option=VALUE, -o VALUE, flags,
     // inputs); the values are then read in the order given, so the first
     // mistake on the line is the one reported, in our words.
-    CLI::App app{"quorvane-cli"};
     app.set_help_flag();
     app.allow_extras(true);
-    std::vector<std::string> positionals;
     app.add_option("INPUT", positionals);
-    struct Reader {
-        QString name;
-        bool flag;
-        // value: the option's VALUE; a flag's is "true" when given bare.
-        std::function<void(const QString& value)> read;
-    };
-    std::unordered_map<const CLI::Option*, Reader> readers;
     const auto value_option = [&](const std::string& names, const QString& name,
-                                  std::function<void(const QString&)> read) {
-        CLI::Option* opt =
-            app.add_option(names)->expected(0, 1)->allow_extra_args(false)->multi_option_policy(
-                CLI::MultiOptionPolicy::TakeAll);
-        readers[opt] = {name, false, std::move(read)};
+                                  std::function<void(const QString&)> read, bool empty_ok = false) {
+        CLI::Option* opt = app.add_option(names)
+                               ->expected(0, 1)
+                               ->allow_extra_args(false)
+                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                               ->default_str(kNoValue);
+        readers[opt] = {name, false, empty_ok, std::move(read)};
     };
     const auto flag_option = [&](const std::string& names, const QString& name,
                                  std::function<void(bool)> set) {
         CLI::Option* opt =
             app.add_flag(names)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-        readers[opt] = {name, true, [name, set](const QString& v) { set(parse_bool(name, v)); }};
+        readers[opt] = {name, true, false,
+                        [name, set](const QString& v) { set(parse_bool(name, v)); }};
     };
 
     for (const ParamRow& row : param_table()) {
@@ -313,15 +381,19 @@ Options parse_arguments(const QStringList& args) {
             flag_option(row.flag, flag,
                         [&o, &row](bool on) { set_param_value(o.params, row, on ? 1.0 : 0.0); });
         else
-            value_option(row.flag, flag,
-                         [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); });
+            value_option(
+                row.flag, flag, [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); },
+                row.kind == ParamKind::Text);
     }
     value_option("-o,--output", QStringLiteral("-o"), [&o](const QString& v) { o.output = v; });
     value_option("--format", QStringLiteral("--format"), [&o](const QString& v) {
         o.format = v.toLower();
-        if (!find_export_format(o.format))
-            throw UsageError(
-                QStringLiteral("--format takes %1").arg(export_format_names()).toStdString());
+        if (!find_export_format(o.format)) {
+            QStringList keys;
+            for (const ExportFormat& f : export_formats()) keys << QString::fromLatin1(f.key);
+            throw UsageError(with_suggestion(
+                QStringLiteral("--format takes %1").arg(export_format_names()), o.format, keys));
+        }
     });
     value_option("--crop", QStringLiteral("--crop"),
                  [&o](const QString& v) { o.crop = parse_crop(v); });
@@ -351,13 +423,73 @@ Options parse_arguments(const QStringList& args) {
     flag_option("--version", QStringLiteral("--version"), [&o](bool on) { o.version = on; });
 
     // A preset goes first, whatever its place: the options given beside it win.
-    CLI::Option* preset = app.add_option("--preset")
-                              ->expected(0, 1)
-                              ->allow_extra_args(false)
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    preset = app.add_option("--preset")
+                 ->expected(0, 1)
+                 ->allow_extra_args(false)
+                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                 ->default_str(kNoValue);
+}
+
+}  // namespace
+
+QStringList accepted_option_names() {
+    Options o;
+    Parser parser(o);
+    QStringList names;
+    for (const CLI::Option* opt : parser.app.get_options()) {
+        for (const std::string& n : opt->get_snames())
+            names << QStringLiteral("-") + QString::fromStdString(n);
+        for (const std::string& n : opt->get_lnames())
+            names << QStringLiteral("--") + QString::fromStdString(n);
+    }
+    return names;
+}
+
+Options parse_arguments(const QStringList& args) {
+    Options o;
+    if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        o.help = true;
+        return o;
+    }
+    if (args[0] == QLatin1String("--help-output")) {
+        o.help_output = true;
+        return o;
+    }
+    if (args[0] == QLatin1String("--version")) {
+        o.version = true;
+        return o;
+    }
+    o.command = args[0];
+    const QStringList commands = {"trace", "mask", "import", "convert-splines"};
+    if (!commands.contains(o.command))
+        throw UsageError(with_suggestion(QStringLiteral("unknown command \"%1\"").arg(o.command),
+                                         o.command, commands));
+
+    // Everything after "--" is an input, whatever it looks like.
+    QStringList rest = args.mid(1), after_dashes;
+    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
+        after_dashes = rest.mid(dashes + 1);
+        rest = rest.first(dashes);
+    }
+
+    Parser parser(o);
+    CLI::App& app = parser.app;
+    CLI::Option* const preset = parser.preset;
+    const auto& readers = parser.readers;
+    const auto& positionals = parser.positionals;
 
     std::vector<std::string> words;
-    for (const QString& a : rest) words.push_back(a.toStdString());
+    for (const QString& a : rest) {
+        // "--option=" is the option with an empty value, as "--option ''" is.
+        if (a.startsWith(QStringLiteral("--")) && a.endsWith(QLatin1Char('=')) &&
+            a.indexOf(QLatin1Char('=')) == a.size() - 1) {
+            words.push_back(a.chopped(1).toStdString());
+            words.emplace_back();
+            continue;
+        }
+        words.push_back(a.toStdString());
+    }
     std::reverse(words.begin(), words.end());  // CLI11 takes them last first
     try {
         app.parse(words);
@@ -366,7 +498,7 @@ Options parse_arguments(const QStringList& args) {
     }
     for (const std::string& file : preset->results()) {
         const QString path = QString::fromStdString(file);
-        if (path.isEmpty()) throw UsageError("--preset needs a value");
+        if (path.isEmpty() || file == kNoValue) throw UsageError("--preset needs a value");
         try {
             apply_preset_file(path, o.params);
         } catch (const PresetError& e) {
@@ -380,18 +512,24 @@ Options parse_arguments(const QStringList& args) {
         if (it == readers.end()) continue;  // the inputs
         const Reader& r = it->second;
         const std::size_t k = seen[opt]++;
-        const QString value =
-            k < opt->results().size() ? QString::fromStdString(opt->results()[k]) : QString();
-        if (!r.flag && value.isEmpty())
+        const bool given = k < opt->results().size() && opt->results()[k] != kNoValue;
+        const QString value = given ? QString::fromStdString(opt->results()[k]) : QString();
+        if (!r.flag && (!given || (value.isEmpty() && !r.empty_ok)))
             throw UsageError(QStringLiteral("%1 needs a value").arg(r.name).toStdString());
         r.read(value);
     }
     for (const std::string& extra : app.remaining()) {
         const QString a = QString::fromStdString(extra);
-        if (a.startsWith(QLatin1Char('-')) && a != kStdStream)
-            throw UsageError(QStringLiteral("unknown option \"%1\"")
-                                 .arg(a.section(QLatin1Char('='), 0, 0))
-                                 .toStdString());
+        if (a.startsWith(QLatin1Char('-')) && a != kStdStream) {
+            const QString name = a.section(QLatin1Char('='), 0, 0);
+            QStringList known;
+            for (const CLI::Option* opt : app.get_options()) {
+                for (const std::string& n : opt->get_lnames())
+                    known << QStringLiteral("--") + QString::fromStdString(n);
+            }
+            throw UsageError(
+                with_suggestion(QStringLiteral("unknown option \"%1\"").arg(name), name, known));
+        }
         o.inputs << a;
     }
     for (const std::string& in : positionals) o.inputs << QString::fromStdString(in);
@@ -423,6 +561,11 @@ Options parse_arguments(const QStringList& args) {
                                                          "-o - (standard output) needs --format F")
                                  .toStdString());
     }
+    if (o.report_json == kStdStream && o.output == kStdStream)
+        throw UsageError(
+            QCoreApplication::translate(
+                "quorvane-cli", "--report-json - and -o - cannot both write standard output")
+                .toStdString());
     return o;
 }
 
@@ -455,42 +598,92 @@ QString version_text() {
                "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
-QString usage_text() {
-    QString options;
+QString OptionDoc::left() const {
+    QString out = flag;
+    if (!alias.isEmpty()) out += QStringLiteral(", ") + alias;
+    if (!value.isEmpty()) out += QLatin1Char(' ') + value;
+    return out;
+}
+
+std::vector<OptionDoc> option_docs(OptionGroup group) {
+    std::vector<OptionDoc> docs;
+    if (group == OptionGroup::Output) {
+        for (const ParamRow& row : param_table()) {
+            if (row.section != ParamSection::Output) continue;
+            OptionDoc d = param_doc(row);
+            if (row.kind == ParamKind::Choice) {
+                d.value = QStringLiteral("NAME");
+                d.text = QString::fromUtf8(row.help) + QStringLiteral(": ") +
+                         d.choices.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+                         d.choices[static_cast<qsizetype>(param_default(row))] + QLatin1Char(')');
+            }
+            docs.push_back(d);
+        }
+        docs.push_back(
+            doc("--fit", "W[xH]", QStringLiteral("the same as --fit-width W [--fit-height H]")));
+        docs.push_back(doc("--report", "", QStringLiteral("print the cut report of each output")));
+        docs.push_back(doc("--report-json", "FILE",
+                           QStringLiteral("write the cut report as JSON (an array with several "
+                                          "inputs)"),
+                           OptionDoc::Value::File));
+        return docs;
+    }
+    // Not in --help's list (its synopsis names them): the output and --help-output.
+    OptionDoc out = doc("--output", "OUT",
+                        QStringLiteral("the output file, or with several inputs its folder; - "
+                                       "for standard output"),
+                        OptionDoc::Value::File);
+    out.alias = QStringLiteral("-o");
+    out.in_help = false;
+    docs.push_back(out);
     for (const ParamRow& row : param_table())
-        if (row.section == ParamSection::Tracing) options += param_help(row);
-    options += int_option_help(int_option("--denoise"));
-    options += option_line(QStringLiteral("--crop X,Y,W,H"),
-                           QStringLiteral("crop the imported image first (pixels; W, H > 10)"));
-    options +=
-        option_line(QStringLiteral("--no-potrace"),
-                    QStringLiteral("trace with the OpenCV contour tracer instead of potrace"));
-    options += option_line(QStringLiteral("--external-potrace"),
-                           QStringLiteral("run the potrace program instead of its library"));
-    options += option_line(QStringLiteral("--format F"),
+        if (row.section == ParamSection::Tracing) docs.push_back(param_doc(row));
+    docs.push_back(int_option_doc(int_option("--denoise")));
+    docs.push_back(doc("--crop", "X,Y,W,H",
+                       QStringLiteral("crop the imported image first (pixels; W, H > 10)")));
+    docs.push_back(doc("--no-potrace", "",
+                       QStringLiteral("trace with the OpenCV contour tracer instead of potrace")));
+    docs.push_back(doc("--external-potrace", "",
+                       QStringLiteral("run the potrace program instead of its library")));
+    OptionDoc format = doc("--format", "F",
                            export_format_names() + QStringLiteral(", for several inputs (") +
                                QLatin1String(export_formats().front().key) + QLatin1Char(')'));
-    options += option_line(
-        QStringLiteral("--preset FILE"),
-        QCoreApplication::translate(
-            "quorvane-cli", "settings saved in the window (JSON); the options given here win"));
-    options += int_option_help(int_option("--jobs"));
-    options += option_line(
-        QStringLiteral("--tolerance T"),
-        QStringLiteral(
-            "convert-splines: largest distance from the splines in drawing units (0.1)"));
-    options += option_line(QStringLiteral("--arcs"),
-                           QStringLiteral("convert-splines: lines and arcs (bulges) instead of "
-                                          "chords, far fewer vertices"));
-    options += option_line(QStringLiteral("--close"),
-                           QStringLiteral("convert-splines: closed splines, or splines whose ends "
-                                          "meet, become closed polylines"));
-    options += option_line(QStringLiteral("--quiet, -q"),
-                           QStringLiteral("no progress bar and no summary"));
-    options += option_line(QStringLiteral("--help, -h"), QStringLiteral("this text"));
-    options +=
-        option_line(QStringLiteral("--version"),
-                    QCoreApplication::translate("quorvane-cli", "the version and the licence"));
+    for (const ExportFormat& f : export_formats()) format.choices << QString::fromLatin1(f.key);
+    docs.push_back(format);
+    docs.push_back(
+        doc("--preset", "FILE",
+            QCoreApplication::translate(
+                "quorvane-cli", "settings saved in the window (JSON); the options given here win"),
+            OptionDoc::Value::File));
+    docs.push_back(int_option_doc(int_option("--jobs")));
+    docs.push_back(
+        doc("--tolerance", "T",
+            QStringLiteral(
+                "convert-splines: largest distance from the splines in drawing units (0.1)")));
+    docs.push_back(doc("--arcs", "",
+                       QStringLiteral("convert-splines: lines and arcs (bulges) instead of "
+                                      "chords, far fewer vertices")));
+    docs.push_back(doc("--close", "",
+                       QStringLiteral("convert-splines: closed splines, or splines whose ends "
+                                      "meet, become closed polylines")));
+    OptionDoc quiet = doc("--quiet", "", QStringLiteral("no progress bar and no summary"));
+    quiet.alias = QStringLiteral("-q");
+    docs.push_back(quiet);
+    OptionDoc help = doc("--help", "", QStringLiteral("this text"));
+    help.alias = QStringLiteral("-h");
+    docs.push_back(help);
+    OptionDoc help_output = doc("--help-output", "", QStringLiteral("the output options alone"));
+    help_output.in_help = false;
+    docs.push_back(help_output);
+    docs.push_back(doc("--version", "",
+                       QCoreApplication::translate("quorvane-cli", "the version and the licence")));
+    return docs;
+}
+
+QString usage_text() {
+    QString options;
+    for (const OptionDoc& d : option_docs(OptionGroup::Main))
+        if (d.in_help) options += option_line(d.left(), d.text);
 
     return QStringLiteral(
                "Usage:\n"
@@ -529,27 +722,8 @@ QString usage_text() {
 
 QString output_usage_text() {
     QString options;
-    for (const ParamRow& row : param_table()) {
-        if (row.section != ParamSection::Output) continue;
-        if (row.kind == ParamKind::Choice) {
-            QStringList names;
-            for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
-            options += option_line(QString::fromUtf8(row.flag) + QStringLiteral(" NAME"),
-                                   QString::fromUtf8(row.help) + QStringLiteral(": ") +
-                                       names.join(QStringLiteral(", ")) + QStringLiteral(" (") +
-                                       names[static_cast<qsizetype>(param_default(row))] +
-                                       QLatin1Char(')'));
-        } else {
-            options += param_help(row);
-        }
-    }
-    options += option_line(QStringLiteral("--fit W[xH]"),
-                           QStringLiteral("the same as --fit-width W [--fit-height H]"));
-    options += option_line(QStringLiteral("--report"),
-                           QStringLiteral("print the cut report of each output"));
-    options += option_line(QStringLiteral("--report-json FILE"),
-                           QStringLiteral("write the cut report as JSON (an array with several "
-                                          "inputs)"));
+    for (const OptionDoc& d : option_docs(OptionGroup::Output))
+        if (d.in_help) options += option_line(d.left(), d.text);
     return QStringLiteral(
                "Output options of quorvane-cli trace (defaults: the plain files):\n"
                "Profiles: spec (plain), laser-dxf (DXF R12, artwork origin, layers CUT and\n"

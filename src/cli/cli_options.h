@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "engine/params.h"
 #include "platform/error.h"
@@ -49,6 +50,30 @@ inline const QString kStdStream = QStringLiteral("-");
 Options parse_arguments(const QStringList& args);
 
 QString usage_text();
+
+// One option as --help, the manual pages and the shell completion show it.
+struct OptionDoc {
+    enum class Value { None, File, Other };  // what the option's value is
+    QString flag;                            // "--blur"
+    QString alias;                           // "-q" beside "--quiet", or empty
+    QString value;                           // "N", "F", "NAME", "FILE", ...; empty for a flag
+    QString text;                            // what it does, its range and default
+    QStringList choices;                     // the names its value takes, if it names one
+    Value kind = Value::Other;
+    bool in_help = true;     // false: named only in --help's synopsis (-o)
+    bool parameter = false;  // a row of the parameter table (a control of the window)
+    // "--blur N", "--quiet, -q": the column --help shows.
+    QString left() const;
+};
+
+enum class OptionGroup {
+    Main,    // the tracing and tool options, in the order of --help
+    Output,  // the output options of --help-output
+};
+std::vector<OptionDoc> option_docs(OptionGroup group);
+
+// Every option name the parser takes ("--blur", "-o", ...).
+QStringList accepted_option_names();
 
 // The output options (profile, origin, sizing, layers, order, kerf, report).
 QString output_usage_text();

@@ -9,8 +9,10 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,7 @@
 #include <io.h>
 #define QV_ISATTY(f) _isatty(_fileno(f))
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
@@ -196,19 +199,31 @@ void write_output(const QString& format, cv::Size size, const Traced& t, const O
             QStringLiteral("no contours: no %1 written").arg(QString::fromLatin1(f.key).toUpper())};
 }
 
-// OpenCV's encoders, loaded on first use from the module beside the
-// executable (image_encoder_module.cpp).
+// OpenCV's encoders, loaded on first use from the module
+// (image_encoder_module.cpp): beside the executable (a build tree, Windows),
+// else in the package's own folder of an installation.
 using EncodeImage = int (*)(const char*, const cv::Mat*, std::vector<unsigned char>*);
 
+QStringList image_encoder_dirs() {
+    const QDir exe(QCoreApplication::applicationDirPath());
+    return {exe.path(), QDir::cleanPath(exe.filePath(QStringLiteral(QV_MODULE_RELDIR)))};
+}
+
 EncodeImage image_encoder() {
-    static const EncodeImage fn = [] {
-        static QLibrary lib(QCoreApplication::applicationDirPath() +
-                            QStringLiteral("/qv_image_encoder"));
-        return reinterpret_cast<EncodeImage>(lib.resolve("qv_encode_image"));
+    static const EncodeImage fn = []() -> EncodeImage {
+        for (const QString& dir : image_encoder_dirs()) {
+            // A QLibrary stays loaded when the object goes.
+            QLibrary lib(QDir(dir).filePath(QStringLiteral("qv_image_encoder")));
+            if (const auto f = reinterpret_cast<EncodeImage>(lib.resolve("qv_encode_image")))
+                return f;
+        }
+        return nullptr;
     }();
     if (fn == nullptr) {
-        throw FileError{QStringLiteral("cannot load the image encoder (qv_image_encoder beside %1)")
-                            .arg(QCoreApplication::applicationFilePath())};
+        const QStringList dirs = image_encoder_dirs();
+        throw FileError{
+            QStringLiteral("cannot load the image encoder (qv_image_encoder beside %1 or in %2)")
+                .arg(QCoreApplication::applicationFilePath(), QDir::toNativeSeparators(dirs[1]))};
     }
     return fn;
 }
@@ -352,39 +367,94 @@ QString json_string(const QString& s) {
     return out + u'"';
 }
 
-// The cut reports of the written outputs: as text on standard output, as JSON
-// into the file asked for. 1 when the JSON file cannot be written.
-int write_reports(const Options& o, const std::vector<Job>& jobs,
-                  const std::vector<std::optional<qv::CutReport>>& reports) {
-    QString json;
-    int count = 0;
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (!reports[i]) continue;
-        if (o.report) {
-            if (jobs.size() > 1) print_out(jobs[i].output + QStringLiteral(":\n"));
-            print_out(QString::fromStdString(qv::cut_report_text(*reports[i])));
-        }
-        QString one = QString::fromStdString(qv::cut_report_json(*reports[i]));
-        if (jobs.size() > 1) {
-            one.insert(1, QStringLiteral("\"input\":") + json_string(jobs[i].input) +
-                              QStringLiteral(",\"output\":") + json_string(jobs[i].output) +
-                              QLatin1Char(','));
-            json += (count ? QStringLiteral(",") : QString()) + one;
-        } else {
-            json = one;
-        }
-        ++count;
+// Whether standard output was closed when the program started; its number is
+// then held by a read-only handle, so that no file we open takes it over and
+// every write to it fails as it would on the closed stream.
+bool g_stdout_closed = false;
+
+void hold_closed_stdout() {
+#if !defined(_WIN32)
+    if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+    g_stdout_closed = true;
+    const int fd = open("/dev/null", O_RDONLY);
+    if (fd >= 0 && fd != STDOUT_FILENO) {
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
     }
-    if (o.report_json.isEmpty()) return 0;
-    if (jobs.size() > 1) json = QLatin1Char('[') + json + QLatin1Char(']');
+#endif
+}
+
+// Writes text to standard output; why it failed, or empty when it did not.
+QString write_stdout(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    errno = 0;
+    const bool ok = std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout) ==
+                        static_cast<size_t>(b.size()) &&
+                    std::fflush(stdout) == 0;
+    if (ok) return {};
+    if (g_stdout_closed) return tr("standard output is closed");
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                      : tr("cannot write to standard output");
+}
+
+// The cut reports: as text on standard output (on standard error when standard
+// output carries a file), as JSON into the file asked for ("-": standard
+// output). Every input has its entry, a failed one with its error. 1 when a
+// report cannot be written.
+int write_reports(const Options& o, const std::vector<Job>& jobs,
+                  const std::vector<std::optional<qv::CutReport>>& reports,
+                  const std::vector<QString>& failures) {
+    const bool data_on_stdout =
+        o.output == qv::cli::kStdStream || o.report_json == qv::cli::kStdStream;
+    int status = 0;
+    if (o.report) {
+        QString text;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (!reports[i]) continue;
+            if (jobs.size() > 1) text += jobs[i].output + QStringLiteral(":\n");
+            text += QString::fromStdString(qv::cut_report_text(*reports[i]));
+        }
+        if (data_on_stdout) {
+            print_err(text);
+        } else if (const QString why = write_stdout(text); !why.isEmpty()) {
+            print_err(tr("quorvane-cli: cannot write the report: %1\n").arg(why));
+            status = 1;
+        }
+    }
+    if (o.report_json.isEmpty()) return status;
+    QStringList entries;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const QString names = QStringLiteral("\"input\":") +
+                              json_string(shown_name(jobs[i].input)) +
+                              QStringLiteral(",\"output\":") + json_string(jobs[i].output);
+        if (reports[i]) {
+            QString one = QString::fromStdString(qv::cut_report_json(*reports[i]));
+            if (jobs.size() > 1) one.insert(1, names + QLatin1Char(','));
+            entries << one;
+        } else {
+            entries << QLatin1Char('{') + names + QStringLiteral(",\"error\":") +
+                           json_string(failures[i]) + QLatin1Char('}');
+        }
+    }
+    QString json = jobs.size() > 1
+                       ? QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']')
+                       : entries.value(0);
+    json += QLatin1Char('\n');
+    if (o.report_json == qv::cli::kStdStream) {
+        if (const QString why = write_stdout(json); !why.isEmpty()) {
+            print_err(tr("quorvane-cli: cannot write the report: %1\n").arg(why));
+            return 1;
+        }
+        return status;
+    }
     try {
-        qv::write_file_atomic(o.report_json, (json + QLatin1Char('\n')).toStdString());
+        qv::write_file_atomic(o.report_json, json.toStdString());
     } catch (const std::exception& e) {
         print_err(QStringLiteral("quorvane-cli: cannot write the report %1: %2\n")
                       .arg(o.report_json, QString::fromUtf8(e.what())));
         return 1;
     }
-    return 0;
+    return status;
 }
 
 // DXF layer names the chosen DXF version cannot hold are refused before any tracing.
@@ -438,6 +508,7 @@ int run_trace(const Options& o) {
     // The cut reports, one per job, filled as the jobs finish.
     const bool want_report = o.report || !o.report_json.isEmpty();
     std::vector<std::optional<qv::CutReport>> reports(jobs.size());
+    std::vector<QString> failures(jobs.size());  // why each failed input failed
 
     const bool tty = !o.quiet && QV_ISATTY(g_err);
     Progress progress(static_cast<int>(jobs.size()), tty);
@@ -470,7 +541,8 @@ int run_trace(const Options& o) {
                 }
                 if (want_report) reports[i] = report;
             } catch (const std::exception& e) {
-                failure = file_line(j.input, QString::fromUtf8(e.what()));
+                failures[i] = QString::fromUtf8(e.what());
+                failure = file_line(j.input, failures[i]);
             }
             progress.done(failure);
         }
@@ -485,7 +557,7 @@ int run_trace(const Options& o) {
     for (auto& t : pool) t->wait();
     progress.finish(o.quiet || jobs.size() == 1);
     int status = progress.failed() ? 1 : 0;
-    if (want_report) status = std::max(status, write_reports(o, jobs, reports));
+    if (want_report) status = std::max(status, write_reports(o, jobs, reports, failures));
     return status;
 }
 
@@ -561,6 +633,7 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv) {
     qv::tune_allocator();
+    hold_closed_stdout();
     if (!qEnvironmentVariableIsSet("QV_CLI_DEBUG")) g_err = qv::cli::filter_library_chatter();
     qInstallMessageHandler(quiet_qt_messages);
     QCoreApplication app(argc, argv);

@@ -31,7 +31,7 @@ constexpr std::array<ParamChoice, 6> kOrigins{{
     {"bottom-left", QT_TRANSLATE_NOOP("ParamTable", "Bottom left")},
     {"top-left", QT_TRANSLATE_NOOP("ParamTable", "Top left")},
     {"bottom-right", QT_TRANSLATE_NOOP("ParamTable", "Bottom right")},
-    {"centre", QT_TRANSLATE_NOOP("ParamTable", "Centre")},
+    {"centre", QT_TRANSLATE_NOOP("ParamTable", "Centre"), "center"},
     {"artwork", QT_TRANSLATE_NOOP("ParamTable", "Artwork (all \u2265 0)")},
 }};
 
@@ -431,6 +431,15 @@ const std::vector<ParamRow>& rows() {
 
 std::span<const ParamRow> param_table() {
     return rows();
+}
+
+int find_choice(const ParamRow& row, std::string_view name) {
+    for (std::size_t i = 0; i < row.choices.size(); ++i) {
+        const ParamChoice& c = row.choices[i];
+        if (name == c.cli_name || (c.alias != nullptr && name == c.alias))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 const ParamRow* find_param(std::string_view name) {

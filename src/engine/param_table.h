@@ -24,8 +24,9 @@ enum class ParamKind {
 enum class ParamSection { Tracing, Output };
 
 struct ParamChoice {
-    const char* cli_name;  // in --help: "luminance"
-    const char* label;     // in the window: "Luminancja (naturalny)"
+    const char* cli_name;         // in --help: "luminance"
+    const char* label;            // in the window: "Luminancja (naturalny)"
+    const char* alias = nullptr;  // another accepted spelling: "center" for "centre"
 };
 
 using ParamField =
@@ -71,6 +72,10 @@ struct ParamRow {
 
 // In the order of the control panel and of --help.
 std::span<const ParamRow> param_table();
+
+// The index of the choice a name stands for (its name or its other
+// spelling); -1 when it names none.
+int find_choice(const ParamRow& row, std::string_view name);
 
 // The row of a field name or of a flag; nullptr when there is none.
 const ParamRow* find_param(std::string_view name);

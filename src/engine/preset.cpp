@@ -61,9 +61,8 @@ double checked_value(const ParamRow& row, const Json& v) {
             fail(tr("\"%1\" takes true or false (got %2)").arg(key, shown(v)));
         case ParamKind::Choice:
             if (v.is_string()) {
-                for (std::size_t i = 0; i < row.choices.size(); ++i)
-                    if (v.get<std::string>() == row.choices[i].cli_name)
-                        return static_cast<double>(i);
+                if (const int i = find_choice(row, v.get<std::string>()); i >= 0)
+                    return static_cast<double>(i);
             }
             [[fallthrough]];
         case ParamKind::Int:
