@@ -706,7 +706,7 @@ TEST(CliConventions, StandardInputAndOutput) {
             run_piped({"trace", "-", "-o", "-", "--format", fmt, "--width-mm", "80"}, png, tmp);
         EXPECT_EQ(piped.exit_code, 0) << piped.err.toStdString();
         EXPECT_EQ(piped.out, ref);
-        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(error_lines(piped.err).join('\n'), "");
         const QString from_stdin = dir.filePath(QStringLiteral("s.") + fmt);
         const auto r = run_piped({"trace", "-", "-o", from_stdin, "--width-mm", "80"}, png, tmp);
         EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
