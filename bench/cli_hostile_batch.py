@@ -102,7 +102,8 @@ def main():
         r = subprocess.run(cmd, capture_output=True, text=True, timeout=3600)
         err = r.stderr.splitlines()
         ours = [l for l in err if not l.startswith(("\t", "Command exited"))]
-        failures = [l for l in ours if "file(s):" not in l]
+        # The one line about drawings off the page (the plain SVGs lie at negative X).
+        failures = [l for l in ours if "file(s):" not in l and ": warning: " not in l]
         summary = [l for l in ours if "file(s):" in l]
         written = sorted(os.listdir(out))
         missing = [g for g in good

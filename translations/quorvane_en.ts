@@ -459,6 +459,10 @@ Kerf: %1 holes closed up, %2 outlines merged</translation>
         <source>Artwork: %1 × %2 mm</source>
         <translation>Artwork: %1 × %2 mm</translation>
     </message>
+    <message>
+        <source>profile</source>
+        <translation>profile</translation>
+    </message>
 </context>
 <context>
     <name>qv::CrashHook</name>
@@ -1052,10 +1056,6 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
         <translation>Vectorization error: </translation>
     </message>
     <message>
-        <source>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</source>
-        <translation>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</translation>
-    </message>
-    <message>
         <source>Open file</source>
         <translation>Open file</translation>
     </message>
@@ -1106,6 +1106,150 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
     <message>
         <source>Nodes: %L1</source>
         <translation>Nodes: %L1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>&amp;Open…</translation>
+    </message>
+    <message>
+        <source>Export &amp;DXF…</source>
+        <translation>Export &amp;DXF…</translation>
+    </message>
+    <message>
+        <source>Export &amp;SVG…</source>
+        <translation>Export &amp;SVG…</translation>
+    </message>
+    <message>
+        <source>Export &amp;PLT…</source>
+        <translation>Export &amp;PLT…</translation>
+    </message>
+    <message>
+        <source>&amp;Convert DXF splines…</source>
+        <translation>&amp;Convert DXF splines…</translation>
+    </message>
+    <message>
+        <source>Save &amp;preset…</source>
+        <translation>Save &amp;preset…</translation>
+    </message>
+    <message>
+        <source>&amp;Load preset…</source>
+        <translation>&amp;Load preset…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>Remove &amp;noise</source>
+        <translation>Remove &amp;noise</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to window</source>
+        <translation>&amp;Fit to window</translation>
+    </message>
+    <message>
+        <source>Hide or show the &amp;image</source>
+        <translation>Hide or show the &amp;image</translation>
+    </message>
+    <message>
+        <source>&amp;Keys and mouse</source>
+        <translation>&amp;Keys and mouse</translation>
+    </message>
+    <message>
+        <source>Mouse wheel over the image</source>
+        <translation>Mouse wheel over the image</translation>
+    </message>
+    <message>
+        <source>Zoom about the pointer</source>
+        <translation>Zoom about the pointer</translation>
+    </message>
+    <message>
+        <source>Left button drag</source>
+        <translation>Left button drag</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Pan</translation>
+    </message>
+    <message>
+        <source>Right button drag</source>
+        <translation>Right button drag</translation>
+    </message>
+    <message>
+        <source>Crop the image to the rectangle</source>
+        <translation>Crop the image to the rectangle</translation>
+    </message>
+    <message>
+        <source>Mouse wheel over the settings</source>
+        <translation>Mouse wheel over the settings</translation>
+    </message>
+    <message>
+        <source>Scroll them; click a control first to change it with the wheel</source>
+        <translation>Scroll them; click a control first to change it with the wheel</translation>
+    </message>
+    <message>
+        <source>Drop a file on the window</source>
+        <translation>Drop a file on the window</translation>
+    </message>
+    <message>
+        <source>Import it</source>
+        <translation>Import it</translation>
+    </message>
+    <message>
+        <source>Keys and mouse</source>
+        <translation>Keys and mouse</translation>
+    </message>
+    <message>
+        <source>profile “%1” or origin “%2”</source>
+        <translation>profile “%1” or origin “%2”</translation>
+    </message>
+    <message>
+        <source>origin “%1”</source>
+        <translation>origin “%1”</translation>
+    </message>
+    <message>
+        <source>X and Y</source>
+        <translation>X and Y</translation>
+    </message>
+    <message>
+        <source>⚠  All %1 negative: set the %2 under Output</source>
+        <translation>⚠  All %1 negative: set the %2 under Output</translation>
+    </message>
+    <message>
+        <source>The drawing lies entirely at negative %1. Most programs show only positive coordinates (Inkscape places it off the page, a CAD print at 1:1 is blank) and plotters clip it. The file is written as asked; the %2 in the Output section puts the drawing on the page.</source>
+        <translation>The drawing lies entirely at negative %1. Most programs show only positive coordinates (Inkscape places it off the page, a CAD print at 1:1 is blank) and plotters clip it. The file is written as asked; the %2 in the Output section puts the drawing on the page.</translation>
+    </message>
+    <message>
+        <source>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp *.avif)</source>
+        <translation>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp *.avif)</translation>
+    </message>
+    <message>
+        <source>%1 files given: only the first was opened, %2</source>
+        <translation>%1 files given: only the first was opened, %2</translation>
     </message>
 </context>
 <context>

@@ -429,7 +429,7 @@ Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmu
     </message>
     <message>
         <source>Output</source>
-        <translation>Wyjście</translation>
+        <translation>Plik wynikowy</translation>
     </message>
     <message>
         <source>%1 outlines, %2 holes, %3 nodes
@@ -458,6 +458,10 @@ Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
     <message>
         <source>Artwork: %1 × %2 mm</source>
         <translation>Grafika: %1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>profile</source>
+        <translation>z profilu</translation>
     </message>
 </context>
 <context>
@@ -1052,10 +1056,6 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
         <translation>Błąd wektoryzacji: </translation>
     </message>
     <message>
-        <source>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</source>
-        <translation>Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)</translation>
-    </message>
-    <message>
         <source>Open file</source>
         <translation>Otwórz plik</translation>
     </message>
@@ -1106,6 +1106,150 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
     <message>
         <source>Nodes: %L1</source>
         <translation>Węzły: %L1</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Plik</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edycja</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Widok</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Pomo&amp;c</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>&amp;Otwórz…</translation>
+    </message>
+    <message>
+        <source>Export &amp;DXF…</source>
+        <translation>Eksportuj &amp;DXF…</translation>
+    </message>
+    <message>
+        <source>Export &amp;SVG…</source>
+        <translation>Eksportuj &amp;SVG…</translation>
+    </message>
+    <message>
+        <source>Export &amp;PLT…</source>
+        <translation>Eksportuj &amp;PLT…</translation>
+    </message>
+    <message>
+        <source>&amp;Convert DXF splines…</source>
+        <translation>&amp;Konwertuj spline w DXF…</translation>
+    </message>
+    <message>
+        <source>Save &amp;preset…</source>
+        <translation>Zapisz &amp;ustawienia…</translation>
+    </message>
+    <message>
+        <source>&amp;Load preset…</source>
+        <translation>&amp;Wczytaj ustawienia…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Zakończ</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Cofnij</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Ponów</translation>
+    </message>
+    <message>
+        <source>Remove &amp;noise</source>
+        <translation>Usuń &amp;szum</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to window</source>
+        <translation>&amp;Dopasuj do okna</translation>
+    </message>
+    <message>
+        <source>Hide or show the &amp;image</source>
+        <translation>Ukryj lub pokaż &amp;obraz</translation>
+    </message>
+    <message>
+        <source>&amp;Keys and mouse</source>
+        <translation>&amp;Klawisze i mysz</translation>
+    </message>
+    <message>
+        <source>Mouse wheel over the image</source>
+        <translation>Kółko myszy nad obrazem</translation>
+    </message>
+    <message>
+        <source>Zoom about the pointer</source>
+        <translation>Powiększenie wokół wskaźnika</translation>
+    </message>
+    <message>
+        <source>Left button drag</source>
+        <translation>Przeciąganie lewym przyciskiem</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Przesuwanie widoku</translation>
+    </message>
+    <message>
+        <source>Right button drag</source>
+        <translation>Przeciąganie prawym przyciskiem</translation>
+    </message>
+    <message>
+        <source>Crop the image to the rectangle</source>
+        <translation>Przycięcie obrazu do prostokąta</translation>
+    </message>
+    <message>
+        <source>Mouse wheel over the settings</source>
+        <translation>Kółko myszy nad ustawieniami</translation>
+    </message>
+    <message>
+        <source>Scroll them; click a control first to change it with the wheel</source>
+        <translation>Przewija je; aby zmienić kontrolkę kółkiem, najpierw ją kliknij</translation>
+    </message>
+    <message>
+        <source>Drop a file on the window</source>
+        <translation>Upuszczenie pliku na okno</translation>
+    </message>
+    <message>
+        <source>Import it</source>
+        <translation>Import pliku</translation>
+    </message>
+    <message>
+        <source>Keys and mouse</source>
+        <translation>Klawisze i mysz</translation>
+    </message>
+    <message>
+        <source>profile “%1” or origin “%2”</source>
+        <translation>profil „%1” lub punkt zero „%2”</translation>
+    </message>
+    <message>
+        <source>origin “%1”</source>
+        <translation>punkt zero „%1”</translation>
+    </message>
+    <message>
+        <source>X and Y</source>
+        <translation>X i Y</translation>
+    </message>
+    <message>
+        <source>⚠  All %1 negative: set the %2 under Output</source>
+        <translation>⚠  Wszystkie %1 ujemne: ustaw %2 w sekcji „Plik wynikowy”</translation>
+    </message>
+    <message>
+        <source>The drawing lies entirely at negative %1. Most programs show only positive coordinates (Inkscape places it off the page, a CAD print at 1:1 is blank) and plotters clip it. The file is written as asked; the %2 in the Output section puts the drawing on the page.</source>
+        <translation>Cały rysunek leży na ujemnych %1. Większość programów pokazuje tylko dodatnie współrzędne (Inkscape umieszcza go poza stroną, wydruk CAD w skali 1:1 jest pusty), a plotery go obcinają. Plik zapisano tak, jak ustawiono; %2 w sekcji „Plik wynikowy” umieszcza rysunek na stronie.</translation>
+    </message>
+    <message>
+        <source>All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp *.avif)</source>
+        <translation>Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp *.avif)</translation>
+    </message>
+    <message>
+        <source>%1 files given: only the first was opened, %2</source>
+        <translation>Podano %1 plików: otwarto tylko pierwszy, %2</translation>
     </message>
 </context>
 <context>

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -31,6 +33,53 @@ namespace {
 QString row_text(const char* text) {
     return param_text(text);
 }
+
+// What a row whose 0 takes the profile's value shows for 0.
+QString profile_value_text() {
+    return QCoreApplication::translate("qv::ControlPanel", "profile");
+}
+
+// A slider row's label: its name and its value.
+QString slider_label_text(const ParamRow& row, const QString& name, int value) {
+    return name + QStringLiteral(": ") +
+           (value == 0 && row.zero_is_profile ? profile_value_text() : QString::number(value));
+}
+
+// A spin box that writes its numbers with a point whatever the locale, as
+// every other number of the program, and takes a comma typed for the point.
+class PointSpinBox : public QDoubleSpinBox {
+  public:
+    PointSpinBox() { setLocale(QLocale::c()); }
+    QValidator::State validate(QString& text, int& pos) const override {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return QDoubleSpinBox::validate(text, pos);
+    }
+    double valueFromText(const QString& text) const override {
+        QString t = text;
+        return QDoubleSpinBox::valueFromText(t.replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+};
+
+// The panel scrolls with the mouse wheel: a slider, combo box or spin box
+// under the pointer takes a wheel turn only once it has the focus (clicked
+// or tabbed to); otherwise the turn goes on to the scrolling panel.
+class WheelNeedsFocus : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            const auto* w = qobject_cast<QWidget*>(watched);
+            if (w != nullptr && !w->hasFocus()) {
+                // Ignored: the event goes on to the parents, the scroll area last.
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 const QString kCheckStyle = QStringLiteral(
     "QCheckBox { color: #1A1814; font-size: 11px; padding-left: 4px; spacing: 6px; }"
@@ -99,7 +148,11 @@ QLabel* styled_label(const QString& text, const QString& style) {
 }
 
 QLabel* side_label(const QString& text) {
-    return styled_label(text, kSideLabelStyle);
+    QLabel* label = styled_label(text, kSideLabelStyle);
+    // The accents over capitals (Ś, Ć, Ż) reach above the font's ascent, out
+    // of a label of the text's height: room for them above.
+    label->setContentsMargins(0, 3, 0, 0);
+    return label;
 }
 
 QFrame* divider() {
@@ -194,6 +247,10 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     layout_->addWidget(btn_convert_dxf);
     layout_->addWidget(divider());
 
+    // The output settings next to the exports they shape, the profile first.
+    add_output_section();
+    layout_->addWidget(divider());
+
     // Presets: the values above in a file, for another session or quorvane-cli --preset.
     // One button a row, like the others: side by side they would be wider than
     // the sidebar in Polish.
@@ -205,7 +262,16 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     connect(btn_load_preset, &QPushButton::clicked, this, &ControlPanel::load_preset_clicked);
     layout_->addWidget(btn_save_preset);
     layout_->addWidget(btn_load_preset);
-    add_output_section();
+
+    auto* wheel_guard = new WheelNeedsFocus(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!qobject_cast<QSlider*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QAbstractSpinBox*>(w))
+            continue;
+        // Focus by click or tab, not by the wheel.
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(wheel_guard);
+    }
 }
 
 void ControlPanel::add_output_section() {
@@ -291,10 +357,10 @@ void ControlPanel::restore_output(const QSettings& settings) {
         if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
         if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
         if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(row_text(row.label) + QStringLiteral(": ") +
-                             QString::number(s->value()));
+            r.label->setText(slider_label_text(row, row_text(row.label), s->value()));
     }
-    btn_output_->setChecked(settings.value(QStringLiteral("output/open"), false).toBool());
+    // Open on the first run: the profile decides where the drawing lands.
+    btn_output_->setChecked(settings.value(QStringLiteral("output/open"), true).toBool());
     const QSignalBlocker block_order(chk_show_order_);
     const QSignalBlocker block_kerf(chk_show_kerf_);
     chk_show_order_->setChecked(
@@ -338,12 +404,13 @@ void ControlPanel::add_param_row(const ParamRow& row) {
         case ParamKind::Double: {
             QLabel* label = side_label(name);
             target_->addWidget(label);
-            auto* spin = new QDoubleSpinBox();
+            auto* spin = new PointSpinBox();
             if (output) spin->setDecimals(std::max(row.decimals, 1));
             spin->setRange(row.min, row.max);
             spin->setSingleStep(row.step);
             spin->setValue(def);
             spin->setSuffix(QString::fromUtf8(row.suffix));
+            if (row.zero_is_profile) spin->setSpecialValueText(profile_value_text());
             spin->setStyleSheet(kSpinStyle);
             if (output)
                 connect(spin, &QDoubleSpinBox::valueChanged, this,
@@ -421,19 +488,17 @@ void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
 
 void ControlPanel::add_slider(const ParamRow& row, const QString& name) {
     const int def = static_cast<int>(param_default(row));
-    QLabel* label =
-        row.heading_label
-            ? side_label(name)
-            : styled_label(name + QStringLiteral(": ") + QString::number(def), kSliderLabelStyle);
+    QLabel* label = row.heading_label
+                        ? side_label(name)
+                        : styled_label(slider_label_text(row, name, def), kSliderLabelStyle);
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setStyleSheet(kSliderStyle);
     slider->setRange(static_cast<int>(row.min), static_cast<int>(row.max));
     slider->setSingleStep(static_cast<int>(row.step));
     slider->setValue(def);
     // The value is set before the connections: building a row requests nothing.
-    connect(slider, &QSlider::valueChanged, label, [label, name](int v) {
-        label->setText(name + QStringLiteral(": ") + QString::number(v));
-    });
+    connect(slider, &QSlider::valueChanged, label,
+            [label, name, &row](int v) { label->setText(slider_label_text(row, name, v)); });
     if (row.section == ParamSection::Output)
         connect(slider, &QSlider::valueChanged, this, [this] { emit output_edited(); });
     else

@@ -42,6 +42,11 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     resize(std::min(1250, free.width()), std::min(850, free.height()));
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
+    lbl_off_page = new QLabel(this);
+    lbl_off_page->setObjectName(QStringLiteral("off_page_note"));
+    lbl_off_page->setStyleSheet(QStringLiteral("color: #C8410A; font-weight: bold;"));
+    lbl_off_page->hide();
+    statusBar()->addPermanentWidget(lbl_off_page, 1);
     lbl_nodes = new QLabel(this);
     lbl_nodes->setObjectName(QStringLiteral("node_count"));
     statusBar()->addPermanentWidget(lbl_nodes);
@@ -108,6 +113,7 @@ void QuorvanePro::init_ui() {
     panel->restore_output(*settings);
     connect(panel, &ControlPanel::output_edited, this, [this] {
         panel->save_output(*settings);
+        _show_off_page_note({});  // it spoke of the settings before
         // Curves asked for after a run that kept none: trace again to keep them.
         if (panel->params().curves != CurveMode::Chords && _traced_curves == CurveMode::Chords &&
             current_view_img) {

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <opencv2/core/mat.hpp>
@@ -17,6 +18,7 @@
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
+#include "export/placement.h"
 
 class QAction;
 class QCloseEvent;
@@ -50,6 +52,12 @@ class QuorvanePro : public QMainWindow {
     // The seam to the platform file dialogs (tests answer them).
     void set_file_dialogs(std::unique_ptr<FileDialogs> dialogs);
 
+    // Opens the file named on the command line (what is left of it once Qt
+    // took its own options) as the import button would, once the event loop
+    // runs; of several, the first. A file that cannot be imported fails in
+    // the status bar as an import does.
+    void open_command_line(const QStringList& args);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // A picture, PDF or DXF dropped on the window is imported as the import
@@ -67,6 +75,10 @@ class QuorvanePro : public QMainWindow {
     // A window-wide shortcut that runs only while the import button is enabled.
     QAction* add_shortcut(const QKeySequence& keys, const std::function<void()>& run);
     void fit_to_window();
+    // The keys of the menus' actions and what the mouse does, as a table
+    // (Help > Keys and mouse, F1).
+    QString keys_overview_text() const;
+    void show_keys_overview();
 
     // ---- undo history of the images ----
     void record_edit();  // before an import, crop or denoise replaces the images
@@ -85,6 +97,9 @@ class QuorvanePro : public QMainWindow {
     // the status bar and changes nothing.
     // Returns whether the file was imported.
     bool import_file(const QString& path);
+    // Imports the first of files (a drop, the command line); when there are
+    // more, the status bar says so with note.
+    void import_first(const QStringList& files, const QString& note);
     void reset_to_full();
     void clear_preview();
     void apply_denoise();
@@ -100,6 +115,9 @@ class QuorvanePro : public QMainWindow {
     // count in the status bar, made on the report job's thread.
     void _update_cut_report();
     void _show_drawing_view(const DrawingView& view);
+    // Shows (or, for a drawing on the page, hides) the note on where the
+    // exported drawing lies.
+    void _show_off_page_note(const OffPage& off);
     // The artwork's size (the contours' box) in mm, as the export would write it.
     void _update_artwork_size();
     void _convert_dxf_splines();
@@ -148,6 +166,9 @@ class QuorvanePro : public QMainWindow {
     SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
     QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
     QLabel* lbl_nodes = nullptr;        // the status bar's node count
+    // The status bar's note after an export whose drawing lies wholly at
+    // negative coordinates; hidden otherwise.
+    QLabel* lbl_off_page = nullptr;
 };
 
 }  // namespace qv

@@ -1,5 +1,8 @@
 // The window's keyboard shortcuts and the undo history of its images.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,42 +42,130 @@ QAction* QuorvanePro::add_shortcut(const QKeySequence& keys, const std::function
 }
 
 void QuorvanePro::init_actions() {
+    // The menu bar lists every operation with its keys, as desktop programs do;
+    // the actions are the window's own, so each key has one action.
+    QMenuBar* bar = menuBar();
+    bar->setStyleSheet(QStringLiteral(
+        "QMenuBar { background-color: #F5F2ED; color: #1A1814; border-bottom: 1px solid #D4CFC8; }"
+        "QMenuBar::item:selected { background: #FDEAE0; }"
+        "QMenu { background-color: #FFFFFF; color: #1A1814; border: 1px solid #D4CFC8; }"
+        "QMenu::item:selected { background: #C8410A; color: #FFFFFF; }"
+        "QMenu::item:disabled { color: #A8A29A; }"));
+    QMenu* file_menu = bar->addMenu(tr("&File"));
+    QMenu* edit_menu = bar->addMenu(tr("&Edit"));
+    QMenu* view_menu = bar->addMenu(tr("&View"));
+    QMenu* help_menu = bar->addMenu(tr("&Help"));
+
     const QKeySequence open(QKeySequence::Open);
-    add_shortcut(open, [this] { load_asset(); });
+    QAction* act_open = add_shortcut(open, [this] { load_asset(); });
+    act_open->setText(tr("&Open…"));
+    file_menu->addAction(act_open);
     add_shortcut_to_tooltip(panel->button(ControlPanel::Button::Load), open);
-
-    act_undo = add_shortcut(QKeySequence::Undo, [this] { undo(); });
-    act_redo = add_shortcut(QKeySequence::Redo, [this] { redo(); });
-    act_undo->setEnabled(false);
-    act_redo->setEnabled(false);
-
-    // Windows has no standard quit key: Ctrl+Q there as elsewhere.
-    QKeySequence quit(QKeySequence::Quit);
-    if (quit.isEmpty()) quit = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    auto* act_quit = new QAction(this);
-    act_quit->setShortcut(quit);
-    connect(act_quit, &QAction::triggered, this, &QWidget::close);
-    addAction(act_quit);
+    file_menu->addSeparator();
 
     const struct {
         ExportKind kind;
         QKeySequence keys;
+        const char* text;
     } exports[] = {
-        {ExportKind::Dxf, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {ExportKind::Svg, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
-        {ExportKind::Plt, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {ExportKind::Dxf, QKeySequence(Qt::CTRL | Qt::Key_E), QT_TR_NOOP("Export &DXF…")},
+        {ExportKind::Svg, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+         QT_TR_NOOP("Export &SVG…")},
+        {ExportKind::Plt, QKeySequence(Qt::CTRL | Qt::Key_P), QT_TR_NOOP("Export &PLT…")},
     };
     for (const auto& e : exports) {
         QPushButton* button = panel->export_button(e.kind);
         if (button == nullptr) continue;
         const ExportKind kind = e.kind;
-        add_shortcut(e.keys, [this, kind] { _export(kind); });
+        QAction* act = add_shortcut(e.keys, [this, kind] { _export(kind); });
+        act->setText(tr(e.text));
+        file_menu->addAction(act);
         add_shortcut_to_tooltip(button, e.keys);
     }
+    file_menu->addSeparator();
+    // The panel's other buttons, without keys of their own.
+    const auto add_button_action = [this](QMenu* menu, const QString& text,
+                                          const std::function<void()>& run) {
+        QAction* act = add_shortcut(QKeySequence(), run);
+        act->setText(text);
+        menu->addAction(act);
+        return act;
+    };
+    add_button_action(file_menu, tr("&Convert DXF splines…"), [this] { _convert_dxf_splines(); });
+    add_button_action(file_menu, tr("Save &preset…"), [this] { _save_preset(); });
+    add_button_action(file_menu, tr("&Load preset…"), [this] { _load_preset(); });
+    file_menu->addSeparator();
+
+    // Windows has no standard quit key: Ctrl+Q there as elsewhere.
+    QKeySequence quit(QKeySequence::Quit);
+    if (quit.isEmpty()) quit = QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto* act_quit = new QAction(tr("&Quit"), this);
+    act_quit->setShortcut(quit);
+    connect(act_quit, &QAction::triggered, this, &QWidget::close);
+    addAction(act_quit);
+    file_menu->addAction(act_quit);
+
+    act_undo = add_shortcut(QKeySequence::Undo, [this] { undo(); });
+    act_redo = add_shortcut(QKeySequence::Redo, [this] { redo(); });
+    act_undo->setText(tr("&Undo"));
+    act_redo->setText(tr("&Redo"));
+    act_undo->setEnabled(false);
+    act_redo->setEnabled(false);
+    edit_menu->addAction(act_undo);
+    edit_menu->addAction(act_redo);
+    edit_menu->addSeparator();
+    add_button_action(edit_menu, tr("Remove &noise"), [this] { apply_denoise(); });
 
     const QKeySequence fit(Qt::CTRL | Qt::Key_0);
-    add_shortcut(fit, [this] { fit_to_window(); });
+    QAction* act_fit = add_shortcut(fit, [this] { fit_to_window(); });
+    act_fit->setText(tr("&Fit to window"));
+    view_menu->addAction(act_fit);
+    add_button_action(view_menu, tr("Hide or show the &image"), [this] { clear_preview(); });
     preview->setToolTip(tr("Fit to window: %1").arg(shortcut_text(fit)));
+
+    auto* act_keys = new QAction(tr("&Keys and mouse"), this);
+    act_keys->setObjectName(QStringLiteral("keys_overview"));
+    act_keys->setShortcut(QKeySequence::HelpContents);
+    connect(act_keys, &QAction::triggered, this, [this] { show_keys_overview(); });
+    addAction(act_keys);
+    help_menu->addAction(act_keys);
+}
+
+QString QuorvanePro::keys_overview_text() const {
+    QString rows;
+    const auto row = [&rows](const QString& keys, const QString& what) {
+        rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
+    };
+    // Every action with keys, in the order of the menus.
+    for (QAction* menu_action : menuBar()->actions()) {
+        if (menu_action->menu() == nullptr) continue;
+        for (QAction* a : menu_action->menu()->actions()) {
+            if (a->isSeparator() || a->shortcut().isEmpty()) continue;
+            QString what = a->text();
+            what.remove(QLatin1Char('&'));
+            if (what.endsWith(QChar(0x2026))) what.chop(1);
+            row(shortcut_text(a->shortcut()), what);
+        }
+    }
+    row(tr("Mouse wheel over the image"), tr("Zoom about the pointer"));
+    row(tr("Left button drag"), tr("Pan"));
+    row(tr("Right button drag"), tr("Crop the image to the rectangle"));
+    row(tr("Mouse wheel over the settings"),
+        tr("Scroll them; click a control first to change it with the wheel"));
+    row(tr("Drop a file on the window"), tr("Import it"));
+    return QStringLiteral("<table cellspacing=\"4\">") + rows + QStringLiteral("</table>");
+}
+
+void QuorvanePro::show_keys_overview() {
+    // Not modal: the window stays usable beside it.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Keys and mouse"), keys_overview_text(),
+                                QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("keys_overview_box"));
+    box->setTextFormat(Qt::RichText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void QuorvanePro::fit_to_window() {

@@ -16,6 +16,7 @@
 #include "app/quorvane_pro.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
+#include "engine/param_table.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
@@ -47,11 +48,13 @@ void QuorvanePro::_export(ExportKind kind) {
     if (path.isEmpty()) return;
 
     const auto text = [this](const QString& key) { return txt[key]; };
+    _show_off_page_note({});
     try {
         ExportInput in = _export_input();
         if (!format.write(in, path)) return;  // an SVG without contours
         settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
+        _show_off_page_note(off_page(in, kind));
     } catch (const std::exception& e) {
         const QString message = localized(e.what());
         statusBar()->showMessage(export_failure_message(format, message, text), kExportFailureMs);
@@ -144,6 +147,35 @@ void QuorvanePro::_update_cut_report() {
     }
     // Made off this thread on a copy; what is shown stays until the new one is ready.
     _report_job->request(ExportSnapshot::of(_export_input()), order || kerf);
+}
+
+void QuorvanePro::_show_off_page_note(const OffPage& off) {
+    if (!off) {
+        lbl_off_page->clear();
+        lbl_off_page->setToolTip(QString());
+        lbl_off_page->hide();
+        return;
+    }
+    // The choices by their names in the Output section.
+    const auto choice = [](const char* param, int index) {
+        return param_text(find_param(param)->choices[static_cast<std::size_t>(index)].label);
+    };
+    const QString artwork = choice("out_origin", static_cast<int>(find_param("out_origin")->max));
+    const QString fix =
+        off.profile
+            ? tr("profile “%1” or origin “%2”").arg(choice("out_profile", *off.profile), artwork)
+            : tr("origin “%1”").arg(artwork);
+    const QString axes = off.left && off.below ? tr("X and Y")
+                         : off.left            ? QStringLiteral("X")
+                                               : QStringLiteral("Y");
+    lbl_off_page->setText(tr("⚠  All %1 negative: set the %2 under Output").arg(axes, fix));
+    lbl_off_page->setToolTip(
+        tr("The drawing lies entirely at negative %1. Most programs show only positive "
+           "coordinates (Inkscape places it off the page, a CAD print at 1:1 is blank) and "
+           "plotters clip it. The file is written as asked; the %2 in the Output section puts "
+           "the drawing on the page.")
+            .arg(axes, fix));
+    lbl_off_page->show();
 }
 
 void QuorvanePro::_show_drawing_view(const DrawingView& view) {

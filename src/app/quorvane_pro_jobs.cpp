@@ -6,6 +6,7 @@
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
+#include "app/job_texts.h"
 #include "app/quorvane_pro.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
@@ -44,16 +45,22 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
                                          const QString& dims_text, const QString& count_text,
                                          bool fit) {
     processed_contours = contours;
+    const double zoom_before = preview->zoom();
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
     preview->set_contours(contours);
     preview->set_open_paths(processed_open_paths);
     panel->set_dims_text(dims_text);
     _update_artwork_size();
     _update_cut_report();
+    // The job's text has the zoom of its start; a result that fits the view
+    // (a new picture, a crop) shows the zoom it is seen at.
+    const QString counted = preview->zoom() == zoom_before
+                                ? count_text
+                                : qv::count_text(contours.size(), preview->zoom() * 100.0);
     if (_drop_note.isEmpty()) {
-        statusBar()->showMessage(count_text, 0);
+        statusBar()->showMessage(counted, 0);
     } else {
-        statusBar()->showMessage(count_text + QStringLiteral("  |  ") + _drop_note, 0);
+        statusBar()->showMessage(counted + QStringLiteral("  |  ") + _drop_note, 0);
         _drop_note.clear();
     }
     spinner->stop();

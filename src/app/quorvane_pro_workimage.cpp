@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/control_panel.h"
@@ -22,7 +23,8 @@ namespace qv {
 void QuorvanePro::load_asset() {
     const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString filters =
-        tr("All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)") +
+        tr("All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp "
+           "*.avif)") +
         QStringLiteral(
             ";;"
             "PDF (*.pdf);;"
@@ -30,6 +32,7 @@ void QuorvanePro::load_asset() {
             "JPEG (*.jpg *.jpeg);;"
             "PNG (*.png);;"
             "BMP (*.bmp);;"
+            "GIF (*.gif);;"
             "TIFF (*.tiff *.tif);;"
             "WebP / AVIF (*.webp *.avif);;") +
         tr("All files (*.*)");
@@ -81,20 +84,34 @@ void QuorvanePro::dropEvent(QDropEvent* event) {
     const QStringList files = dropped_files(event->mimeData());
     if (files.isEmpty() || !panel->button(ControlPanel::Button::Load)->isEnabled()) return;
     event->acceptProposedAction();
+    import_first(files, tr("%1 files dropped: only the first was imported, %2")
+                            .arg(files.size())
+                            .arg(QFileInfo(files.front()).fileName()));
+}
+
+void QuorvanePro::import_first(const QStringList& files, const QString& note) {
     statusBar()->clearMessage();
     _drop_note.clear();
     const bool imported = import_file(files.front());
     if (files.size() > 1) {
         // The import's own message (a failure, a note) stays in front.
-        const QString note = tr("%1 files dropped: only the first was imported, %2")
-                                 .arg(files.size())
-                                 .arg(QFileInfo(files.front()).fileName());
         const QString shown = statusBar()->currentMessage();
         statusBar()->showMessage(shown.isEmpty() ? note : shown + QStringLiteral("  |  ") + note,
                                  7000);
         // The result of the import replaces the message: it repeats the note.
         if (imported) _drop_note = note;
     }
+}
+
+void QuorvanePro::open_command_line(const QStringList& args) {
+    if (args.isEmpty()) return;
+    QStringList files;
+    for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
+    const QString note = tr("%1 files given: only the first was opened, %2")
+                             .arg(files.size())
+                             .arg(QFileInfo(files.front()).fileName());
+    // Once the event loop runs: the window shows first, then the file loads.
+    QTimer::singleShot(0, this, [this, files, note] { import_first(files, note); });
 }
 
 void QuorvanePro::reset_to_full() {

@@ -39,6 +39,7 @@
 #include "export/dxf_writer.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
+#include "export/placement.h"
 #include "export/shop_output.h"
 #include "export/spline_convert.h"
 #include "export/text_file.h"
@@ -174,8 +175,33 @@ Traced trace_image(cv::Mat img, const Options& o) {
     }
 }
 
-void write_output(const QString& format, cv::Size size, const Traced& t, const Options& o,
-                  const QString& out, int uncropped_w = 0, qv::CutReport* report = nullptr) {
+// A drawing wholly at negative coordinates lands off the page in most
+// programs and on plotters: say what places it on the page. count: how many
+// drawings of a batch (0: the one file's).
+QString off_page_warning(const qv::OffPage& off, int count = 0) {
+    static const char* const kOrigins[] = {"bottom-left", "top-left", "bottom-right",
+                                           "top-right",   "centre",   "artwork"};
+    QString fix = QStringLiteral("--origin artwork");
+    if (off.profile)
+        fix += tr(" or --profile %1")
+                   .arg(QString::fromStdString(qv::output_profile_names().at(*off.profile)));
+    const QString axes = off.left && off.below ? tr("X and Y")
+                         : off.left            ? QStringLiteral("X")
+                                               : QStringLiteral("Y");
+    const QString origin = QString::fromLatin1(kOrigins[std::clamp(off.origin, 0, 5)]);
+    if (count > 0)
+        return tr("warning: %1 drawing(s) lie entirely at negative %2 (origin %3), off the page "
+                  "in most programs and on plotters; %4 puts them on the page")
+            .arg(count)
+            .arg(axes, origin, fix);
+    return tr("warning: the drawing lies entirely at negative %1 (origin %2), off the page in "
+              "most programs and on plotters; %3 puts it on the page")
+        .arg(axes, origin, fix);
+}
+
+// Returns where the drawing written lies (off the page or not).
+qv::OffPage write_output(const QString& format, cv::Size size, const Traced& t, const Options& o,
+                         const QString& out, int uncropped_w = 0, qv::CutReport* report = nullptr) {
     const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
     qv::ExportInput in;
@@ -197,6 +223,7 @@ void write_output(const QString& format, cv::Size size, const Traced& t, const O
     if (!written)
         throw FileError{
             QStringLiteral("no contours: no %1 written").arg(QString::fromLatin1(f.key).toUpper())};
+    return qv::off_page(in, f.kind);
 }
 
 // OpenCV's encoders, loaded on first use from the module
@@ -514,6 +541,9 @@ int run_trace(const Options& o) {
     Progress progress(static_cast<int>(jobs.size()), tty);
     const Warn warn = [&progress](const QString& line) { progress.warning(line); };
     std::atomic<std::size_t> next{0};
+    // The drawings of a batch that lie off the page, and the first of them.
+    std::atomic<int> off_page_count{0};
+    qv::OffPage first_off_page;
     auto worker = [&]() {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             const Job& j = jobs[i];
@@ -532,13 +562,17 @@ int run_trace(const Options& o) {
                 refuse_empty(j.format, t);
                 qv::CutReport report;
                 qv::CutReport* const wanted = want_report ? &report : nullptr;
+                qv::OffPage off;
                 if (j.output == qv::cli::kStdStream) {
                     const qv::cli::StdoutFile out(j.format);
-                    write_output(j.format, size, t, o, out.path(), uncropped_w, wanted);
+                    off = write_output(j.format, size, t, o, out.path(), uncropped_w, wanted);
                     out.send();
                 } else {
-                    write_output(j.format, size, t, o, j.output, uncropped_w, wanted);
+                    off = write_output(j.format, size, t, o, j.output, uncropped_w, wanted);
                 }
+                // A file alone says so at once; a batch once, at its end.
+                if (off && !batch) warn(file_line(j.input, off_page_warning(off)));
+                if (off && batch && off_page_count++ == 0) first_off_page = off;
                 if (want_report) reports[i] = report;
             } catch (const std::exception& e) {
                 failures[i] = QString::fromUtf8(e.what());
@@ -555,6 +589,8 @@ int run_trace(const Options& o) {
         pool.back()->start();
     }
     for (auto& t : pool) t->wait();
+    if (off_page_count > 0)
+        progress.warning(file_line(o.output, off_page_warning(first_off_page, off_page_count)));
     progress.finish(o.quiet || jobs.size() == 1);
     int status = progress.failed() ? 1 : 0;
     if (want_report) status = std::max(status, write_reports(o, jobs, reports, failures));

@@ -314,12 +314,14 @@ const std::vector<ParamRow>& rows() {
                    QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), ", 0 = the profile's");
         svg_stroke.decimals = 4;
         svg_stroke.step = 0.01;
+        svg_stroke.zero_is_profile = true;
         add_out(svg_stroke);
         add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
                            QT_TRANSLATE_NOOP("ParamTable", "SVG colour"), kSvgColours));
         ParamRow pen = int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr,
                                QT_TRANSLATE_NOOP("ParamTable", "Pen"));
         pen.range_note = ", 0 = the profile's";
+        pen.zero_is_profile = true;
         add_out(pen);
         add_out(mm_row("overcut_mm", &P::overcut_mm, 50.0, "--overcut",
                        "HP-GL overcut past the start of each outline",
@@ -399,6 +401,7 @@ const std::vector<ParamRow>& rows() {
                                   const char* help, const char* label) {
             ParamRow r = int_row(name, field, 0, 255, flag, help, nullptr, label);
             r.range_note = ", 0 = the profile's";
+            r.zero_is_profile = true;
             return r;
         };
         add_out(layer_row(

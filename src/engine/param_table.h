@@ -62,6 +62,9 @@ struct ParamRow {
     const char* excludes = nullptr;
     const char* suffix = "";     // after a spin box's value: " mm"
     bool heading_label = false;  // the label is a heading, with the value once it changes
+    // Window: the value 0 stands for the profile's value and shows as such
+    // ("profile") instead of a number.
+    bool zero_is_profile = false;
     // Where the row lives: the tracing controls, or the output settings (the
     // window's "Output" section under the export buttons; a change there does
     // not trace again).

@@ -194,6 +194,11 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
         QStringLiteral("Lewy Dolny"),
         QStringLiteral("Środek detalu"),
         QStringLiteral(" mm"),
+        // The output section ("Wyjście" read as the way out) and the profile's 0.
+        QStringLiteral("Plik wynikowy"),
+        QStringLiteral("Pióro: z profilu"),
+        QStringLiteral("&Plik"),
+        QStringLiteral("&Klawisze i mysz"),
     };
     for (const QString& t : expected_widgets) EXPECT_TRUE(widgets.contains(t)) << t.toStdString();
     for (const QString& t :
@@ -201,8 +206,8 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
           QStringLiteral("Zapisz PLT (HPGL)"), QStringLiteral("Zapisz DXF"),
           QStringLiteral("Wybierz plik DXF do konwersji"),
           QStringLiteral("Zapisz skonwertowany DXF"), QStringLiteral("Wszystkie pliki (*.*)"),
-          QStringLiteral("Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff "
-                         "*.tif *.webp *.avif)")})
+          QStringLiteral("Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif "
+                         "*.tiff *.tif *.webp *.avif)")})
         EXPECT_TRUE(walk.dialogs.contains(t)) << t.toStdString();
     for (const QString& t :
          {QStringLiteral("Proszę czekać..."),

@@ -109,7 +109,8 @@ TEST(Window, PanelScrollsWhenLowerThanItsRows) {
     EXPECT_GT(bar->value(), 0);
     bar->setValue(bar->maximum());
     QApplication::processEvents();
-    EXPECT_FALSE(w.btn_convert_dxf->visibleRegion().isEmpty());
+    QWidget* last = w.panel->button(qv::ControlPanel::Button::LoadPreset);
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
 }
 
 TEST(Window, ParameterRowsFollowTheTable) {
@@ -126,9 +127,14 @@ TEST(Window, ParameterRowsFollowTheTable) {
                 EXPECT_EQ(s->minimum(), row.min);
                 EXPECT_EQ(s->maximum(), row.max);
                 EXPECT_EQ(s->value(), def);
-                // The label names the value, except a heading before its first change.
+                // The label names the value, except a heading before its first change;
+                // a 0 that stands for the profile's value says so.
+                const QString value =
+                    row.zero_is_profile && def == 0.0
+                        ? QCoreApplication::translate("qv::ControlPanel", "profile")
+                        : QString::number(def);
                 EXPECT_EQ(w.panel->label(row.name)->text(),
-                          row.heading_label ? name : name + ": " + QString::number(def));
+                          row.heading_label ? name : name + ": " + value);
                 break;
             }
             case qv::ParamKind::Double:

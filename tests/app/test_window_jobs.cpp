@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "engine/format.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 #include "testutil.h"
@@ -41,8 +42,11 @@ TEST(WindowJobs, BurstOfRequestsGivesOneJobWithTheLastFit) {
     EXPECT_EQ(w.started, 1);
     EXPECT_FALSE(w.processed_contours.empty());
     EXPECT_EQ(w.lbl_dims->text(), QStringLiteral("📐  160 × 120 px  →  500.0 × 375.0 mm"));
-    EXPECT_EQ(w.status(),
-              QStringLiteral("Kontury: %1  |  Zoom: 100%").arg(w.processed_contours.size()));
+    // The zoom the fitted picture is seen at, not the one the job started at.
+    EXPECT_NE(w.preview->zoom(), 1.0);
+    EXPECT_EQ(w.status(), QStringLiteral("Kontury: %1  |  Zoom: %2%")
+                              .arg(w.processed_contours.size())
+                              .arg(qv::qfixed(w.preview->zoom() * 100.0, 0)));
     EXPECT_TRUE(w.spinner->isHidden());
     EXPECT_TRUE(w.btn_load->isEnabled());
     EXPECT_TRUE(w.preview->fitted());  // the first background is fitted

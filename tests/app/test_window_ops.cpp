@@ -39,9 +39,10 @@ TEST(WindowImport, PictureThenFailedImportKeepsEverything) {
     ASSERT_EQ(fx.calls.size(), 1u);
     EXPECT_EQ(fx.calls[0].caption, QStringLiteral("Otwórz plik"));
     EXPECT_EQ(fx.calls[0].path, QString());
-    EXPECT_EQ(fx.calls[0].filter.split(";;").size(), 9);
-    EXPECT_TRUE(fx.calls[0].filter.startsWith(
-        "Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.tiff *.tif *.webp *.avif)"));
+    EXPECT_EQ(fx.calls[0].filter.split(";;").size(), 10);
+    EXPECT_TRUE(
+        fx.calls[0].filter.startsWith("Wszystkie obsługiwane (*.pdf *.dxf *.jpg *.jpeg "
+                                      "*.png *.bmp *.gif *.tiff *.tif *.webp *.avif)"));
     ASSERT_TRUE(fx.w.current_view_img);
     EXPECT_EQ(fx.w.current_view_img->cols, 240);
     EXPECT_FALSE(fx.w.processed_contours.empty());

@@ -39,6 +39,9 @@ TEST(WindowOutput, SectionHoldsTheOutputRowsAndOpensOnItsHeader) {
     JobWindow w;
     w.window.show();
     qv::ControlPanel& p = *w.panel;
+    // Open on the first run; the header closes and opens it.
+    EXPECT_TRUE(p.output_section()->isVisible());
+    p.output_toggle()->click();
     EXPECT_FALSE(p.output_section()->isVisible());
     p.output_toggle()->click();
     EXPECT_TRUE(p.output_section()->isVisible());

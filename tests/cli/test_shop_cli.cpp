@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 
 #include "engine/param_table.h"
@@ -359,6 +360,74 @@ TEST(ShopCli, UsageOfTheOutputOptions) {
     // --help lists them too, after the tracing options.
     const auto plain = run_cli({"--help"});
     EXPECT_TRUE(plain.out.contains(help.out));
+}
+
+// A drawing that lies wholly at negative X or Y is written as asked, and one
+// line on standard error names what puts it on the page. ezdxf reads where
+// the DXF drawings really lie.
+TEST(ShopCli, DrawingsAtNegativeCoordinatesAreNamedOnStandardError) {
+    QTemporaryDir dir;
+    const QString in = qvtest::sample("lineart_monogram_logo.png");
+    const QByteArray fix_dxf = "--origin artwork or --profile laser-dxf puts it on the page";
+    const struct {
+        const char* format;
+        QStringList args;
+        QByteArray warning;  // empty: no warning
+    } cases[] = {
+        {"dxf", {}, "warning: the drawing lies entirely at negative X (origin bottom-right)"},
+        {"dxf", {"--origin", "top-left"}, "negative Y (origin top-left)"},
+        {"dxf", {"--profile", "laser-dxf"}, ""},
+        {"dxf", {"--origin", "bottom-left"}, ""},
+        {"plt", {}, "--origin artwork or --profile plotter puts it on the page"},
+        {"svg", {}, "; --origin artwork puts it on the page"},
+        {"json", {}, ""},  // pixels
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.args.join(' ').toStdString());
+        const QString out = dir.filePath(QStringLiteral("o%1.%2").arg(++n).arg(c.format));
+        const auto r = run_cli(QStringList{"trace", in, "-o", out} + c.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_TRUE(r.err.startsWith("quorvane-cli: " + in.toUtf8() + ": warning: "))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.warning)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        }
+        if (QByteArray(c.format) == "dxf") {
+            if (c.args.isEmpty()) {
+                EXPECT_TRUE(r.err.contains(fix_dxf)) << r.err.toStdString();
+            }
+            const auto o = qvtest::python_oracle("dxf_inspect.py", {out});
+            ASSERT_EQ(o.exit_code, 0) << o.out.toStdString();
+            double max_x = -1e300, max_y = -1e300;
+            for (const auto e : QJsonDocument::fromJson(o.out).object()["entities"].toArray())
+                for (const auto p : e.toObject()["points"].toArray()) {
+                    max_x = std::max(max_x, p.toArray()[0].toDouble());
+                    max_y = std::max(max_y, p.toArray()[1].toDouble());
+                }
+            EXPECT_EQ(r.err.contains("negative X"), max_x <= 0.0) << max_x;
+            EXPECT_EQ(r.err.contains(" Y (origin"), max_y <= 0.0) << max_y;
+        }
+    }
+    // Standard output keeps the drawing; the warning goes to standard error.
+    const auto piped = run_cli({"trace", in, "-o", "-", "--format", "svg"});
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_TRUE(piped.out.startsWith("<?xml")) << piped.out.left(40).toStdString();
+    EXPECT_TRUE(piped.err.contains(": warning: the drawing lies entirely at negative X"));
+    // A batch says it once, with its count, before the summary.
+    const QString batch = dir.filePath("batch");
+    const auto b = run_cli(
+        {"trace", in, qvtest::sample("lineart_skull_grey_alpha.png"), "-o", batch, "--jobs", "2"});
+    ASSERT_EQ(b.exit_code, 0) << b.err.toStdString();
+    const QList<QByteArray> lines = b.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << b.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("quorvane-cli: " + batch.toUtf8() +
+                                    ": warning: 2 drawing(s) lie entirely at negative X"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("2 file(s): 2 done, 0 failed")) << lines[1].toStdString();
 }
 
 }  // namespace
