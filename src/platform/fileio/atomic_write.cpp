@@ -19,23 +19,22 @@ namespace qv {
 
 namespace {
 
+QString system_reason(int error) {
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
 // Qt's text for the last failure, or the C library's when Qt has none to give
 // (QSaveFile reports "Unknown error" once a failed write has been recorded).
 QString failure_reason(const QFileDevice& f, int saved_errno) {
     QString reason = f.errorString();
     const bool vague = reason.isEmpty() || reason == QLatin1String("Unknown error");
-    if (vague && saved_errno != 0)
-        reason = QString::fromLocal8Bit(std::generic_category().message(saved_errno));
+    if (vague && saved_errno != 0) reason = system_reason(saved_errno);
     if (reason.isEmpty()) reason = QStringLiteral("Unknown error");
     return reason;
 }
 
 // Up to 1 GiB a call: QIODevice takes qint64 but some platforms cap a single write.
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
-
-QString system_reason(int error) {
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
 
 #if !defined(_WIN32)
 
