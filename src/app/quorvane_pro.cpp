@@ -46,7 +46,7 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     lbl_off_page->setObjectName(QStringLiteral("off_page_note"));
     lbl_off_page->setStyleSheet(QStringLiteral("color: #C8410A; font-weight: bold;"));
     lbl_off_page->hide();
-    statusBar()->addPermanentWidget(lbl_off_page, 1);
+    statusBar()->addPermanentWidget(lbl_off_page);
     lbl_nodes = new QLabel(this);
     lbl_nodes->setObjectName(QStringLiteral("node_count"));
     statusBar()->addPermanentWidget(lbl_nodes);

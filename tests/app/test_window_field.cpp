@@ -407,6 +407,7 @@ TEST(WindowOffPage, FirstRunShowsTheOutputSectionOpenWithItsProfileFirst) {
 TEST(WindowOffPage, ExportNamesWhatPutsTheDrawingOnThePage) {
     qvtest::DialogWindow d;
     JobWindow& w = d.w;
+    w.window.resize(1600, 850);
     w.window.show();
     auto* note = w.window.findChild<QLabel*>(QStringLiteral("off_page_note"));
     ASSERT_NE(note, nullptr);
@@ -437,6 +438,9 @@ TEST(WindowOffPage, ExportNamesWhatPutsTheDrawingOnThePage) {
         EXPECT_TRUE(w.status().startsWith(QStringLiteral("✔  ")));
         EXPECT_TRUE(w.status().endsWith(path)) << w.status().toStdString();
         EXPECT_TRUE(note->isVisible());
+        // Beside the message, which keeps its room.
+        QApplication::processEvents();
+        EXPECT_GT(note->x(), w.window.statusBar()->fontMetrics().horizontalAdvance(w.status()));
         EXPECT_TRUE(note->text().contains(QStringLiteral(" X ")) ||
                     note->text().contains(QStringLiteral(" X:")))
             << note->text().toStdString();
