@@ -328,8 +328,9 @@ class Document {
 
     // The entities of a reference's block placed by the reference (base point, scale,
     // rotation, extrusion, MINSERT grid), made afresh on each call. Nested references
-    // come back as InsertShapes that expand again. A reference with a zero scale factor
-    // collapses its block and gives nothing. Throws qv::Error for an unknown block, a
+    // come back as InsertShapes that expand again. A reference with a zero X or Y scale
+    // factor (or X or Y scales whose product through nesting is zero) collapses its block
+    // and gives nothing; a zero Z scale does not. Throws qv::Error for an unknown block, a
     // block that inserts itself or a placement out of range, and ExpansionLimit for too
     // many entities.
     //
