@@ -226,10 +226,10 @@ std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 bool codepage_holds(std::string_view text, int cp);
 
 // A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
-// header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
-// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer
-// names are UTF-8, written in the drawing's code page, Windows 1252, with
-// \\U+XXXX escapes for characters beyond it.
+// header with $EXTMIN/$EXTMAX and $MEASUREMENT 1 (metric), the CONTINUOUS line
+// type, the layers, and one POLYLINE with its VERTEXes and SEQEND per polyline;
+// no handles. Layer names are UTF-8, written in the drawing's code page,
+// Windows 1252, with \\U+XXXX escapes for characters beyond it.
 struct R12Layer {
     std::string name;
     int color = 7;
