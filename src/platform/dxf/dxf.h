@@ -288,8 +288,9 @@ class Document {
     // later is rebuilt as a fresh R2000 drawing that carries over the header's units and
     // extents, the layers, line types, text styles, application ids, viewports, views and
     // UCSs, blocks and entities (paper-space viewports included), re-written with handles,
-    // owners and subclass markers. Entity types that rebuild does not know are left out,
-    // and EntityRefs taken before no longer apply. From AC1021 on (UTF-8) down to an older version,
+    // owners and subclass markers. Entities of types that rebuild does not know (REPEAT,
+    // ENDREP, ...) stay in their place with their groups as read, and EntityRefs taken
+    // before no longer apply. From AC1021 on (UTF-8) down to an older version,
     // non-ASCII text is re-encoded in the drawing's code page, or written as \U+XXXX where it has
     // no byte. R2000 and later cannot go back below R2000 (throws).
     void set_acadver(std::string_view ver);
