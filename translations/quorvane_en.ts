@@ -929,6 +929,26 @@ Kerf: %1 holes closed up, %2 outlines merged</translation>
         <translation>Saved: %1 — %2 spline(s) replaced by LWPOLYLINE</translation>
     </message>
     <message>
+        <source>Pozostawiono %1 spline(ów) bez zmian: %2</source>
+        <translation>%1 spline(s) left unchanged: %2</translation>
+    </message>
+    <message>
+        <source>Pozostawiono %1 spline(ów) bez zmian z innych powodów</source>
+        <translation>%1 spline(s) left unchanged for other reasons</translation>
+    </message>
+    <message>
+        <source>Spline daje mniej niż dwa punkty</source>
+        <translation>The spline gives fewer than two points</translation>
+    </message>
+    <message>
+        <source>Polilinie spline&apos;ów miałyby ponad %1 wierzchołków; zwiększ tolerancję (teraz %2)</source>
+        <translation>The splines&apos; polylines would have more than %1 vertices; raise the tolerance (now %2)</translation>
+    </message>
+    <message>
+        <source>Dopasowanie łuków do spline&apos;ów wymagałoby ponad %1 punktów; zwiększ tolerancję (teraz %2)</source>
+        <translation>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</translation>
+    </message>
+    <message>
         <source>Zapisz DXF</source>
         <translation>Save DXF</translation>
     </message>

@@ -929,6 +929,26 @@ Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
         <translation>Zapisano: %1 — zamieniono %2 spline(ów) na LWPOLYLINE</translation>
     </message>
     <message>
+        <source>Pozostawiono %1 spline(ów) bez zmian: %2</source>
+        <translation>Pozostawiono %1 spline(ów) bez zmian: %2</translation>
+    </message>
+    <message>
+        <source>Pozostawiono %1 spline(ów) bez zmian z innych powodów</source>
+        <translation>Pozostawiono %1 spline(ów) bez zmian z innych powodów</translation>
+    </message>
+    <message>
+        <source>Spline daje mniej niż dwa punkty</source>
+        <translation>Spline daje mniej niż dwa punkty</translation>
+    </message>
+    <message>
+        <source>Polilinie spline&apos;ów miałyby ponad %1 wierzchołków; zwiększ tolerancję (teraz %2)</source>
+        <translation>Polilinie spline&apos;ów miałyby ponad %1 wierzchołków; zwiększ tolerancję (teraz %2)</translation>
+    </message>
+    <message>
+        <source>Dopasowanie łuków do spline&apos;ów wymagałoby ponad %1 punktów; zwiększ tolerancję (teraz %2)</source>
+        <translation>Dopasowanie łuków do spline&apos;ów wymagałoby ponad %1 punktów; zwiększ tolerancję (teraz %2)</translation>
+    </message>
+    <message>
         <source>Zapisz DXF</source>
         <translation>Zapisz DXF</translation>
     </message>

@@ -142,6 +142,15 @@ constexpr const char* kCatalogue[] = {
     QT_TRANSLATE_NOOP("qv::Messages", "Nie można sformatować liczby"),
     QT_TRANSLATE_NOOP("qv::Messages", "Nie można zaokrąglić liczby %1"),
     QT_TRANSLATE_NOOP("qv::Messages", "Zapisano: %1 — zamieniono %2 spline(ów) na LWPOLYLINE"),
+    QT_TRANSLATE_NOOP("qv::Messages", "Pozostawiono %1 spline(ów) bez zmian: %2"),
+    QT_TRANSLATE_NOOP("qv::Messages", "Pozostawiono %1 spline(ów) bez zmian z innych powodów"),
+    QT_TRANSLATE_NOOP("qv::Messages", "Spline daje mniej niż dwa punkty"),
+    QT_TRANSLATE_NOOP("qv::Messages",
+                      "Polilinie spline'ów miałyby ponad %1 wierzchołków; zwiększ tolerancję "
+                      "(teraz %2)"),
+    QT_TRANSLATE_NOOP("qv::Messages",
+                      "Dopasowanie łuków do spline'ów wymagałoby ponad %1 punktów; zwiększ "
+                      "tolerancję (teraz %2)"),
     QT_TRANSLATE_NOOP("qv::Messages", "Zapisz DXF"),
     QT_TRANSLATE_NOOP("qv::Messages", "Zapisz SVG"),
     QT_TRANSLATE_NOOP("qv::Messages", "Zapisz PLT (HPGL)"),

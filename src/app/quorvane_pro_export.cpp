@@ -217,7 +217,10 @@ void QuorvanePro::_convert_dxf_splines() {
     if (output.isEmpty()) return;
     try {
         const ConversionResult result = convert_dxf_file(input, output, *options);
-        statusBar()->showMessage(localized(result.message), 8000);
+        // Splines left as they were, and why, after the count.
+        QStringList parts{localized(result.message)};
+        for (const QString& note : result.notes) parts << localized(note);
+        statusBar()->showMessage(parts.join(QStringLiteral("; ")), 8000);
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
     } catch (const std::exception& e) {
         statusBar()->showMessage(tr("DXF conversion error: ") + localized(e.what()), 8000);

@@ -638,6 +638,9 @@ int run_single(const Options& o) {
                     print_err(r.message + '\n');
                 else if (!o.quiet)
                     print_out(r.message + '\n');
+                // Splines left as they were, and why.
+                for (const QString& note : r.notes)
+                    warn(file_line(input, tr("warning: ") + qv::localized(note)));
             } catch (const std::exception& e) {
                 throw FileError{conversion_error() + qv::localized(e.what())};
             }

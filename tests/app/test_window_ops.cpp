@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/spline_options_dialog.h"
+#include "app/strings.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
@@ -194,6 +195,30 @@ TEST(WindowConvert, SplinesToPolylinesWithTheProposedName) {
     EXPECT_TRUE(fx.w.status().startsWith(QStringLiteral("Błąd konwersji DXF: ")));
     EXPECT_EQ(fx.settings("last_import_dir"), QStringLiteral("/keep"));
     EXPECT_FALSE(QFile::exists(fx.dir.filePath("notes_converted.dxf")));
+}
+
+// Splines left as they were: how many and why follow the count in the status, in
+// the interface language.
+TEST(WindowConvert, SplinesLeftAreNamedInTheStatus) {
+    Fixture fx;
+    const QString in = qvtest::data("dxf/degenerate_splines.dxf");
+    fx.answers = {in, fx.dir.filePath("out.dxf")};
+    fx.w._convert_dxf_splines();
+    EXPECT_TRUE(fx.w.status().startsWith(
+        QStringLiteral("Zapisano: out.dxf — zamieniono 1 spline(ów) na LWPOLYLINE; Pozostawiono 2 "
+                       "spline(ów) bez zmian: Nieprawidłowy spline: węzły nie są niemalejące; "
+                       "Pozostawiono 1 spline(ów) bez zmian: ")))
+        << fx.w.status().toStdString();
+    ASSERT_TRUE(qv::install_translations(qv::Language::English));
+    fx.answers = {in, fx.dir.filePath("out.dxf")};
+    fx.w._convert_dxf_splines();
+    const QString english = fx.w.status();
+    qv::install_translations(qv::Language::Polish);
+    EXPECT_TRUE(english.startsWith(
+        QStringLiteral("Saved: out.dxf — 1 spline(s) replaced by LWPOLYLINE; 2 spline(s) left "
+                       "unchanged: Invalid spline: the knots are not non-decreasing; 1 spline(s) "
+                       "left unchanged: ")))
+        << english.toStdString();
 }
 
 TEST(WindowConvert, OptionsAskedRememberedAndUsed) {

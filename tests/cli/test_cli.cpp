@@ -241,6 +241,45 @@ TEST(CliOther, MaskImportAndConvert) {
     EXPECT_TRUE(bad.err.contains("missing.png")) << bad.err.toStdString();
 }
 
+// Splines the conversion leaves as they were are named on standard error with how
+// many and why, in the interface language; the count line stays as it was.
+TEST(CliConvert, SplinesLeftAreReportedOnStandardError) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("plan.dxf");
+    ASSERT_TRUE(QFile::copy(qvtest::data("dxf/degenerate_splines.dxf"), in));
+    const struct {
+        const char* locale;
+        const char* left;
+    } cases[] = {
+        {"C",
+         "quorvane-cli: plan.dxf: warning: 2 spline(s) left unchanged: Invalid spline: the "
+         "knots are not non-decreasing\n"},
+        {"pl_PL.UTF-8", "quorvane-cli: plan.dxf: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+        const auto r = qvtest::run_in(dir.path(), cli(),
+                                      {"convert-splines", "plan.dxf", "-o", "out.dxf"}, env);
+        EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "Zapisano: out.dxf — zamieniono 1 spline(ów) na LWPOLYLINE\n");
+        const QList<QByteArray> lines = r.err.trimmed().split('\n');
+        EXPECT_EQ(lines.size(), 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.left)) << r.err.toStdString();
+    }
+    const auto polish = [&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
+        return qvtest::run_in(dir.path(), cli(), {"convert-splines", "plan.dxf", "-o", "o.dxf"},
+                              env);
+    }();
+    EXPECT_TRUE(
+        polish.err.contains("Pozostawiono 2 spline(ów) bez zmian: Nieprawidłowy spline: "
+                            "węzły nie są niemalejące"))
+        << polish.err.toStdString();
+}
+
 }  // namespace
 
 namespace {

@@ -285,6 +285,51 @@ TEST(DxfBlocks, BulgesUnderNonUniformScaleFollowTheCurve) {
     EXPECT_NEAR(top, 1.0, 1e-3);
 }
 
+// In plan view a block collapses under a zero X or Y scale, or X or Y scales whose
+// product through nesting is zero; a zero Z scale (how LibreCAD writes 2D references), or
+// Z scales multiplying to zero, leave it as drawn. Scales that differ in their last
+// digits only keep circles and bulges round.
+TEST(DxfBlocks, WhichScalesCollapseAReferenceAndWhichKeepCirclesRound) {
+    struct Case {
+        const char* outer;  // groups 41..43 of the model-space reference
+        const char* inner;  // of the reference inside block OUTER
+        std::size_t entities;
+    };
+    const Case cases[] = {
+        {"41\n1\n42\n1\n43\n0\n", "41\n1\n42\n1\n43\n0\n", 2},
+        {"43\n1e-200\n", "43\n1e-200\n", 2},
+        {"41\n0\n", "", 0},
+        {"42\n0\n", "", 0},
+        {"41\n1e-200\n", "41\n1e-200\n", 0},
+        {"42\n1e-200\n", "42\n1e-200\n", 0},
+        {"41\n0.0202500021\n42\n0.0202499968\n", "", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string dxf =
+            std::string(
+                "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nPART\n10\n0\n20\n0\n"
+                "0\nCIRCLE\n10\n0\n20\n0\n40\n100\n"
+                "0\nLWPOLYLINE\n90\n2\n70\n0\n10\n100\n20\n0\n42\n1\n10\n-100\n20\n0\n"
+                "0\nENDBLK\n0\nBLOCK\n2\nOUTER\n10\n0\n20\n0\n0\nINSERT\n2\nPART\n") +
+            c.inner + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nOUTER\n" +
+            c.outer + "0\nENDSEC\n0\nEOF\n";
+        const Document doc = Document::read_bytes(dxf);
+        std::vector<qv::dxf::VirtualEntity> got;
+        for (auto& v : doc.virtual_entities(doc.modelspace().at(0)))
+            for (auto& w : doc.virtual_entities(std::get<qv::dxf::InsertShape>(v.shape)))
+                got.push_back(std::move(w));
+        ASSERT_EQ(got.size(), c.entities) << c.outer << c.inner;
+        if (got.empty()) continue;
+        // The circle stays a circle and the bulge an arc.
+        const auto* circle = std::get_if<qv::dxf::CircleShape>(&got[0].shape);
+        ASSERT_NE(circle, nullptr) << c.outer << c.inner;
+        const auto& half = std::get<qv::dxf::PolylineShape>(got[1].shape);
+        EXPECT_EQ(half.points.size(), 2u) << c.outer << c.inner;
+        EXPECT_NEAR(half.bulges.at(0), 1.0, 1e-12) << c.outer << c.inner;
+        EXPECT_NEAR(circle->radius, half.points[0].x, 1e-6 * circle->radius);
+    }
+}
+
 }  // namespace
 
 namespace {

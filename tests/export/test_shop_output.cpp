@@ -2,6 +2,9 @@
 // placement and sizing, and the writers' styles.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
@@ -448,6 +451,23 @@ TEST(ShopWriters, R12TextStructure) {
     EXPECT_FALSE(qvtest::error_of<qv::Error>([] {
                      qv::dxf::r12_polyline_text({{"0", 7}}, {{{{0, 0}, {1, 0}}, true, 3, {}}});
                  }).empty());
+}
+
+// Inkscape's DXF input, told to read the units from the file, takes an R12 drawing for
+// millimetres ($MEASUREMENT 1) as it does an R2000 one: a 100 x 50 mm rectangle is
+// 100 x 50 mm on its page, not 25.4 times that.
+TEST(ShopWriters, R12DrawingIsMetricForReadersOfItsUnits) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r12.dxf");
+    qv::write_file_atomic(
+        path, qv::dxf::r12_polyline_text({{"0", 7}},
+                                         {{{{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true, 0, {}}}));
+    const auto o = qvtest::python_oracle("inkscape_dxf_input.py", {path, "file"}, 600000);
+    ASSERT_EQ(o.exit_code, 0) << o.err.toStdString();
+    const QJsonArray box = QJsonDocument::fromJson(o.out).object()["bbox"].toArray();
+    ASSERT_EQ(box.size(), 4) << o.out.toStdString();
+    EXPECT_NEAR(box[2].toDouble() - box[0].toDouble(), 100.0, 0.1) << o.out.toStdString();
+    EXPECT_NEAR(box[3].toDouble() - box[1].toDouble(), 50.0, 0.1) << o.out.toStdString();
 }
 
 }  // namespace

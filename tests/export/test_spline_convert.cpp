@@ -157,6 +157,129 @@ TEST(SplineConversionFile, UnusableSplineStaysAndIsNotCounted) {
     EXPECT_EQ(polylines, 1);
 }
 
+// Splines that cannot be converted (decreasing knots, a zero weight, an absurd
+// degree) stay, and the result says how many and why, most frequent reason first.
+TEST(SplineConversionFile, SplinesLeftAreCountedWithTheirReasons) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.dxf");
+    const qv::ConversionResult r =
+        qv::convert_dxf_file(qvtest::data("dxf/degenerate_splines.dxf"), out);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.left.count, 4);
+    ASSERT_EQ(r.left.reasons.size(), 3u);
+    EXPECT_EQ(r.left.reasons[0],
+              std::make_pair(std::string("Nieprawidłowy spline: węzły nie są niemalejące"), 2));
+    EXPECT_EQ(r.notes,
+              QStringList({QStringLiteral("Pozostawiono 2 spline(ów) bez zmian: Nieprawidłowy "
+                                          "spline: węzły nie są niemalejące"),
+                           QStringLiteral("Pozostawiono 1 spline(ów) bez zmian: ") +
+                               QString::fromStdString(r.left.reasons[1].first),
+                           QStringLiteral("Pozostawiono 1 spline(ów) bez zmian: ") +
+                               QString::fromStdString(r.left.reasons[2].first)}));
+    QStringList rest;
+    for (std::size_t i = 1; i < 3; ++i) rest << QString::fromStdString(r.left.reasons[i].first);
+    rest.sort();
+    ASSERT_EQ(rest.size(), 2);
+    EXPECT_TRUE(rest[0].startsWith(QStringLiteral("DXF: invalid degree 40 in SPLINE")))
+        << rest[0].toStdString();
+    EXPECT_EQ(rest[1],
+              QStringLiteral("Nieprawidłowy spline: waga musi być dodatnią liczbą skończoną"));
+    // The count line is as it always was; the splines left are in the output.
+    EXPECT_EQ(r.message,
+              QStringLiteral("Zapisano: out.dxf — zamieniono 1 spline(ów) na LWPOLYLINE"));
+    const qv::dxf::Document doc = qv::dxf::Document::read_file(out);
+    int splines = 0;
+    for (auto e : doc.modelspace()) splines += doc.type(e) == "SPLINE";
+    EXPECT_EQ(splines, 4);
+
+    // Beyond five reasons, the rest share one line.
+    qv::SplinesLeft many;
+    for (int i = 0; i < 8; ++i) many.reasons.emplace_back("powód " + std::to_string(i), 8 - i);
+    many.count = 8 + 7 + 6 + 5 + 4 + 3 + 2 + 1;
+    const QStringList notes = qv::splines_left_notes(many);
+    ASSERT_EQ(notes.size(), 6);
+    EXPECT_EQ(notes[5], QStringLiteral("Pozostawiono 6 spline(ów) bez zmian z innych powodów"));
+    EXPECT_TRUE(qv::splines_left_notes({}).isEmpty());
+}
+
+// Entities the conversion does not convert stay in their place with their groups as
+// read, whatever their type: REPEAT and ENDREP (kept by libredwg from old drawings), in
+// an R12 drawing (rebuilt as R2004) as in an R2004 one.
+TEST(SplineConversionFile, EntitiesOfEveryTypeStayInOrder) {
+    const std::string repeat = "  0\nREPEAT\n  8\nWALLS\n 70\n3\n 10\n1.5\n 20\n2.5\n";
+    const std::string endrep = "  0\nENDREP\n  8\nWALLS\n";
+    const std::string line = "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    const std::string spline =
+        "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n1\n 72\n4\n 73\n2\n 40\n0\n 40\n0\n 40\n1\n"
+        " 40\n1\n 10\n0\n 20\n0\n 30\n0\n 10\n5\n 20\n5\n 30\n0\n";
+    for (const char* version : {"AC1009", "AC1018"}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("old.dxf"), out = dir.filePath("old_converted.dxf");
+        ASSERT_TRUE(qvtest::write_raw(
+            in, QByteArray::fromStdString(
+                    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n" + std::string(version) +
+                    "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line + repeat + line + endrep +
+                    spline + "  0\nENDSEC\n  0\nEOF\n")));
+        EXPECT_EQ(qv::convert_dxf_file(in, out).count, 1);
+        const qv::dxf::Document doc = qv::dxf::Document::read_file(out);
+        std::vector<std::string> types;
+        for (auto e : doc.modelspace()) types.push_back(doc.type(e));
+        EXPECT_EQ(types,
+                  (std::vector<std::string>{"LINE", "REPEAT", "LINE", "ENDREP", "LWPOLYLINE"}));
+        const QByteArray bytes = qvtest::read_all(out);
+        EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(repeat + "  0\n"))) << bytes.data();
+        EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(endrep + "  0\n")));
+    }
+}
+
+// One budget holds for the vertices of the whole conversion: past it, the conversion
+// is refused with a message naming the budget and the tolerance, and nothing changes
+// or is written. Arcs are fitted to at most four flattened points per vertex of the
+// budget, which bounds their work however few arcs come out.
+TEST(SplineConversionFile, VertexBudgetRefusesBeforeWritingAnything) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("leaf.dxf"), out = dir.filePath("leaf_converted.dxf");
+    ASSERT_TRUE(QFile::copy(qvtest::sample("splines_leaf_R2007.dxf"), in));
+    const std::string before = qv::dxf::Document::read_file(in).to_dxf_bytes();
+    const auto refused = [&](const qv::SplineConvertOptions& o, const std::string& why) {
+        qv::dxf::Document doc = qv::dxf::Document::read_file(in);
+        EXPECT_EQ(qvtest::error_of<qv::Error>([&] { qv::convert_splines(doc, o); }), why);
+        EXPECT_EQ(doc.to_dxf_bytes(), before);
+        EXPECT_EQ(qvtest::error_of<qv::Error>([&] { qv::convert_dxf_file(in, out, o); }), why);
+        EXPECT_FALSE(QFile::exists(out));
+    };
+    qv::SplineConvertOptions o;
+    o.tolerance = 0.001;
+    qv::dxf::Document doc = qv::dxf::Document::read_file(in);
+    const auto polyline_vertices = [&] {
+        std::size_t n = 0;
+        for (auto e : doc.modelspace())
+            if (doc.type(e) == "LWPOLYLINE") n += doc.lwpolyline(e).points.size();
+        return n;
+    };
+    const std::size_t own = polyline_vertices();  // the drawing's own polyline
+    EXPECT_EQ(qv::convert_splines(doc, o), 52);   // within the default budget
+    const std::size_t vertices = polyline_vertices() - own;
+    ASSERT_GT(vertices, 52u * 2);
+    // Exactly at the budget it converts; one vertex short, nothing changes.
+    o.max_vertices = vertices;
+    qv::dxf::Document at = qv::dxf::Document::read_file(in);
+    EXPECT_EQ(qv::convert_splines(at, o), 52);
+    o.max_vertices = vertices - 1;
+    refused(o, "Polilinie spline'ów miałyby ponad " + std::to_string(vertices - 1) +
+                   " wierzchołków; zwiększ tolerancję (teraz 0.001)");
+    // With arcs, far fewer vertices, but the points they are fitted to count.
+    o.arcs = true;
+    o.max_vertices = vertices;
+    qv::dxf::Document arcs = qv::dxf::Document::read_file(in);
+    EXPECT_EQ(qv::convert_splines(arcs, o), 52);
+    o.max_vertices = 10;
+    refused(o,
+            "Dopasowanie łuków do spline'ów wymagałoby ponad 40 punktów; zwiększ tolerancję "
+            "(teraz 0.001)");
+}
+
 TEST(SplineConversionFile, NotADxfWritesNothing) {
     QTemporaryDir dir;
     const QString in = dir.filePath("notes.dxf");

@@ -61,6 +61,10 @@ const Case kCases[] = {
     {"rgba.tif", false, 0, 45, 35},
     {"palette8.bmp", false, 0, 50, 40},
     {"rgb24.bmp", false, 0, 29, 17},
+    // 16-bit BMPs with every value: channels of 5 and 6 bits scaled to 0..255 (white 255).
+    {"rgb565.bmp", false, 0, 256, 256},
+    {"rgb565_v4.bmp", false, 0, 256, 256},
+    {"rgb555.bmp", false, 0, 256, 128},
     {"png_named.jpg", false, 0, 23, 19},
     // TIFF orientation tags are not applied, whichever way Qt decodes the file.
     {"orient2_rgb.tif", false, 0, 40, 20},

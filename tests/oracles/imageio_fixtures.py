@@ -251,6 +251,34 @@ rle4 = (b"\x06\x12\x00\x03\x34\x50\x00\x00" +  # row 0: 1 2 1 2 1 2, then 3 4 5
 (OUT / "rle4_small.bmp").write_bytes(bmp_rle(9, 2, 4, 2, rle4, 16))
 (OUT / "rle4_claims_16000.bmp").write_bytes(bmp_rle(16000, 16000, 4, 2, rle4[:10] * 50, 16))
 
+
+
+def bmp16(w, h, values, masks=None, header=40):
+    """A 16-bit bitmap of the given pixel values (row by row, top row first):
+    BI_RGB (5-5-5) without masks, else BI_BITFIELDS with the (red, green, blue)
+    masks in a header of 40 bytes (masks after it) or 108 (version 4, masks in it)."""
+    stride = (w * 2 + 3) // 4 * 4
+    rows = b"".join(
+        struct.pack("<%dH" % w, *values[y * w:(y + 1) * w]).ljust(stride, b"\0")
+        for y in range(h - 1, -1, -1))
+    compression = 0 if masks is None else 3
+    info = struct.pack("<IiiHHIIiiII", header, w, h, 1, 16, compression, len(rows), 2835, 2835,
+                       0, 0)
+    if masks is not None:
+        info += struct.pack("<III", *masks)
+    if header == 108:
+        info += struct.pack("<I", 0) + b"sRGB" + b"\0" * 48
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + rows
+
+
+# 16-bit bitmaps holding every value: 5-6-5 (as most writers make them), 5-6-5 in a
+# version 4 header, and the uncompressed 5-5-5 layout.
+(OUT / "rgb565.bmp").write_bytes(bmp16(256, 256, list(range(65536)), (0xF800, 0x07E0, 0x001F)))
+(OUT / "rgb565_v4.bmp").write_bytes(
+    bmp16(256, 256, list(range(65535, -1, -1)), (0xF800, 0x07E0, 0x001F), 108))
+(OUT / "rgb555.bmp").write_bytes(bmp16(256, 128, list(range(32768))))
+
 # PDFs.
 def draw(page, seed):
     r = page.rect

@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/dxf/dxf.h"
 #include "platform/error.h"
 #include "testutil.h"
 #include "workimage/dxf_raster.h"
@@ -146,9 +147,69 @@ TEST_P(DxfRasterOnlyTheLine, IsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, DxfRasterOnlyTheLine,
-                         ::testing::Values("collapsed_x", "collapsed_y", "collapsed_z",
-                                           "collapsed_nested", "overflow_nested",
-                                           "overflow_ellipse"));
+                         ::testing::Values("collapsed_x", "collapsed_y", "collapsed_nested",
+                                           "overflow_nested", "overflow_ellipse"));
+
+// A LibreCAD drawing: furniture blocks placed in model space by INSERTs with X and Y
+// scale 1 and Z scale 0 (also nested, and a product of tiny Z scales). A zero Z scale
+// flattens nothing in plan view: the blocks are drawn, as with Z scale 1.
+TEST(DxfRaster, ZeroZScaleDrawsTheBlock) {
+    auto drawing = [](const std::string& z) {
+        return "0\nSECTION\n2\nBLOCKS\n"
+               "0\nBLOCK\n2\nTABLE\n70\n0\n10\n0\n20\n0\n30\n0\n"
+               "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n80\n20\n0\n"
+               "10\n80\n20\n40\n10\n0\n20\n40\n0\nCIRCLE\n8\n0\n10\n40\n20\n20\n40\n15\n"
+               "0\nENDBLK\n"
+               "0\nBLOCK\n2\nROOM\n70\n0\n10\n0\n20\n0\n30\n0\n"
+               "0\nINSERT\n8\n0\n2\nTABLE\n10\n100\n20\n0\n30\n0\n41\n1\n42\n1\n43\n" +
+               z +
+               "\n50\n0\n0\nENDBLK\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nINSERT\n8\n0\n2\nTABLE\n10\n0\n20\n0\n30\n0\n41\n1\n42\n1\n43\n" +
+               z +
+               "\n50\n0\n"
+               "0\nINSERT\n8\n0\n2\nROOM\n10\n0\n20\n100\n30\n0\n41\n1\n42\n1\n43\n" +
+               z + "\n50\n0\n0\nENDSEC\n0\nEOF\n";
+    };
+    const cv::Mat want = black(qv::rasterize_dxf(qv::dxf::Document::read_bytes(drawing("1"))));
+    for (const char* z : {"0", "0.0", "1e-200"}) {
+        cv::Mat got;
+        try {
+            got = black(qv::rasterize_dxf(qv::dxf::Document::read_bytes(drawing(z))));
+        } catch (const qv::Error& e) {
+            ADD_FAILURE() << "Z scale " << z << ": " << e.what();
+            continue;
+        }
+        // The two tables side by side, one row up: 180 x 140 units.
+        std::vector<cv::Point> pts;
+        cv::findNonZero(got, pts);
+        const cv::Rect box = cv::boundingRect(pts);
+        EXPECT_LE(std::abs(box.x - 40), 1) << z;
+        EXPECT_LE(std::abs(box.br().x - 1 - 2008), 1) << z;
+        EXPECT_EQ(cv::countNonZero(got != want), 0) << "Z scale " << z;
+    }
+}
+
+// Circles in a block scaled by X and Y factors that differ only in their last digits
+// (as a real site plan stores one scale) are drawn as the circles of an exactly uniform
+// scale, not as ellipses.
+TEST(DxfRaster, CirclesUnderRoundedUniformScaleStayCircles) {
+    auto drawing = [](const char* sx, const char* sy) {
+        return std::string(
+                   "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nTREE\n10\n0\n20\n0\n"
+                   "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1000\n"
+                   "0\nARC\n8\n0\n10\n0\n20\n0\n40\n500\n50\n10\n51\n170\n"
+                   "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                   "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                   "0\nINSERT\n8\n0\n2\nTREE\n10\n50\n20\n0\n41\n") +
+               sx + "\n42\n" + sy + "\n0\nENDSEC\n0\nEOF\n";
+    };
+    const cv::Mat want =
+        black(qv::rasterize_dxf(qv::dxf::Document::read_bytes(drawing("0.02025", "0.02025"))));
+    const cv::Mat got = black(
+        qv::rasterize_dxf(qv::dxf::Document::read_bytes(drawing("0.0202500021", "0.0202499968"))));
+    EXPECT_EQ(cv::countNonZero(got != want), 0);
+}
 
 // Bulges that make no arc (1e15: a full turn's tan; 1e-300: an arc flatter than any
 // tolerance) draw their segment straight instead of failing the import.

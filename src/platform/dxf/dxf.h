@@ -226,10 +226,10 @@ std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 bool codepage_holds(std::string_view text, int cp);
 
 // A minimal DXF R12 (AC1009) drawing of polylines for old cutting software:
-// header with $EXTMIN/$EXTMAX, the CONTINUOUS line type, the layers, and one
-// POLYLINE with its VERTEXes and SEQEND per polyline; no handles. Layer
-// names are UTF-8, written in the drawing's code page, Windows 1252, with
-// \\U+XXXX escapes for characters beyond it.
+// header with $EXTMIN/$EXTMAX and $MEASUREMENT 1 (metric), the CONTINUOUS line
+// type, the layers, and one POLYLINE with its VERTEXes and SEQEND per polyline;
+// no handles. Layer names are UTF-8, written in the drawing's code page,
+// Windows 1252, with \\U+XXXX escapes for characters beyond it.
 struct R12Layer {
     std::string name;
     int color = 7;
@@ -288,8 +288,9 @@ class Document {
     // later is rebuilt as a fresh R2000 drawing that carries over the header's units and
     // extents, the layers, line types, text styles, application ids, viewports, views and
     // UCSs, blocks and entities (paper-space viewports included), re-written with handles,
-    // owners and subclass markers. Entity types that rebuild does not know are left out,
-    // and EntityRefs taken before no longer apply. From AC1021 on (UTF-8) down to an older version,
+    // owners and subclass markers. Entities of types that rebuild does not know (REPEAT,
+    // ENDREP, ...) stay in their place with their groups as read, and EntityRefs taken
+    // before no longer apply. From AC1021 on (UTF-8) down to an older version,
     // non-ASCII text is re-encoded in the drawing's code page, or written as \U+XXXX where it has
     // no byte. R2000 and later cannot go back below R2000 (throws).
     void set_acadver(std::string_view ver);
@@ -328,8 +329,9 @@ class Document {
 
     // The entities of a reference's block placed by the reference (base point, scale,
     // rotation, extrusion, MINSERT grid), made afresh on each call. Nested references
-    // come back as InsertShapes that expand again. A reference with a zero scale factor
-    // collapses its block and gives nothing. Throws qv::Error for an unknown block, a
+    // come back as InsertShapes that expand again. A reference with a zero X or Y scale
+    // factor (or X or Y scales whose product through nesting is zero) collapses its block
+    // and gives nothing; a zero Z scale does not. Throws qv::Error for an unknown block, a
     // block that inserts itself or a placement out of range, and ExpansionLimit for too
     // many entities.
     //

@@ -119,6 +119,17 @@ double norm_deg(double a) {
     return a;
 }
 
+// Whether the axes u and v (images of two perpendicular unit vectors) are of one length
+// and perpendicular: the map keeps circles circles. Scales written as decimals differ in
+// their last digits (0.0202500021 against 0.0202499968 for one intended scale), so the
+// lengths are compared within a relative 1e-6, far below what a drawing can show.
+bool conformal(const Vec3& u, const Vec3& v) {
+    constexpr double kRel = 1e-6;
+    const double lu = u.length(), lv = v.length();
+    return lu > 0 && lv > 0 && std::abs(lu - lv) <= kRel * std::max(lu, lv) &&
+           std::abs(u.dot(v)) <= kRel * lu * lv;
+}
+
 // The conic c + u*cos(t) + v*sin(t), t from t0 to t1 (radians, t1 >= t0), in world
 // coordinates, as the simplest shape that draws it.
 Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, bool full,
@@ -126,15 +137,16 @@ Shape conic(const Vec3& c, const Vec3& u, const Vec3& v, double t0, double t1, b
     const double lu = u.length(), lv = v.length();
     if (lu == 0 && lv == 0) return LineShape{c, c};
     const Vec3 uxv = u.cross(v);
-    if (allow_circle && std::abs(lu - lv) <= 1e-9 * std::max(lu, lv) &&
-        std::abs(u.dot(v)) <= 1e-9 * lu * lv && lu > 0) {
+    if (allow_circle && conformal(u, v)) {
         const Vec3 n = uxv / (lu * lv);
         if (parallel_to_z(n)) {
-            if (full) return CircleShape{c, lu};
+            // Scales equal but for their rounding: the mean radius.
+            const double r = 0.5 * (lu + lv);
+            if (full) return CircleShape{c, r};
             const double au = std::atan2(u.y, u.x);
             const double s = n.z > 0 ? au + t0 : au - t1;
             const double sd = norm_deg(s * 180 / kPi);
-            return ArcShape{c, lu, sd, sd + (t1 - t0) * 180 / kPi};
+            return ArcShape{c, r, sd, sd + (t1 - t0) * 180 / kPi};
         }
     }
     // Principal axes from the conjugate diameters u, v.
@@ -205,10 +217,8 @@ PolylineShape polyline_shape(const std::vector<Vec3>& pts, std::vector<double> b
     bool keep = true;
     double sign = 1;
     if (any_bulge) {
-        const bool conformal = lu > 0 && std::abs(lu - lv) <= 1e-9 * std::max(lu, lv) &&
-                               std::abs(u.dot(v)) <= 1e-9 * lu * lv;
         const Vec3 n = u.cross(v);
-        keep = conformal && parallel_to_z(n / (lu * lv));
+        keep = conformal(u, v) && parallel_to_z(n / (lu * lv));
         sign = n.z < 0 ? -1 : 1;
     }
     if (keep) {
@@ -665,9 +675,10 @@ void expand(const Document& doc, const DocImpl& d, const InsertShape& ins, std::
         static_cast<std::size_t>(in.columns) * static_cast<std::size_t>(in.rows);
     if (call_limits && cells > kMaxGridCells)
         throw ExpansionLimit("DXF: block reference to '" + in.block + "' has too many grid cells");
-    // A zero scale factor flattens the block onto a plane, a line or a point: it places
-    // nothing to draw (CAD programs refuse such a scale).
-    if (in.scale.x == 0 || in.scale.y == 0 || in.scale.z == 0) return;
+    // A zero X or Y scale factor flattens the block onto a line or a point: it places
+    // nothing to draw in plan view. A zero Z scale only flattens the block onto its own
+    // plane, which is how some writers (LibreCAD among them) store every 2D reference.
+    if (in.scale.x == 0 || in.scale.y == 0) return;
 
     const Vec3 base = d.base_point(blk);
     const geom::Ocs ocs(in.extrusion);
@@ -678,8 +689,9 @@ void expand(const Document& doc, const DocImpl& d, const InsertShape& ins, std::
     const Matrix44 whole = local * place;
     if (!all_finite(whole))
         throw Error("DXF: block reference to '" + in.block + "' is placed out of range");
-    // Scales that are not zero but whose product is (nested tiny scales) collapse too.
-    if (is_zero(whole.ux()) || is_zero(whole.uy()) || is_zero(whole.uz())) return;
+    // X or Y scales that are not zero but whose product is (nested tiny scales) collapse
+    // too; the product of Z scales, like a zero Z scale, does not.
+    if (is_zero(whole.ux()) || is_zero(whole.uy())) return;
 
     const std::vector<EntityRef> ents = d.entities_in(blk.section, blk.first, blk.last, false);
     if (ents.empty()) return;

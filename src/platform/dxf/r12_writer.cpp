@@ -142,6 +142,10 @@ std::string r12_polyline_text(const std::vector<R12Layer>& layers,
     o.pair(9, "$LIMMAX");
     o.num(10, x1);
     o.num(20, y1);
+    // Metric, as in the R2000 drawings: readers that take the units from the file
+    // (Inkscape among them) take a drawing without it for inches.
+    o.pair(9, "$MEASUREMENT");
+    o.integer(70, 1);
     o.pair(0, "ENDSEC");
 
     o.pair(0, "SECTION");

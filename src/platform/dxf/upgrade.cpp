@@ -410,8 +410,8 @@ class Rebuilder {
 
     void entities(const Section& s, std::uint32_t first, std::uint32_t last,
                   const std::string& owner, const std::string& paper_owner, Out& o) {
-        std::string parent;  // handle of the POLYLINE or INSERT that followers belong to
-        bool skipping = false;
+        std::string parent;     // handle of the POLYLINE or INSERT that followers belong to
+        bool verbatim = false;  // followers of an entity copied as read are copied too
         for (std::uint32_t r = first; r < last && r < s.records.size(); ++r) {
             const Record& rec = s.records[r];
             if (rec.deleted) continue;
@@ -419,8 +419,11 @@ class Rebuilder {
             if (t0.code != 0) continue;
             const std::string type(trim(t0.value()));
             const bool follower = is_follower(type);
-            if (follower && skipping) continue;
-            skipping = false;
+            if (follower && verbatim) {
+                copy_verbatim(s, rec, o);
+                continue;
+            }
+            verbatim = false;
             bool paper = false, has_markers = false;
             long long f70 = 0, f71 = 0;
             for (std::uint32_t i = rec.begin; i < rec.end; ++i) {
@@ -441,8 +444,12 @@ class Rebuilder {
                 lay = type == "INSERT"   ? layout_for(type, f70, f71)
                       : type == "VERTEX" ? layout_for(type, 0, f70)
                                          : layout_for(type, f70, 0);
-                if (!lay) {  // a type this rebuild does not know: left out
-                    skipping = true;
+                if (!lay) {
+                    // A type this rebuild does not know (REPEAT and ENDREP of old
+                    // drawings, a writer's own): kept in its place with its groups as
+                    // read, and so are the vertices or attributes that follow it.
+                    copy_verbatim(s, rec, o);
+                    verbatim = true;
                     continue;
                 }
             }
@@ -487,6 +494,12 @@ class Rebuilder {
             for (std::uint32_t i = rec.begin + 1; i < rec.end; ++i)
                 if (s.tags[i].code >= 1000) o.tag(s.tags[i].code, s.tags[i].value());
         }
+    }
+
+    // The groups of a record, codes and values as read.
+    static void copy_verbatim(const Section& s, const Record& rec, Out& o) {
+        for (std::uint32_t i = rec.begin; i < rec.end; ++i)
+            o.tag(s.tags[i].code, s.tags[i].value());
     }
 
     // A viewport of an old drawing's paper space keeps its view in the ACAD application's

@@ -44,6 +44,14 @@ inline constexpr qint64 BMP_MAX_PIXELS = 16384LL * 16384LL;
 // Width and height declared by a BMP file header; (0, 0) when it is not one.
 std::pair<qint64, qint64> bmp_declared_size(const uchar* data, qint64 size);
 
+// The channel masks of a 16- or 32-bit BMP as Qt's reader applies them: those of a
+// BI_BITFIELDS header (alpha only from a version 4 or 5 header), the 5-5-5 layout of an
+// uncompressed 16-bit one. Zero masks for every other file.
+struct BmpMasks {
+    quint32 red = 0, green = 0, blue = 0, alpha = 0;
+};
+BmpMasks bmp_channel_masks(const uchar* data, qint64 size);
+
 // True when the first bytes of a file are an ISO-BMFF 'ftyp' box that names
 // the AVIF image or sequence brand (major or compatible).
 bool looks_like_avif(const QByteArray& head);

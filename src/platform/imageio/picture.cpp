@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/fileio/regular_file.h"
@@ -103,6 +104,45 @@ inline void put(std::uint8_t* dst, const Bgr& p) {
     dst[0] = p[0];
     dst[1] = p[1];
     dst[2] = p[2];
+}
+
+// Qt's BMP reader widens a channel of n < 8 bits by shifting (v << (8 - n)), so
+// that the brightest value of 5 bits is 248, not 255. The table that takes such a
+// value to v * 255 / (2^n - 1), as Pillow scales 5- and 6-bit channels (white
+// stays white); empty for a mask Qt does not widen that way (8 bits, wider, not
+// contiguous, absent).
+std::optional<std::array<std::uint8_t, 256>> channel_widening(quint32 mask) {
+    if (mask == 0) return std::nullopt;
+    while ((mask & 1u) == 0) mask >>= 1;
+    if ((mask & (mask + 1)) != 0 || mask >= 0xFF) return std::nullopt;
+    const unsigned max = mask;  // 2^n - 1
+    int n = 0;
+    while ((mask >> n) != 0) ++n;
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned c = 0; c < 256; ++c)
+        t[c] = static_cast<std::uint8_t>(std::min(c >> (8 - n), max) * 255u / max);
+    return t;
+}
+
+// Rescales the channels of a 16- or 32-bit BMP decoded by Qt (RGB32 or ARGB32)
+// to the full range.
+void widen_bmp_channels(QImage& image, const imageio_detail::BmpMasks& masks) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return;
+    const auto r = channel_widening(masks.red), g = channel_widening(masks.green),
+               b = channel_widening(masks.blue);
+    const auto a =
+        image.format() == QImage::Format_ARGB32 ? channel_widening(masks.alpha) : std::nullopt;
+    if (!r && !g && !b && !a) return;
+    const auto map = [](const std::optional<std::array<std::uint8_t, 256>>& t, int v) {
+        return t ? (*t)[static_cast<std::size_t>(v)] : v;
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = p[x];
+            p[x] = qRgba(map(r, qRed(c)), map(g, qGreen(c)), map(b, qBlue(c)), map(a, qAlpha(c)));
+        }
+    }
 }
 
 // Converts a decoded image to BGR: colours with an alpha below 255 are
@@ -310,6 +350,7 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
     if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
 
     const bool jpeg = format == "jpeg" || format == "jpg";
+    imageio_detail::BmpMasks bmp_masks;
     {
         // The whole file, mapped (or read when it cannot be mapped).
         QByteArray copy;
@@ -328,6 +369,7 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
             }
         } unmap{file, copy.isNull() ? data : nullptr};
         if (data != nullptr) {
+            if (format == "bmp") bmp_masks = bmp_channel_masks(data, file.size());
             if (format == "bmp" && !declared.isValid()) {
                 // Qt's BMP reader does not say why it refuses a header; the size is the
                 // usual reason.
@@ -348,6 +390,7 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
+    widen_bmp_channels(image, bmp_masks);
     if (keep_grey) {
         if (image.format() == QImage::Format_Grayscale8) {
             cv::Mat grey(image.height(), image.width(), CV_8UC1);

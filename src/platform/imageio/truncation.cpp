@@ -253,6 +253,16 @@ std::pair<qint64, qint64> bmp_declared_size(const uchar* data, qint64 size) {
     return {h.width, h.height < 0 ? -h.height : h.height};
 }
 
+BmpMasks bmp_channel_masks(const uchar* data, qint64 size) {
+    BmpHeader h;
+    if (!parse_bmp(data, size, h) || (h.bpp != 16 && h.bpp != 32)) return {};
+    if (h.compression == 0) return h.bpp == 16 ? BmpMasks{0x7C00, 0x03E0, 0x001F, 0} : BmpMasks{};
+    if (h.compression != 3 || size < 66) return {};
+    BmpMasks m{le32(data + 54), le32(data + 58), le32(data + 62), 0};
+    if (le32(data + 14) >= 108 && size >= 70) m.alpha = le32(data + 66);
+    return m;
+}
+
 bool looks_truncated(const QByteArray& format, const uchar* data, qint64 size) {
     if (format == "jpeg" || format == "jpg") return jpeg_truncated(data, size);
     if (format == "gif") return gif_truncated(data, size);

@@ -1,0 +1,121 @@
+// How the cost of the spline conversion grows with the number of splines and the
+// tolerance, with chords and with arcs: generated drawings of small cubic splines
+// (smooth S curves, and noisy ones whose control points zig-zag at random), read,
+// converted and saved. Prints per run the CPU seconds, the vertices written, the size
+// of the file and the peak memory of the process so far (runs go from small to
+// large, so each peak is that run's or an earlier, smaller one's). Runs past the
+// vertex budget show the time to the refusal.
+//
+//   bench_spline_convert [--quick]
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "export/spline_convert.h"
+#include "platform/dxf/dxf.h"
+#include "platform/error.h"
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+double cpu_seconds() {
+#if defined(__linux__)
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
+           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
+double peak_rss_mb() {
+#if defined(__linux__)
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+#else
+    return -1;
+#endif
+}
+
+// n cubic splines of 6 control points, about 10 units long, on a grid.
+std::string drawing(int n, bool noisy) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-3.0, 3.0);
+    std::string text =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n";
+    text.reserve(static_cast<std::size_t>(n) * 420);
+    char buf[128];
+    for (int i = 0; i < n; ++i) {
+        const double x0 = (i % 300) * 12.0, y0 = (i / 300) * 12.0;
+        text += "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n10\n 73\n6\n";
+        for (const char* k : {"0", "0", "0", "0", "0.33", "0.67", "1", "1", "1", "1"})
+            text += std::string(" 40\n") + k + "\n";
+        for (int k = 0; k < 6; ++k) {
+            const double x = x0 + 2.0 * k;
+            const double y = y0 + (noisy ? jitter(rng) : 3.0 * std::sin(k * 1.3));
+            std::snprintf(buf, sizeof buf, " 10\n%.4f\n 20\n%.4f\n 30\n0.0\n", x, y);
+            text += buf;
+        }
+    }
+    return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+void run(int n, bool noisy, double tol, bool arcs, const QString& out) {
+    const qv::dxf::Document original = qv::dxf::Document::read_bytes(drawing(n, noisy));
+    qv::dxf::Document doc = original;
+    qv::SplineConvertOptions o;
+    o.tolerance = tol;
+    o.arcs = arcs;
+    const double t0 = cpu_seconds();
+    std::size_t vertices = 0;
+    long long bytes = -1;
+    const char* outcome = "ok";
+    try {
+        qv::convert_splines(doc, o);
+        for (auto e : doc.modelspace())
+            if (doc.kind(e) == qv::dxf::EntityKind::LwPolyline)
+                vertices += doc.lwpolyline(e).points.size();
+        doc.save(out);
+        std::FILE* f = std::fopen(out.toLocal8Bit().constData(), "rb");
+        if (f) {
+            std::fseek(f, 0, SEEK_END);
+            bytes = std::ftell(f);
+            std::fclose(f);
+        }
+    } catch (const qv::Error&) {
+        outcome = "refused";
+    }
+    const double t = cpu_seconds() - t0;
+    std::printf(
+        "%-6s %7d  tol %-8g %-6s  %8.3f s  %9zu vertices  %7.1f MB file  %7.1f MB peak  %s\n",
+        noisy ? "noisy" : "smooth", n, tol, arcs ? "arcs" : "chords", t, vertices, bytes / 1e6,
+        peak_rss_mb(), outcome);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.dxf");
+    const int top = quick ? 4000 : 64000;
+    for (const bool noisy : {false, true})
+        for (const bool arcs : {false, true})
+            for (const double tol : {0.1, 0.001})
+                for (int n = 1000; n <= top; n *= 4) run(n, noisy, tol, arcs, out);
+    // The finest tolerance: a few hundred vertices a spline, arcs fitted to thousands of
+    // points each; the budget stops the larger drawings before anything is written.
+    for (const bool arcs : {false, true})
+        for (int n = 250; n <= (quick ? 1000 : 64000); n *= 4) run(n, false, 1e-6, arcs, out);
+    return 0;
+}
