@@ -432,6 +432,18 @@ Kerf: %1 holes closed up, %2 outlines merged</source>
 Kerf: %1 holes closed up, %2 outlines merged</translation>
     </message>
     <message>
+        <source>
+%1 open paths, %2 nodes, %3 mm (in the totals)</source>
+        <translation>
+%1 open paths, %2 nodes, %3 mm (in the totals)</translation>
+    </message>
+    <message>
+        <source>
+Kerf: not applied to the open paths</source>
+        <translation>
+Kerf: not applied to the open paths</translation>
+    </message>
+    <message>
         <source>Show cut order</source>
         <translation>Show cut order</translation>
     </message>

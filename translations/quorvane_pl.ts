@@ -432,6 +432,18 @@ Kerf: %1 holes closed up, %2 outlines merged</source>
 Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
     </message>
     <message>
+        <source>
+%1 open paths, %2 nodes, %3 mm (in the totals)</source>
+        <translation>
+%1 ścieżek otwartych, %2 węzłów, %3 mm (wliczone w sumy)</translation>
+    </message>
+    <message>
+        <source>
+Kerf: not applied to the open paths</source>
+        <translation>
+Kerf: nie dotyczy ścieżek otwartych</translation>
+    </message>
+    <message>
         <source>Show cut order</source>
         <translation>Pokaż kolejność cięcia</translation>
     </message>

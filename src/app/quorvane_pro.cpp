@@ -57,10 +57,8 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     connect(_jobs, &JobScheduler::failed, this,
             [this](const QString& msg) { _on_vectorization_error(msg); });
     _report_job = new CutReportJob(this);
-    connect(_report_job, &CutReportJob::ready, this, [this](const CutReport& r) {
-        // Centre lines alone have no report.
-        panel->set_report_text(processed_contours.empty() ? QString() : cut_report_window_text(r));
-    });
+    connect(_report_job, &CutReportJob::ready, this,
+            [this](const CutReport& r) { panel->set_report_text(cut_report_window_text(r)); });
     connect(_report_job, &CutReportJob::view_ready, this,
             [this](const DrawingView& view) { _show_drawing_view(view); });
     connect(_report_job, &CutReportJob::failed, this, [this](const QString& msg) {
