@@ -197,9 +197,11 @@ Auto: centre lines for strokes up to the stroke limit, outlines for thicker area
     </message>
     <message>
         <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</source>
         <translation>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</translation>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</translation>
     </message>
     <message>
         <source>Arc tolerance</source>

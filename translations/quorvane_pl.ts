@@ -197,9 +197,11 @@ Auto: linie środkowe dla kresek do limitu grubości, kontury dla grubszych obsz
     </message>
     <message>
         <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</source>
         <translation>Cięciwy — odcinki jak dotąd; Łuki — łuki w tolerancji;
-Béziera — krzywe Béziera programu potrace (SVG).</translation>
+Béziera — krzywe Béziera programu potrace (SVG).
+Z krzywymi dokładność krawędzi 0 śledzi z narożnikami programu potrace (jak 75), więc okrągłe kształty zostają okrągłe.</translation>
     </message>
     <message>
         <source>Arc tolerance</source>

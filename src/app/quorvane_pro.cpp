@@ -15,6 +15,7 @@
 #include "app/cut_report_job.h"
 #include "app/job_scheduler.h"
 #include "engine/param_table.h"
+#include "engine/preprocess.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -106,9 +107,14 @@ void QuorvanePro::init_ui() {
     panel->restore_output(*settings);
     connect(panel, &ControlPanel::output_edited, this, [this] {
         panel->save_output(*settings);
-        // Curves asked for after a run that kept none: trace again to keep them.
-        if (panel->params().curves != CurveMode::Chords && _traced_curves == CurveMode::Chords &&
-            current_view_img) {
+        // Curves asked for after a run that kept none, or a change of curves
+        // that changes the tracer's corners (edge accuracy 0): trace again.
+        const VectorizeParams now = panel->params();
+        VectorizeParams traced = now;
+        traced.curves = _traced_curves;
+        if (current_view_img &&
+            ((now.curves != CurveMode::Chords && _traced_curves == CurveMode::Chords) ||
+             tracing_params(now).alphamax != tracing_params(traced).alphamax)) {
             process_image(0, false);
             return;
         }

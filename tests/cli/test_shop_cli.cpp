@@ -433,6 +433,28 @@ TEST(ShopCli, CentreLinesTakeTheOutputSettings) {
     EXPECT_EQ(j["contour_info"].toArray().size(), 2);
 }
 
+// Arcs at the default edge accuracy: the skull's beads come out round (arcs,
+// not octagons), within the arc tolerance plus half a pixel of circles fitted
+// to their mask edges (or of their edges' own departure from those circles,
+// where that is more: a drawn bead is not a perfect circle).
+TEST(ShopCli, RoundBeadsStayRoundWithArcs) {
+    QTemporaryDir dir;
+    const QString in = qvtest::sample("lineart_skull_grey_alpha.png");
+    const QString mask = dir.filePath("mask.png"), json = dir.filePath("arcs.json");
+    ASSERT_EQ(run_cli({"mask", in, "-o", mask}).exit_code, 0);
+    const auto r = run_cli({"trace", in, "-o", json, "--curves", "arcs"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonObject trace = read_json(json);
+    // The default arc tolerance (0.01 mm) in pixels at the default 500 mm width.
+    const double tol_px = 0.01 / (500.0 / trace["width"].toDouble());
+    // The beads lie along the jaw.
+    const auto o = qvtest::python_oracle(
+        "curves_beads.py", {mask, json, QString::number(tol_px), "230", "440", "340", "490"});
+    EXPECT_EQ(o.exit_code, 0) << o.out.toStdString() << o.err.toStdString();
+    EXPECT_GE(QJsonDocument::fromJson(o.out).object()["beads"].toArray().size(), 4)
+        << o.out.toStdString();
+}
+
 TEST(ShopCli, UsageOfTheOutputOptions) {
     const struct {
         QStringList args;
