@@ -197,9 +197,11 @@ Auto: centre lines for strokes up to the stroke limit, outlines for thicker area
     </message>
     <message>
         <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</source>
         <translation>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</translation>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</translation>
     </message>
     <message>
         <source>Arc tolerance</source>
@@ -446,6 +448,18 @@ Time about %9 min %10 s</translation>
 Kerf: %1 holes closed up, %2 outlines merged</source>
         <translation>
 Kerf: %1 holes closed up, %2 outlines merged</translation>
+    </message>
+    <message>
+        <source>
+%1 open paths, %2 nodes, %3 mm (in the totals)</source>
+        <translation>
+%1 open paths, %2 nodes, %3 mm (in the totals)</translation>
+    </message>
+    <message>
+        <source>
+Kerf: not applied to the open paths</source>
+        <translation>
+Kerf: not applied to the open paths</translation>
     </message>
     <message>
         <source>Show cut order</source>

@@ -197,9 +197,11 @@ Auto: linie środkowe dla kresek do limitu grubości, kontury dla grubszych obsz
     </message>
     <message>
         <source>Chords: line segments, as before; Arcs: circular arcs within the tolerance;
-Béziers: the tracer&apos;s own cubic Béziers (SVG).</source>
+Béziers: the tracer&apos;s own cubic Béziers (SVG).
+With curves, edge accuracy 0 traces with the tracer&apos;s own corners (as 75), so round shapes stay round.</source>
         <translation>Cięciwy — odcinki jak dotąd; Łuki — łuki w tolerancji;
-Béziera — krzywe Béziera programu potrace (SVG).</translation>
+Béziera — krzywe Béziera programu potrace (SVG).
+Z krzywymi dokładność krawędzi 0 śledzi z narożnikami programu potrace (jak 75), więc okrągłe kształty zostają okrągłe.</translation>
     </message>
     <message>
         <source>Arc tolerance</source>
@@ -446,6 +448,18 @@ Czas około %9 min %10 s</translation>
 Kerf: %1 holes closed up, %2 outlines merged</source>
         <translation>
 Kerf: zamknięte otwory %1, połączone obrysy %2</translation>
+    </message>
+    <message>
+        <source>
+%1 open paths, %2 nodes, %3 mm (in the totals)</source>
+        <translation>
+%1 ścieżek otwartych, %2 węzłów, %3 mm (wliczone w sumy)</translation>
+    </message>
+    <message>
+        <source>
+Kerf: not applied to the open paths</source>
+        <translation>
+Kerf: nie dotyczy ścieżek otwartych</translation>
     </message>
     <message>
         <source>Show cut order</source>

@@ -15,6 +15,7 @@
 #include "app/cut_report_job.h"
 #include "app/job_scheduler.h"
 #include "engine/param_table.h"
+#include "engine/preprocess.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
@@ -62,10 +63,8 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     connect(_jobs, &JobScheduler::failed, this,
             [this](const QString& msg) { _on_vectorization_error(msg); });
     _report_job = new CutReportJob(this);
-    connect(_report_job, &CutReportJob::ready, this, [this](const CutReport& r) {
-        // Centre lines alone have no report.
-        panel->set_report_text(processed_contours.empty() ? QString() : cut_report_window_text(r));
-    });
+    connect(_report_job, &CutReportJob::ready, this,
+            [this](const CutReport& r) { panel->set_report_text(cut_report_window_text(r)); });
     connect(_report_job, &CutReportJob::view_ready, this,
             [this](const DrawingView& view) { _show_drawing_view(view); });
     connect(_report_job, &CutReportJob::failed, this, [this](const QString& msg) {
@@ -114,9 +113,14 @@ void QuorvanePro::init_ui() {
     connect(panel, &ControlPanel::output_edited, this, [this] {
         panel->save_output(*settings);
         _show_off_page_note({});  // it spoke of the settings before
-        // Curves asked for after a run that kept none: trace again to keep them.
-        if (panel->params().curves != CurveMode::Chords && _traced_curves == CurveMode::Chords &&
-            current_view_img) {
+        // Curves asked for after a run that kept none, or a change of curves
+        // that changes the tracer's corners (edge accuracy 0): trace again.
+        const VectorizeParams now = panel->params();
+        VectorizeParams traced = now;
+        traced.curves = _traced_curves;
+        if (current_view_img &&
+            ((now.curves != CurveMode::Chords && _traced_curves == CurveMode::Chords) ||
+             tracing_params(now).alphamax != tracing_params(traced).alphamax)) {
             process_image(0, false);
             return;
         }

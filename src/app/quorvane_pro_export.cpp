@@ -93,11 +93,20 @@ QString cut_report_window_text(const CutReport& r) {
                        .arg(r.height_mm, 0, 'f', 1)
                        .arg(secs / 60)
                        .arg(secs % 60);
+    if (r.open)
+        text += QCoreApplication::translate("qv::ControlPanel",
+                                            "\n%1 open paths, %2 nodes, %3 mm (in the totals)")
+                    .arg(r.open)
+                    .arg(r.open_nodes)
+                    .arg(r.open_mm, 0, 'f', 0);
     if (r.holes_dropped || r.outlines_merged)
         text += QCoreApplication::translate("qv::ControlPanel",
                                             "\nKerf: %1 holes closed up, %2 outlines merged")
                     .arg(r.holes_dropped)
                     .arg(r.outlines_merged);
+    if (r.open && r.kerf_skipped_open)
+        text += QCoreApplication::translate("qv::ControlPanel",
+                                            "\nKerf: not applied to the open paths");
     return text;
 }
 
@@ -107,13 +116,15 @@ void QuorvanePro::_update_artwork_size() {
         return;
     }
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Contour& c : processed_contours) {
-        if (c.size() < 2) continue;
-        for (const cv::Point2d& p : c) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
+    for (const Contours* set : {&processed_contours, &processed_open_paths}) {
+        for (const Contour& c : *set) {
+            if (c.size() < 2) continue;
+            for (const cv::Point2d& p : c) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
         }
     }
     if (!(x0 <= x1)) {

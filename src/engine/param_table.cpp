@@ -200,7 +200,13 @@ const std::vector<ParamRow>& rows() {
         hi.shown_by = "canny";
         add(hi);
         add(int_row("smooth", &P::smooth, 0, 100, "--smooth", "path smoothing", "path"));
-        add(int_row("epsilon", &P::epsilon, 0, 100, "--epsilon", "edge accuracy", "epsilon"));
+        ParamRow eps =
+            int_row("epsilon", &P::epsilon, 0, 100, "--epsilon", "edge accuracy", "epsilon");
+        // With curves, 0 takes the tracer's corner rule: round shapes stay round.
+        eps.range_note =
+            ", 0 = every corner kept; with --curves arcs or beziers 0 = the tracer's own "
+            "corners (as 75)";
+        add(eps);
         add(int_row("min_area", &P::min_area, 0, 2000, "--min-area", "filter small details",
                     "filter"));
 
@@ -365,7 +371,9 @@ const std::vector<ParamRow>& rows() {
         curves.tooltip = QT_TRANSLATE_NOOP("ParamTable",
                                            "Chords: line segments, as before; Arcs: circular arcs "
                                            "within the tolerance;\nBéziers: the tracer's own "
-                                           "cubic Béziers (SVG).");
+                                           "cubic Béziers (SVG).\nWith curves, edge accuracy 0 "
+                                           "traces with the tracer's own corners (as 75), so "
+                                           "round shapes stay round.");
         curves.choices = kCurveModes;
         add_out(curves);
         ParamRow tol;

@@ -152,7 +152,11 @@ cv::Mat make_mask(const cv::Mat& bgr, const VectorizeParams& p) {
 
 TraceParams tracing_params(const VectorizeParams& p) {
     TraceParams tp{};
-    tp.alphamax = (p.epsilon / 100.0) * 1.33;
+    // Edge accuracy 0 keeps every corner (the outline is a polygon), except
+    // when curves are asked for: then the tracer keeps its own corner rule,
+    // so that round shapes are curves for the arcs to follow.
+    tp.alphamax = p.epsilon == 0 && p.curves != CurveMode::Chords ? kTracerCornerDefault
+                                                                  : (p.epsilon / 100.0) * 1.33;
     tp.opttol = std::max(0.1, (p.smooth / 100.0) * 2.0);
     tp.turdsize = std::max(0, p.min_area / 10);
     return tp;

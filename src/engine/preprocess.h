@@ -45,6 +45,10 @@ cv::Mat make_mask(const cv::Mat& bgr, const VectorizeParams& p);
 // An image of a single level is returned unchanged.
 cv::Mat autocontrast(const cv::Mat& gray);
 
+// potrace's own corner threshold (its default alphamax); edge accuracy 0
+// with curves traces with it.
+inline constexpr double kTracerCornerDefault = 1.0;
+
 struct TraceParams {
     double alphamax;  // potrace corner threshold
     double opttol;    // potrace curve-optimisation tolerance

@@ -41,16 +41,22 @@ double pixel_scale(const ExportInput& in) {
 }
 
 // Points along a curve: each segment's start, then for arcs and cubics
-// samples up to its end (first_of: where each segment's points begin).
-std::vector<cv::Point2d> curve_samples(const Curve& c,
-                                       std::vector<std::size_t>* first_of = nullptr) {
+// samples up to its end (first_of: where each segment's points begin); an
+// open curve ends with its last end.
+std::vector<cv::Point2d> curve_samples(const Curve& c, std::vector<std::size_t>* first_of = nullptr,
+                                       bool open = false) {
     std::vector<cv::Point2d> pts;
     for (const CurveSegment& s : c) {
         if (first_of) first_of->push_back(pts.size());
         const int n = s.kind == Kind::Line ? 1 : 32;
         for (int i = 0; i < n; ++i) pts.push_back(curve_point(s, static_cast<double>(i) / n));
     }
+    if (open && !c.empty()) pts.push_back(c.back().b);
     return pts;
+}
+
+bool is_open_at(const std::vector<char>* open, std::size_t i) {
+    return open && i < open->size() && (*open)[i] != 0;
 }
 
 // The points of a segment farthest along the axes, beside its ends: where
@@ -136,16 +142,25 @@ double segment_length(const CurveSegment& s) {
 }
 
 // The closed curve as chains of lines and arcs fitted to the points of each
-// mm outline, each from its first point in its direction.
-Curves arcs_onto(const MmContours& paths, double tol) {
+// mm outline, each from its first point in its direction (an open path from
+// its first point to its last).
+Curves arcs_onto(const MmContours& paths, double tol, const std::vector<char>* open) {
     Curves out;
     out.reserve(paths.size());
-    for (const MmContour& path : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         Contour pts;
-        pts.reserve(path.size());
-        for (const MmPoint& p : path) pts.emplace_back(p.x, p.y);
-        out.push_back(fit_arcs_to_points(pts, tol));
+        pts.reserve(paths[i].size());
+        for (const MmPoint& p : paths[i]) pts.emplace_back(p.x, p.y);
+        out.push_back(fit_arcs_to_chain(pts, tol, !is_open_at(open, i)));
     }
+    return out;
+}
+
+// An open chain's sides as lines.
+Curve open_lines(const Contour& pts) {
+    Curve out;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        if (pts[i - 1] != pts[i]) out.push_back(CurveSegment::line(pts[i - 1], pts[i]));
     return out;
 }
 
@@ -214,6 +229,20 @@ Curves export_curves(const ExportInput& in, bool beziers, double mm_per_px) {
     return out;
 }
 
+Curves export_open_curves(const ExportInput& in, bool beziers, double mm_per_px) {
+    Curves out;
+    if (!in.open_paths) return out;
+    const double scale = mm_per_px > 0.0 ? mm_per_px : pixel_scale(in);
+    const double tol_px = in.curves->arc_tol_mm / scale * kFitShare;
+    const bool fit = in.curves->mode != CurveMode::Beziers || !beziers;
+    for (const Contour& pts : *in.open_paths) {
+        if (pts.size() < 2) continue;
+        Curve c = fit ? fit_arcs_to_chain(pts, tol_px, false) : open_lines(pts);
+        if (!c.empty()) out.push_back(std::move(c));
+    }
+    return out;
+}
+
 namespace {
 
 // Pixels to mm as the plain mapping maps points (difference, negation,
@@ -268,20 +297,41 @@ Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_wid
     return map_curves(curves, export_origin(img_w, img_h, origin_index), scale);
 }
 
-dxf::Document dxf_drawing_curves(const Curves& mm) {
+namespace {
+
+// The polyline of a curve: a point and a bulge per segment start; an open
+// curve adds its last end (bulge 0).
+void polyline_of(const Curve& c, bool open, std::vector<std::pair<double, double>>& pts,
+                 std::vector<double>& bulges) {
+    pts.clear();
+    bulges.clear();
+    for (const CurveSegment& s : c) {
+        pts.emplace_back(s.a.x, s.a.y);
+        bulges.push_back(s.kind == Kind::Arc ? s.bulge : 0.0);
+    }
+    if (open && !c.empty()) {
+        pts.emplace_back(c.back().b.x, c.back().b.y);
+        bulges.push_back(0.0);
+    }
+}
+
+// Closed curves need two segments to be drawn; an open one needs one.
+bool drawn(const Curve& c, bool open) {
+    return c.size() >= (open ? 1u : 2u);
+}
+
+}  // namespace
+
+dxf::Document dxf_drawing_curves(const Curves& mm, const std::vector<char>* open) {
     dxf::Document doc = dxf::Document::new_drawing_r2000();
     doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
     std::vector<std::pair<double, double>> pts;
     std::vector<double> bulges;
-    for (const Curve& c : mm) {
-        if (c.size() < 2) continue;
-        pts.clear();
-        bulges.clear();
-        for (const CurveSegment& s : c) {
-            pts.emplace_back(s.a.x, s.a.y);
-            bulges.push_back(s.kind == Kind::Arc ? s.bulge : 0.0);
-        }
-        doc.add_lwpolyline(pts, bulges, /*closed=*/true, kDxfContourColor);
+    for (std::size_t i = 0; i < mm.size(); ++i) {
+        const bool o = is_open_at(open, i);
+        if (!drawn(mm[i], o)) continue;
+        polyline_of(mm[i], o, pts, bulges);
+        doc.add_lwpolyline(pts, bulges, /*closed=*/!o, kDxfContourColor);
     }
     set_mm_extents(doc, extent_of(mm));
     return doc;
@@ -291,8 +341,10 @@ std::string svg_text_curves(const Curves& mm) {
     return svg_text_curves(mm, SvgStyle{});
 }
 
-std::string svg_text_curves(const Curves& mm, const SvgStyle& style) {
+std::string svg_text_curves(const Curves& mm, const SvgStyle& style,
+                            const std::vector<char>* open) {
     const MmContours extent = extent_of(mm);
+    std::vector<char> written_open;
     return svg_text_with_paths(
         extent,
         [&](double min_x, double max_y) {
@@ -300,8 +352,10 @@ std::string svg_text_curves(const Curves& mm, const SvgStyle& style) {
                 return fixed4_text(p.x - min_x) + ',' + fixed4_text(max_y - p.y);
             };
             std::vector<std::string> out;
-            for (const Curve& c : mm) {
+            for (std::size_t i = 0; i < mm.size(); ++i) {
+                const Curve& c = mm[i];
                 if (c.empty()) continue;
+                written_open.push_back(is_open_at(open, i) ? 1 : 0);
                 std::string d = "M " + pt(c.front().a);
                 for (const CurveSegment& s : c) {
                     switch (s.kind) {
@@ -322,19 +376,20 @@ std::string svg_text_curves(const Curves& mm, const SvgStyle& style) {
                         }
                     }
                 }
-                d += " Z";
+                if (!written_open.back()) d += " Z";
                 out.push_back(std::move(d));
             }
             return out;
         },
-        style);
+        style, &written_open);
 }
 
 std::string plt_text_curves(const Curves& mm) {
     return plt_text_curves(mm, PltStyle{});
 }
 
-std::string plt_text_curves(const Curves& mm, const PltStyle& style) {
+std::string plt_text_curves(const Curves& mm, const PltStyle& style,
+                            const std::vector<char>* open) {
     std::vector<std::string> lines;
     lines.emplace_back("IN;");
     lines.emplace_back("SP" + std::to_string(style.pen) + ";");
@@ -344,8 +399,10 @@ std::string plt_text_curves(const Curves& mm, const PltStyle& style) {
                decimal_text(g.centre.y * kHpglUnit, 3) + "," +
                decimal_text(g.sweep * share * 180.0 / std::numbers::pi, 4) + ";";
     };
-    for (const Curve& c : mm) {
-        if (c.size() < 2) continue;
+    for (std::size_t k = 0; k < mm.size(); ++k) {
+        const Curve& c = mm[k];
+        const bool is_open = is_open_at(open, k);
+        if (!drawn(c, is_open)) continue;
         const cv::Point2d first = c.front().a;
         lines.push_back("PU" + plotter_coord(first.x) + "," + plotter_coord(first.y) + ";");
         if (c.front().kind == Kind::Arc)
@@ -366,7 +423,7 @@ std::string plt_text_curves(const Curves& mm, const PltStyle& style) {
         }
         flush();
         // The overcut: on along the curve from its start, past the closing point.
-        double left = style.overcut_mm;
+        double left = is_open ? 0.0 : style.overcut_mm;
         for (std::size_t i = 0; i < c.size() && left > 0.0; ++i) {
             const CurveSegment& s = c[i];
             const double len = segment_length(s);
@@ -411,13 +468,15 @@ std::string with_curves(std::string s, const Curves& curves) {
 }  // namespace
 
 std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
-                             bool fallback) {
-    return with_curves(json_text(contours, width, height, fallback), curves);
+                             bool fallback, const Contours& open_paths) {
+    return with_curves(with_open_paths(json_text(contours, width, height, fallback), open_paths),
+                       curves);
 }
 
 std::string json_text_curves(const Contours& contours, const Curves& curves, int width, int height,
                              bool fallback, const std::vector<CutStep>& order,
-                             const std::vector<int>* depth) {
+                             const std::vector<int>* depth, const Contours& open_paths,
+                             const std::vector<CutStep>* open_order) {
     Curves ordered;
     ordered.reserve(order.size());
     for (const CutStep& step : order) {
@@ -429,7 +488,9 @@ std::string json_text_curves(const Contours& contours, const Curves& curves, int
                         : nearest_node(c, pts[static_cast<std::size_t>(step.start) % pts.size()]);
         ordered.push_back(curve_from_node(c, start, step.reverse));
     }
-    return with_curves(json_text(contours, width, height, fallback, order, depth), ordered);
+    return with_curves(with_open_paths(json_text(contours, width, height, fallback, order, depth),
+                                       open_paths, open_order),
+                       ordered);
 }
 
 Curve curve_from_node(const Curve& c, std::size_t start, bool reverse) {
@@ -454,25 +515,29 @@ ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping
     if (s.kerf_mm > 0.0) {
         std::optional<ShopDrawing> made;
         const ShopDrawing& d = drawing != nullptr ? *drawing : made.emplace(export_drawing(in));
-        out.paths = arcs_onto(d.paths, in.curves->arc_tol_mm * kFitShare);
+        out.paths = arcs_onto(d.paths, in.curves->arc_tol_mm * kFitShare, &d.open);
         out.depth = d.depth;
+        out.open = d.open;
         return out;
     }
     const int origin = s.origin.value_or(static_cast<int>(in.origin));
     // The tolerance holds at the scale of the output: that of the contours'
     // box, which the curves' own box changes by a hair at most.
-    const double first_scale =
-        shop_mapping(*in.contours, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin, s)
-            .scale;
+    const double first_scale = shop_mapping(*in.contours, in.img_w, in.img_h, in.scale_ref_w,
+                                            in.total_width_mm, origin, s, in.open_paths)
+                                   .scale;
     Curves px = export_curves(in, beziers, first_scale);
     px.erase(std::remove_if(px.begin(), px.end(), [](const Curve& c) { return c.empty(); }),
              px.end());
+    const std::size_t closed_count = px.size();
+    for (Curve& c : export_open_curves(in, beziers, first_scale)) px.push_back(std::move(c));
+    const auto open_at = [&](std::size_t i) { return i >= closed_count; };
     // Placed by the box of the curves themselves (they bulge past their chords).
     Contours box;
     box.reserve(px.size());
-    for (const Curve& c : px) {
-        box.push_back(curve_samples(c));
-        for (const CurveSegment& seg : c) add_extremes(seg, box.back());
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        box.push_back(curve_samples(px[i], nullptr, open_at(i)));
+        for (const CurveSegment& seg : px[i]) add_extremes(seg, box.back());
     }
     const ShopMapping m =
         shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, origin, s);
@@ -482,14 +547,15 @@ ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping
     // The plan works on dense polygons of the curves; the starts are nodes.
     std::vector<MmContour> polys;
     polys.reserve(mm.size());
-    for (const Curve& c : mm) {
+    for (std::size_t i = 0; i < mm.size(); ++i) {
         MmContour poly;
-        for (const cv::Point2d& p : curve_samples(c)) poly.push_back({p.x, p.y});
+        for (const cv::Point2d& p : curve_samples(mm[i], nullptr, open_at(i)))
+            poly.push_back({p.x, p.y});
         polys.push_back(std::move(poly));
     }
     std::vector<PlanPath> paths;
     paths.reserve(polys.size());
-    for (const MmContour& p : polys) paths.push_back({p, true});
+    for (std::size_t i = 0; i < polys.size(); ++i) paths.push_back({polys[i], !open_at(i)});
     const Hierarchy h = contour_hierarchy(paths);
     const MmPoint home{0.0, 0.0};
     std::vector<CutStep> order = traced_order(paths.size());
@@ -497,48 +563,52 @@ ShopCurves shop_curves(const ExportInput& in, bool beziers, ShopMapping* mapping
         const std::vector<CutStep> planned = inside_first_order(paths, h, home, s.climb);
         if (s.inside_first) {
             order = planned;
-        } else {  // directions only: the traced order, each from its first node
+        } else {  // directions only: the traced order, each closed one from its first node
             for (const CutStep& step : planned)
-                order[static_cast<std::size_t>(step.index)].reverse = step.reverse;
+                if (!open_at(static_cast<std::size_t>(step.index)))
+                    order[static_cast<std::size_t>(step.index)].reverse = step.reverse;
         }
     }
     cv::Point2d head(home.x, home.y);
     out.paths.reserve(order.size());
     for (const CutStep& step : order) {
-        const Curve& c = mm[static_cast<std::size_t>(step.index)];
-        std::size_t start = 0;
-        if (s.inside_first) {
-            start = nearest_node(c, head);
-            head = c[start].a;
+        const auto i = static_cast<std::size_t>(step.index);
+        const Curve& c = mm[i];
+        if (open_at(i)) {
+            // From the end the plan starts at, whole.
+            Curve run = step.reverse ? curve_from_node(c, 0, true) : c;
+            if (!run.empty()) head = run.back().b;
+            out.paths.push_back(std::move(run));
+            out.open.push_back(1);
+        } else {
+            std::size_t start = 0;
+            if (s.inside_first) {
+                start = nearest_node(c, head);
+                head = c[start].a;
+            }
+            out.paths.push_back(curve_from_node(c, start, step.reverse));
+            out.open.push_back(0);
         }
-        out.paths.push_back(curve_from_node(c, start, step.reverse));
-        out.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
+        out.depth.push_back(h.depth[i]);
     }
     return out;
 }
 
 void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, const DxfStyle& style,
-                             const QString& path) {
+                             const QString& path, const std::vector<char>* open) {
     const auto is_hole = [&](std::size_t i) {
-        return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
-    };
-    const auto points_of = [](const Curve& c, std::vector<std::pair<double, double>>& pts,
-                              std::vector<double>& bulges) {
-        pts.clear();
-        bulges.clear();
-        for (const CurveSegment& s : c) {
-            pts.emplace_back(s.a.x, s.a.y);
-            bulges.push_back(s.kind == Kind::Arc ? s.bulge : 0.0);
-        }
+        return style.role_layers && !is_open_at(open, i) && i < depth.size() && depth[i] % 2 == 1;
     };
     const DxfLayerPlan plan = dxf_layer_plan(style);
     if (style.r12) {
         std::vector<dxf::R12Polyline> polys;
         polys.reserve(mm.size());
         for (std::size_t i = 0; i < mm.size(); ++i) {
-            if (mm[i].size() < 2) continue;
+            const bool o = is_open_at(open, i);
+            if (!drawn(mm[i], o)) continue;
             dxf::R12Polyline p;
-            points_of(mm[i], p.pts, p.bulges);
+            polyline_of(mm[i], o, p.pts, p.bulges);
+            p.closed = !o;
             p.layer = is_hole(i) ? plan.hole : plan.outer;
             polys.push_back(std::move(p));
         }
@@ -546,17 +616,18 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
         return;
     }
     if (!style.role_layers && style.layer_single == "0" && style.color_single == kDxfContourColor) {
-        dxf_drawing_curves(mm).save(path);
+        dxf_drawing_curves(mm, open).save(path);
         return;
     }
     dxf::Document doc = dxf_styled_drawing(plan);
     std::vector<std::pair<double, double>> pts;
     std::vector<double> bulges;
     for (std::size_t i = 0; i < mm.size(); ++i) {
-        if (mm[i].size() < 2) continue;
-        points_of(mm[i], pts, bulges);
+        const bool o = is_open_at(open, i);
+        if (!drawn(mm[i], o)) continue;
+        polyline_of(mm[i], o, pts, bulges);
         const dxf::R12Layer& layer = plan.layers[is_hole(i) ? plan.hole : plan.outer];
-        doc.add_lwpolyline(pts, bulges, /*closed=*/true, layer.color, layer.name);
+        doc.add_lwpolyline(pts, bulges, /*closed=*/!o, layer.color, layer.name);
     }
     set_mm_extents(doc, extent_of(mm));
     doc.save(path);
@@ -564,14 +635,37 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
 
 namespace {
 
-// The report's node count is that of the curves written (a segment is a node).
-const Curves& count_nodes(const ExportInput& in, const Curves& written) {
+// The report's node count is that of the curves written (a segment is a
+// node, and an open curve's last end one more).
+const Curves& count_nodes(const ExportInput& in, const Curves& written,
+                          const std::vector<char>* open = nullptr) {
     if (in.report) {
-        long long n = 0;
-        for (const Curve& c : written) n += static_cast<long long>(c.size());
+        long long n = 0, open_nodes = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const bool o = is_open_at(open, i);
+            const auto k = static_cast<long long>(written[i].size()) + (o ? 1 : 0);
+            n += k;
+            if (o) open_nodes += k;
+        }
         in.report->nodes = n;
+        if (open) in.report->open_nodes = open_nodes;
     }
     return written;
+}
+
+// The curves of the plain mapping: the contours' and after them the open
+// paths' (open: 1 for each of those).
+Curves plain_curves(const ExportInput& in, bool beziers, std::vector<char>& open) {
+    const auto to_mm = [&](const Curves& px) {
+        return curves_to_mm(px, in.img_w, in.img_h, in.total_width_mm, static_cast<int>(in.origin));
+    };
+    Curves mm = to_mm(export_curves(in, beziers));
+    open.assign(mm.size(), 0);
+    for (Curve& c : to_mm(export_open_curves(in, beziers))) {
+        mm.push_back(std::move(c));
+        open.push_back(1);
+    }
+    return mm;
 }
 
 }  // namespace
@@ -579,54 +673,60 @@ const Curves& count_nodes(const ExportInput& in, const Curves& written) {
 bool write_dxf_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain() || !in.output.plain_layers()) {
         const ShopCurves d = shop_curves(in, false, nullptr, drawing);
-        write_dxf_curves_styled(count_nodes(in, d.paths), d.depth, dxf_style(in.output), path);
+        write_dxf_curves_styled(count_nodes(in, d.paths, &d.open), d.depth, dxf_style(in.output),
+                                path, &d.open);
         return true;
     }
-    const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
-                                   static_cast<int>(in.origin));
-    dxf_drawing_curves(count_nodes(in, mm)).save(path);
+    std::vector<char> open;
+    const Curves mm = plain_curves(in, false, open);
+    dxf_drawing_curves(count_nodes(in, mm, &open), &open).save(path);
     return true;
 }
 
 bool write_svg_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, true, nullptr, drawing);
-        if (extent_of(count_nodes(in, d.paths)).empty()) return false;
+        if (extent_of(count_nodes(in, d.paths, &d.open)).empty()) return false;
         write_file_atomic(
-            path, svg_text_curves(d.paths, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color}));
+            path, svg_text_curves(d.paths, SvgStyle{in.output.svg_stroke_mm, in.output.svg_color},
+                                  &d.open));
         return true;
     }
-    const Curves mm = curves_to_mm(export_curves(in, true), in.img_w, in.img_h, in.total_width_mm,
-                                   static_cast<int>(in.origin));
-    if (extent_of(count_nodes(in, mm)).empty()) return false;
-    write_file_atomic(path, svg_text_curves(mm));
+    std::vector<char> open;
+    const Curves mm = plain_curves(in, true, open);
+    if (extent_of(count_nodes(in, mm, &open)).empty()) return false;
+    write_file_atomic(path, svg_text_curves(mm, SvgStyle{}, &open));
     return true;
 }
 
 bool write_plt_curves(const ExportInput& in, const QString& path, const ShopDrawing* drawing) {
     if (!in.output.plain()) {
         const ShopCurves d = shop_curves(in, false, nullptr, drawing);
-        write_file_atomic(path, plt_text_curves(count_nodes(in, d.paths),
-                                                PltStyle{in.output.pen, in.output.overcut_mm}));
+        write_file_atomic(path,
+                          plt_text_curves(count_nodes(in, d.paths, &d.open),
+                                          PltStyle{in.output.pen, in.output.overcut_mm}, &d.open));
         return true;
     }
-    const Curves mm = curves_to_mm(export_curves(in, false), in.img_w, in.img_h, in.total_width_mm,
-                                   static_cast<int>(in.origin));
-    write_file_atomic(path, plt_text_curves(count_nodes(in, mm)));
+    std::vector<char> open;
+    const Curves mm = plain_curves(in, false, open);
+    write_file_atomic(path, plt_text_curves(count_nodes(in, mm, &open), PltStyle{}, &open));
     return true;
 }
 
 bool write_json_curves(const ExportInput& in, const QString& path) {
+    const Contours none;
+    const Contours& open = in.open_paths ? *in.open_paths : none;
     if (in.output.inside_first || in.output.json_roles) {
-        const PixelPlan plan = pixel_plan(*in.contours, in.output);
+        const PixelPlan plan = pixel_plan(*in.contours, in.output, &open);
         write_file_atomic(
             path, json_text_curves(*in.contours, count_nodes(in, export_curves(in, true)), in.img_w,
                                    in.img_h, in.fallback, plan.order,
-                                   in.output.json_roles ? &plan.hierarchy.depth : nullptr));
+                                   in.output.json_roles ? &plan.hierarchy.depth : nullptr, open,
+                                   &plan.open_order));
         return true;
     }
     write_file_atomic(path, json_text_curves(*in.contours, count_nodes(in, export_curves(in, true)),
-                                             in.img_w, in.img_h, in.fallback));
+                                             in.img_w, in.img_h, in.fallback, open));
     return true;
 }
 

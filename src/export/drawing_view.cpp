@@ -24,27 +24,34 @@ std::shared_ptr<const ExportSnapshot> ExportSnapshot::of(const ExportInput& from
 DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
     DrawingView view;
     try {
-        for (const Contour& p : s.open_paths) view.nodes += static_cast<long long>(p.size());
         const ShopDrawing d = export_drawing(s.in);
         view.report = d.report;
         const bool curves = s.in.curves != nullptr;
         if (curves) {
             const bool beziers = s.in.curves->mode == CurveMode::Beziers;
             view.curves = export_curves(s.in, beziers);
-            // The nodes written: with output settings the curves are those of
-            // the shop drawing (after the kerf).
-            const auto count = [&view](const Curves& written) {
-                for (const Curve& c : written) view.nodes += static_cast<long long>(c.size());
-            };
-            if (s.in.output.plain() || !s.open_paths.empty())
-                count(view.curves);
-            else
-                count(shop_curves(s.in, beziers, nullptr, &d).paths);
+            // The nodes written (as the writers count them): with output
+            // settings or open paths the curves are those of the shop
+            // drawing (after the kerf).
+            long long open_nodes = 0;
+            if (s.in.output.plain() && s.open_paths.empty()) {
+                for (const Curve& c : view.curves) view.nodes += static_cast<long long>(c.size());
+            } else {
+                const ShopCurves written = shop_curves(s.in, beziers, nullptr, &d);
+                for (std::size_t i = 0; i < written.paths.size(); ++i) {
+                    const bool open = i < written.open.size() && written.open[i];
+                    const auto n = static_cast<long long>(written.paths[i].size()) + (open ? 1 : 0);
+                    view.nodes += n;
+                    if (open) open_nodes += n;
+                }
+            }
+            view.report.nodes = view.nodes;
+            view.report.open_nodes = open_nodes;
         } else {
+            for (const Contour& p : s.open_paths) view.nodes += static_cast<long long>(p.size());
             for (const Contour& c : s.contours)
                 if (c.size() >= 2) view.nodes += static_cast<long long>(c.size());
         }
-        if (curves && s.open_paths.empty()) view.report.nodes = view.nodes;
         if (!with_cut_paths) return view;
         const ShopMapping& m = d.mapping;
         view.cut_paths.reserve(d.paths.size());

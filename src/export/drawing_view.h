@@ -30,7 +30,7 @@ struct DrawingView {
     Curves curves;        // empty when the export writes chords
     Contours cut_paths;   // in cutting order, each from where it starts; kerf applied
     long long nodes = 0;  // vertices of the closed paths and the open ones as written
-    CutReport report;     // of the closed contours
+    CutReport report;     // of the closed contours and the open paths
     std::string error;    // the mapping failed (an invalid width): nothing else is set
 };
 

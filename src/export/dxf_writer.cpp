@@ -132,10 +132,12 @@ dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan) {
 }
 
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
-                      const DxfStyle& style, const QString& path) {
+                      const DxfStyle& style, const QString& path, const std::vector<char>* open) {
+    const auto is_open = [&](std::size_t i) { return open && i < open->size() && (*open)[i] != 0; };
     const auto is_hole = [&](std::size_t i) {
-        return style.role_layers && i < depth.size() && depth[i] % 2 == 1;
+        return style.role_layers && !is_open(i) && i < depth.size() && depth[i] % 2 == 1;
     };
+    const bool any_open = open && std::find(open->begin(), open->end(), 1) != open->end();
     const DxfLayerPlan plan = dxf_layer_plan(style);
     if (style.r12) {
         std::vector<dxf::R12Polyline> polys;
@@ -144,22 +146,27 @@ void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
             dxf::R12Polyline p;
             p.pts.reserve(contours[i].size());
             for (const MmPoint& q : contours[i]) p.pts.emplace_back(q.x, q.y);
+            p.closed = !is_open(i);
             p.layer = is_hole(i) ? plan.hole : plan.outer;
             polys.push_back(std::move(p));
         }
         write_file_atomic(path, dxf::r12_polyline_text(plan.layers, polys));
         return;
     }
-    if (!style.role_layers && style.layer_single == "0" && style.color_single == kDxfContourColor) {
+    if (!any_open && !style.role_layers && style.layer_single == "0" &&
+        style.color_single == kDxfContourColor) {
         write_dxf_contours(contours, path);
         return;
     }
-    dxf::Document doc = dxf_styled_drawing(plan);
+    dxf::Document doc = any_open && !style.role_layers && style.layer_single == "0" &&
+                                style.color_single == kDxfContourColor
+                            ? new_mm_drawing()
+                            : dxf_styled_drawing(plan);
     Extents box;
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (contours[i].size() < 2) continue;
         const dxf::R12Layer& layer = plan.layers[is_hole(i) ? plan.hole : plan.outer];
-        doc.add_lwpolyline(box.take(contours[i]), /*closed=*/true, layer.color, layer.name);
+        doc.add_lwpolyline(box.take(contours[i]), /*closed=*/!is_open(i), layer.color, layer.name);
     }
     box.apply(doc);
     doc.save(path);

@@ -64,9 +64,13 @@ std::string dxf_style_refusal(const DxfStyle& style);
 // A new R2000 drawing in millimetres with the plan's layers and colours in its
 // LAYER table.
 dxf::Document dxf_styled_drawing(const DxfLayerPlan& plan);
-// depth: one per contour (may be empty: all outer). Throws qv::Error.
+// depth: one per contour (may be empty: all outer). open: null, or one per
+// contour, 1 for an open path (a polyline without the closed flag, on the
+// outer outlines' layer: it is cut, neither outside nor inside). Throws
+// qv::Error.
 void write_dxf_styled(const MmContours& contours, const std::vector<int>& depth,
-                      const DxfStyle& style, const QString& path);
+                      const DxfStyle& style, const QString& path,
+                      const std::vector<char>* open = nullptr);
 
 // The drawing of the contours followed by one open LWPOLYLINE (closed flag
 // off) per open path of 2 or more points; the extents and limits hold both.

@@ -56,14 +56,21 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
 
 std::string json_text(const Contours& contours, int width, int height, bool fallback,
                       const Contours& open_paths) {
-    std::string s = json_text(contours, width, height, fallback);
+    return with_open_paths(json_text(contours, width, height, fallback), open_paths);
+}
+
+std::string with_open_paths(std::string s, const Contours& open_paths,
+                            const std::vector<CutStep>* order) {
     if (open_paths.empty()) return s;
     s.pop_back();  // the closing brace
     s += ",\"open_paths\":[";
-    for (std::size_t i = 0; i < open_paths.size(); ++i) {
+    const std::size_t n = order ? order->size() : open_paths.size();
+    for (std::size_t i = 0; i < n; ++i) {
         if (i) s += ',';
         s += "{\"open\":true,\"points\":[";
-        const auto& c = open_paths[i];
+        const Contour c =
+            order ? apply_step(open_paths[static_cast<std::size_t>((*order)[i].index)], (*order)[i])
+                  : open_paths[i];
         for (std::size_t j = 0; j < c.size(); ++j) {
             if (j) s += ',';
             s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';

@@ -27,6 +27,12 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
 std::string json_text(const Contours& contours, int width, int height, bool fallback,
                       const Contours& open_paths);
 
+// The JSON object `json` with "open_paths" added as above (nothing added
+// when there are none); order: null, or the steps (indexing open_paths) in
+// which they are listed, each from its start in its direction.
+std::string with_open_paths(std::string json, const Contours& open_paths,
+                            const std::vector<CutStep>* order = nullptr);
+
 // json_text written to path with write_file_atomic. Throws qv::Error.
 void write_json_file(const Contours& contours, int width, int height, bool fallback,
                      const QString& path);

@@ -39,13 +39,16 @@ std::string plt_text(const MmContours& contours) {
     return plt_text(contours, PltStyle{});
 }
 
-std::string plt_text(const MmContours& contours, const PltStyle& style) {
+std::string plt_text(const MmContours& contours, const PltStyle& style,
+                     const std::vector<char>* open) {
     std::vector<std::string> lines;
     lines.reserve(contours.size() * 3 + 4);
     lines.emplace_back("IN;");
     lines.emplace_back("SP" + std::to_string(style.pen) + ";");
-    for (const MmContour& contour : contours) {
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const MmContour& contour = contours[k];
         if (contour.size() < 2) continue;
+        const bool is_open = open && k < open->size() && (*open)[k] != 0;
         const std::string first = plotter_pair(contour.front());
         lines.push_back("PU" + first + ";");
         std::string down = "PD";
@@ -55,6 +58,7 @@ std::string plt_text(const MmContours& contours, const PltStyle& style) {
         }
         down += ';';
         lines.push_back(std::move(down));
+        if (is_open) continue;
         lines.push_back("PD" + first + ";");
         if (style.overcut_mm > 0.0) {
             std::string over = "PD";

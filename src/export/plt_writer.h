@@ -2,6 +2,7 @@
 // HP-GL plotter text of mapped contours: pen up to the first point of each
 // contour, pen down through the others and back to the first.
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -24,8 +25,11 @@ struct PltStyle {
     int pen = 1;
     double overcut_mm = 0.0;
 };
-// plt_text with the given pen and overcut; the default style gives plt_text's bytes.
-std::string plt_text(const MmContours& contours, const PltStyle& style);
+// plt_text with the given pen and overcut; the default style gives plt_text's
+// bytes. open: null, or one per contour, 1 for an open path (pen down through
+// its points, not back to the first, no overcut).
+std::string plt_text(const MmContours& contours, const PltStyle& style,
+                     const std::vector<char>* open = nullptr);
 
 // plt_text written to path with write_file_atomic. Throws qv::Error.
 void write_plt_file(const MmContours& contours, const QString& path);

@@ -115,12 +115,16 @@ std::string cut_report_text(const CutReport& r) {
     t += ")\n";
     t += "nodes: " + std::to_string(r.nodes) + "\n";
     t += "cut length: " + number(r.cut_mm, 1) + " mm\n";
+    if (r.open)
+        t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
+             " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
     t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_spec_mm, 1) +
          " mm)\n";
     t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
     if (r.holes_dropped || r.outlines_merged)
         t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +
              std::to_string(r.outlines_merged) + " outlines merged\n";
+    if (r.open && r.kerf_skipped_open) t += "kerf: not applied to the open paths\n";
     if (s > 0.0) {
         const long long whole = std::llround(s);
         t += "time: " + std::to_string(whole / 60) + " min " + std::to_string(whole % 60) +
@@ -131,29 +135,40 @@ std::string cut_report_text(const CutReport& r) {
 }
 
 std::string cut_report_json(const CutReport& r) {
-    return "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
-           ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
-           ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
-           ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
-           ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
-           ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
-           ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
-           ",\"speed_mm_s\":" + number(r.speed_mm_s, 3) +
-           ",\"travel_speed_mm_s\":" + number(r.travel_speed_mm_s, 3) +
-           ",\"seconds\":" + number(r.seconds(), 1) + "}";
+    std::string j =
+        "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
+        ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
+        ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
+        ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
+        ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
+        ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
+        ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
+        ",\"speed_mm_s\":" + number(r.speed_mm_s, 3) +
+        ",\"travel_speed_mm_s\":" + number(r.travel_speed_mm_s, 3) +
+        ",\"seconds\":" + number(r.seconds(), 1);
+    if (r.open)
+        j += ",\"open_nodes\":" + std::to_string(r.open_nodes) +
+             ",\"open_mm\":" + number(r.open_mm, 3) +
+             ",\"open_kerf_skipped\":" + (r.kerf_skipped_open ? "true" : "false");
+    return j + "}";
 }
 
 ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
-                         double total_width_mm, int origin_index, const OutputSettings& s) {
+                         double total_width_mm, int origin_index, const OutputSettings& s,
+                         const Contours* open_paths) {
     if (img_w <= 0 || img_h <= 0) {
         throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
                     std::to_string(img_h) + " px");
     }
     Box box;
-    for (const Contour& c : contours) {
-        if (c.size() < 2) continue;
-        for (const cv::Point2d& p : c) box.add(p.x, p.y);
-    }
+    const auto add = [&box](const Contours& set) {
+        for (const Contour& c : set) {
+            if (c.size() < 2) continue;
+            for (const cv::Point2d& p : c) box.add(p.x, p.y);
+        }
+    };
+    add(contours);
+    if (open_paths) add(*open_paths);
     ShopMapping m;
     const double width_px = s.keep_scale && ref_w > 0 ? ref_w : img_w;
     m.scale = total_width_mm / width_px;
@@ -173,11 +188,9 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
     return m;
 }
 
-ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref_w,
-                         double total_width_mm, int origin_index, const OutputSettings& s,
-                         double speed_mm_s, double travel_speed_mm_s) {
-    const ShopMapping m =
-        shop_mapping(contours, img_w, img_h, ref_w, total_width_mm, origin_index, s);
+namespace {
+
+MmContours mapped(const Contours& contours, const ShopMapping& m) {
     MmContours mm;
     mm.reserve(contours.size());
     for (const Contour& c : contours) {
@@ -191,18 +204,42 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         }
         mm.push_back(std::move(out));
     }
+    return mm;
+}
 
-    const auto plan_paths = [](const MmContours& c) {
+// The closed paths' hierarchy with the open paths' places in it (an open
+// path contains nothing, so the closed ones keep theirs).
+Hierarchy with_open(const Hierarchy& closed, std::span<const PlanPath> all) {
+    Hierarchy h = contour_hierarchy(all);
+    for (std::size_t i = 0; i < closed.depth.size(); ++i) {
+        h.depth[i] = closed.depth[i];
+        h.parent[i] = closed.parent[i];
+    }
+    return h;
+}
+
+}  // namespace
+
+ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref_w,
+                         double total_width_mm, int origin_index, const OutputSettings& s,
+                         double speed_mm_s, double travel_speed_mm_s, const Contours* open_paths) {
+    const ShopMapping m =
+        shop_mapping(contours, img_w, img_h, ref_w, total_width_mm, origin_index, s, open_paths);
+    MmContours mm = mapped(contours, m);
+    MmContours open = open_paths ? mapped(*open_paths, m) : MmContours{};
+
+    const auto plan_paths = [](const MmContours& c, const MmContours& o) {
         std::vector<PlanPath> paths;
-        paths.reserve(c.size());
+        paths.reserve(c.size() + o.size());
         for (const MmContour& p : c) paths.push_back({p, true});
+        for (const MmContour& p : o) paths.push_back({p, false});
         return paths;
     };
 
     ShopDrawing d;
     CutReport& r = d.report;
     MmPoint shift;  // moved after the kerf, in mm
-    Hierarchy h = contour_hierarchy(plan_paths(mm));
+    Hierarchy h = contour_hierarchy(plan_paths(mm, {}));
     if (s.kerf_mm > 0.0) {
         int outer_before = 0, holes_before = 0;
         for (std::size_t i = 0; i < mm.size(); ++i) {
@@ -216,53 +253,73 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         for (int depth : h.depth) (depth % 2 ? holes_after : outer_after)++;
         r.holes_dropped = std::max(0, holes_before - holes_after);
         r.outlines_merged = std::max(0, outer_before - outer_after);
+        r.kerf_skipped_open = !open.empty();
         if (origin_index == kOriginArtwork) {
             // The grown outlines stay at 0 or more.
             Box box;
-            for (const MmContour& c : mm)
-                for (const MmPoint& p : c) box.add(p.x, p.y);
+            for (const MmContours* set : {&mm, &open})
+                for (const MmContour& c : *set)
+                    for (const MmPoint& p : c) box.add(p.x, p.y);
             if (!box.empty()) {
-                for (MmContour& c : mm)
-                    for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
+                for (MmContours* set : {&mm, &open})
+                    for (MmContour& c : *set)
+                        for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
                 shift = {box.x0, box.y0};
             }
         }
     }
 
-    const std::vector<PlanPath> paths = plan_paths(mm);
+    const std::size_t closed_count = mm.size();
+    const std::vector<PlanPath> paths = plan_paths(mm, open);
+    if (!open.empty()) h = with_open(h, paths);
+    const auto pts_of = [&](std::size_t i) -> const MmContour& {
+        return i < closed_count ? mm[i] : open[i - closed_count];
+    };
     const MmPoint home{0.0, 0.0};
     const std::vector<CutStep> spec = traced_order(paths.size());
     const std::vector<CutStep> order =
         s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : spec;
+    const auto add_step = [&](const CutStep& step) {
+        const auto i = static_cast<std::size_t>(step.index);
+        d.paths.push_back(apply_step(pts_of(i), step));
+        d.depth.push_back(h.depth[i]);
+        d.open.push_back(i < closed_count ? 0 : 1);
+    };
+    d.paths.reserve(paths.size());
     if (s.climb && !s.inside_first) {
-        // Directions only: the traced order, each path from its first vertex.
+        // Directions only: the traced order, each path from its first vertex
+        // (an open one as traced).
         std::vector<CutStep> keep = spec;
         for (const CutStep& step : order)
-            keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
-        d.paths.reserve(mm.size());
+            if (static_cast<std::size_t>(step.index) < closed_count)
+                keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
         for (const CutStep& step : keep) {
             CutStep st = step;
             st.start = 0;
-            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(st.index)], st));
-            d.depth.push_back(h.depth[static_cast<std::size_t>(st.index)]);
+            add_step(st);
         }
         r.travel_mm = travel_length(paths, keep, home);
     } else {
-        d.paths.reserve(mm.size());
-        for (const CutStep& step : order) {
-            d.paths.push_back(apply_step(mm[static_cast<std::size_t>(step.index)], step));
-            d.depth.push_back(h.depth[static_cast<std::size_t>(step.index)]);
-        }
+        for (const CutStep& step : order) add_step(step);
         r.travel_mm = travel_length(paths, order, home);
     }
     r.travel_spec_mm = travel_length(paths, spec, home);
 
     Box box;
-    for (std::size_t i = 0; i < mm.size(); ++i) {
-        (h.depth[i] % 2 ? r.holes : r.outer)++;
-        r.nodes += static_cast<long long>(mm[i].size());
-        r.cut_mm += path_length(mm[i], true);
-        for (const MmPoint& p : mm[i]) box.add(p.x, p.y);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const MmContour& p = pts_of(i);
+        const bool closed = i < closed_count;
+        const double len = path_length(p, closed);
+        if (closed) {
+            (h.depth[i] % 2 ? r.holes : r.outer)++;
+        } else {
+            r.open++;
+            r.open_nodes += static_cast<long long>(p.size());
+            r.open_mm += len;
+        }
+        r.nodes += static_cast<long long>(p.size());
+        r.cut_mm += len;
+        for (const MmPoint& q : p) box.add(q.x, q.y);
     }
     if (!box.empty()) {
         r.width_mm = box.x1 - box.x0;
@@ -275,23 +332,45 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     return d;
 }
 
-PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s) {
+PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s,
+                     const Contours* open_paths) {
     // Pixels with y flipped up, so that directions read as in the drawing.
-    MmContours up;
-    up.reserve(contours.size());
-    for (const Contour& c : contours) {
-        MmContour u;
-        u.reserve(c.size());
-        for (const cv::Point2d& p : c) u.push_back({p.x, -p.y});
-        up.push_back(std::move(u));
-    }
+    const auto up_of = [](const Contours& set) {
+        MmContours up;
+        up.reserve(set.size());
+        for (const Contour& c : set) {
+            MmContour u;
+            u.reserve(c.size());
+            for (const cv::Point2d& p : c) u.push_back({p.x, -p.y});
+            up.push_back(std::move(u));
+        }
+        return up;
+    };
+    const MmContours up = up_of(contours);
+    const MmContours open = open_paths ? up_of(*open_paths) : MmContours{};
     std::vector<PlanPath> paths;
-    paths.reserve(up.size());
+    paths.reserve(up.size() + open.size());
     for (const MmContour& u : up) paths.push_back({u, true});
     PixelPlan plan;
     plan.hierarchy = contour_hierarchy(paths);
-    plan.order = s.inside_first ? inside_first_order(paths, plan.hierarchy, {0.0, 0.0}, s.climb)
-                                : traced_order(paths.size());
+    if (open.empty()) {
+        plan.order = s.inside_first ? inside_first_order(paths, plan.hierarchy, {0.0, 0.0}, s.climb)
+                                    : traced_order(paths.size());
+        return plan;
+    }
+    for (const MmContour& u : open) paths.push_back({u, false});
+    const Hierarchy all = with_open(plan.hierarchy, paths);
+    const std::vector<CutStep> order = s.inside_first
+                                           ? inside_first_order(paths, all, {0.0, 0.0}, s.climb)
+                                           : traced_order(paths.size());
+    for (CutStep step : order) {
+        if (static_cast<std::size_t>(step.index) < up.size()) {
+            plan.order.push_back(step);
+        } else {
+            step.index -= static_cast<int>(up.size());
+            plan.open_order.push_back(step);
+        }
+    }
     return plan;
 }
 

@@ -64,7 +64,12 @@ inline constexpr int kHoleLayerColor = 5;  // blue
 
 struct CutReport {
     int outer = 0, holes = 0, open = 0;
-    long long nodes = 0;
+    long long nodes = 0;  // open paths' included
+    // Open paths (centre lines): their nodes and length, also counted in
+    // nodes and cut_mm; whether a kerf was asked for (it leaves them as drawn).
+    long long open_nodes = 0;
+    double open_mm = 0.0;
+    bool kerf_skipped_open = false;
     double cut_mm = 0.0;
     double travel_mm = 0.0;       // in the order written
     double travel_spec_mm = 0.0;  // as traced
@@ -76,12 +81,15 @@ struct CutReport {
     double seconds() const;
 };
 
-// Text lines for people, and one JSON object for scripts.
+// Text lines for people, and one JSON object for scripts. Open paths add
+// lines (and JSON fields) of their own; without them the text is as it
+// always was.
 std::string cut_report_text(const CutReport& r);
 std::string cut_report_json(const CutReport& r);
 
 // What the writers get: the paths in mm in the order cut, each starting where
-// it is cut and running in its direction, with its depth (even: outer).
+// it is cut and running in its direction, with its depth (even: outer) and
+// whether it is open (a centre line: cut along, never closed, no kerf).
 struct ShopMapping {
     double scale = 1.0;  // mm per pixel
     cv::Point2d origin;  // pixels
@@ -90,29 +98,39 @@ struct ShopMapping {
 struct ShopDrawing {
     MmContours paths;
     std::vector<int> depth;
+    std::vector<char> open;  // one per path, 1: open
     CutReport report;
     // The mapping that took the pixels to the paths' mm (the origin moved
     // with the drawing when the kerf grew it past an artwork origin).
     ShopMapping mapping;
 };
 
-// Scale and origin of the mapping to mm for the settings. ref_w: the width in
-// pixels that total_width_mm spans when the scale is kept (0: img_w). Throws
-// qv::Error for a non-positive image size or width.
+// Scale and origin of the mapping to mm for the settings: the fit and the
+// artwork origin take the box of the contours and the open paths together.
+// ref_w: the width in pixels that total_width_mm spans when the scale is kept
+// (0: img_w). Throws qv::Error for a non-positive image size or width.
 ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
-                         double total_width_mm, int origin_index, const OutputSettings& s);
+                         double total_width_mm, int origin_index, const OutputSettings& s,
+                         const Contours* open_paths = nullptr);
 
-// The whole drawing. Contours of fewer than 2 points are left out.
+// The whole drawing: the closed contours and the open paths (centre lines),
+// placed, sized and ordered together; the kerf offsets the closed ones only.
+// Paths of fewer than 2 points are left out. As traced, the open paths come
+// after the closed ones.
 ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref_w,
                          double total_width_mm, int origin_index, const OutputSettings& s,
-                         double speed_mm_s = 0.0, double travel_speed_mm_s = 0.0);
+                         double speed_mm_s = 0.0, double travel_speed_mm_s = 0.0,
+                         const Contours* open_paths = nullptr);
 
 // The hierarchy and, when asked, the order of pixel contours (for the JSON
-// output); the steps index the contours.
+// output); the steps index the contours. With open paths, open_order is
+// their order (indexing the open paths) as the plan of both cuts them.
 struct PixelPlan {
     Hierarchy hierarchy;
     std::vector<CutStep> order;
+    std::vector<CutStep> open_order;
 };
-PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s);
+PixelPlan pixel_plan(const Contours& contours, const OutputSettings& s,
+                     const Contours* open_paths = nullptr);
 
 }  // namespace qv

@@ -68,15 +68,18 @@ std::string svg_text(const MmContours& contours) {
     return svg_text(contours, SvgStyle{});
 }
 
-std::string svg_text(const MmContours& contours, const SvgStyle& style) {
+std::string svg_text(const MmContours& contours, const SvgStyle& style,
+                     const std::vector<char>* open) {
     const Bounds b = bounds_of(contours);
     const SvgSize size = size_of(b);
     const std::string s =
         shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
 
     std::vector<std::string> lines = opening_lines(size, contours.size());
-    for (const MmContour& contour : contours) {
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        const MmContour& contour = contours[i];
         if (contour.size() < 2) continue;
+        const bool is_open = open && i < open->size() && (*open)[i] != 0;
         std::string line = R"(    <path d="M )";
         bool first = true;
         for (const MmPoint& p : contour) {
@@ -86,7 +89,8 @@ std::string svg_text(const MmContours& contours, const SvgStyle& style) {
             line += ',';
             line += fixed4_text(b.max_y - p.y);
         }
-        line += R"( Z" fill="none" stroke=")";
+        line += is_open ? R"(" fill="none" stroke-linecap="round" stroke-linejoin="round" stroke=")"
+                        : R"( Z" fill="none" stroke=")";
         line += style.color;
         line += R"(" stroke-width=")";
         line += s;
@@ -107,7 +111,7 @@ std::string svg_text_with_paths(
 std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths,
-    const SvgStyle& style) {
+    const SvgStyle& style, const std::vector<char>* open) {
     const Bounds b = bounds_of(extent);
     const SvgSize size = size_of(b);
     const std::string s =
@@ -115,9 +119,12 @@ std::string svg_text_with_paths(
     const std::vector<std::string> data = paths(b.min_x, b.max_y);
 
     std::vector<std::string> lines = opening_lines(size, data.size());
-    for (const std::string& d : data) {
-        lines.push_back(R"(    <path d=")" + d + R"(" fill="none" stroke=")" + style.color +
-                        R"(" stroke-width=")" + s + R"("/>)");
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const bool is_open = open && i < open->size() && (*open)[i] != 0;
+        lines.push_back(R"(    <path d=")" + data[i] +
+                        (is_open ? R"(" fill="none" stroke-linecap="round" stroke-linejoin="round")"
+                                 : R"(" fill="none")") +
+                        R"( stroke=")" + style.color + R"(" stroke-width=")" + s + R"("/>)");
     }
     lines.emplace_back("  </g>");
     lines.emplace_back("</svg>");

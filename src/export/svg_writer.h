@@ -39,18 +39,22 @@ struct SvgStyle {
     std::string color = "#000000";
 };
 // svg_text with the given stroke; the default style gives svg_text's bytes.
-std::string svg_text(const MmContours& contours, const SvgStyle& style);
+// open: null, or one per contour, 1 for an open path (no "Z", round caps and
+// joins, as in the text with open paths below).
+std::string svg_text(const MmContours& contours, const SvgStyle& style,
+                     const std::vector<char>* open = nullptr);
 // The same file around path data of the caller's: the canvas is the box of
 // `extent` (as of the contours in svg_text), and `paths(min_x, max_y)` gives
 // the "d" text of each path in the canvas frame (x - min_x, max_y - y).
 std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths);
-// The same with the given stroke.
+// The same with the given stroke; open: null, or one per path of `paths`,
+// 1 for an open one (stroked with round caps and joins).
 std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths,
-    const SvgStyle& style);
+    const SvgStyle& style, const std::vector<char>* open = nullptr);
 
 // svg_text written to path with write_file_atomic. Throws qv::Error.
 void write_svg_file(const MmContours& contours, const QString& path);

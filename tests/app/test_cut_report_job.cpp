@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <vector>
 
 #include "app/cut_report_job.h"
+#include "app/quorvane_pro.h"
 #include "export/export_formats.h"
 
 namespace {
@@ -91,6 +93,65 @@ TEST(CutReportJob, ClearedDeliversNothingAndErrorsComeBack) {
         job.request(rings(60), input(0.4));
     }
     EXPECT_EQ(got.errors.size(), 1u);
+}
+
+// A centre-line result in the window: the report the job delivers is the one
+// the export writes beside its file (sized by the fit, the open paths'
+// nodes, length and travel counted, with chords and with arcs), and the
+// window's text names the open paths and the kerf they do not take.
+TEST(CutReportJob, CentreLinesReportAsTheExportWrites) {
+    const qv::Contours none;
+    const qv::Contours strokes = {{{10, 10}, {60, 10}, {60, 40}},
+                                  {{100, 20}, {150, 80}},
+                                  {{20, 90}, {30, 96}, {40, 99}, {50, 96}, {60, 90}}};
+    qv::CurveExport arcs;
+    arcs.mode = qv::CurveMode::Arcs;
+    arcs.arc_tol_mm = 0.05;
+    const qv::CurveExport* const modes[] = {nullptr, &arcs};
+    for (const qv::CurveExport* curves : modes) {
+        SCOPED_TRACE(curves ? "arcs" : "chords");
+        qv::ExportInput in = input(0.3);
+        in.contours = &none;
+        in.open_paths = &strokes;
+        in.curves = curves;
+        in.output.fit_w_mm = 100;
+        in.output.inside_first = true;
+        in.speed_mm_s = 10;
+        in.travel_speed_mm_s = 100;
+        qv::CutReport written;
+        in.report = &written;
+        QTemporaryDir dir;
+        ASSERT_TRUE(qv::export_format(qv::ExportKind::Dxf).write(in, dir.filePath("c.dxf")));
+        in.report = nullptr;
+
+        qv::CutReportJob job;
+        Received got;
+        listen(job, got);
+        job.request(qv::ExportSnapshot::of(in), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!got.reports.empty() || !got.errors.empty(), 60000);
+        ASSERT_TRUE(got.errors.empty()) << got.errors.front().toStdString();
+        const qv::CutReport& w = got.reports.front();
+        EXPECT_EQ(w.open, 3);
+        EXPECT_GT(w.nodes, 0);
+        EXPECT_EQ(w.nodes, written.nodes);
+        EXPECT_EQ(w.open_nodes, written.open_nodes);
+        EXPECT_NEAR(w.width_mm, 100.0, 1e-9);
+        EXPECT_GT(w.cut_mm, 100.0);
+        EXPECT_GT(w.travel_mm, 0.0);
+        EXPECT_EQ(qv::cut_report_text(w), qv::cut_report_text(written));
+        // In the window's language, whichever it is.
+        const QString text = qv::cut_report_window_text(w);
+        const QString open_line =
+            QCoreApplication::translate("qv::ControlPanel",
+                                        "\n%1 open paths, %2 nodes, %3 mm (in the totals)")
+                .arg(3)
+                .arg(w.open_nodes)
+                .arg(w.open_mm, 0, 'f', 0);
+        const QString kerf_line = QCoreApplication::translate(
+            "qv::ControlPanel", "\nKerf: not applied to the open paths");
+        EXPECT_EQ(text.count(open_line), 1) << text.toStdString();
+        EXPECT_EQ(text.count(kerf_line), 1) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "engine/param_table.h"
 #include "testutil.h"
@@ -328,6 +329,131 @@ TEST(ShopCli, ReportTextJsonAndTravel) {
     const auto plain = run_cli({"trace", in, "-o", dir.filePath("b.svg"), "--report"});
     ASSERT_EQ(plain.exit_code, 0);
     EXPECT_TRUE(plain.out.contains("cut length: "));
+}
+
+// Eight separate strokes 5 px wide (seven straight, one bent) on 600 x 400
+// px; `disc`: a ring 40 px thick beside them (outlines in mode auto).
+void write_strokes(const QString& path, bool disc) {
+    cv::Mat img(400, 600, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Scalar ink(0, 0, 0);
+    for (int i = 0; i < 7; ++i)
+        cv::line(img, {40 + 40 * i, 40}, {60 + 40 * i, 200 + 15 * i}, ink, 5);
+    cv::ellipse(img, {150, 320}, {90, 50}, 0, 200, 340, ink, 5);
+    if (disc) {
+        cv::circle(img, {470, 250}, 80, ink, cv::FILLED);
+        cv::circle(img, {470, 250}, 40, cv::Scalar(255, 255, 255), cv::FILLED);
+    }
+    ASSERT_TRUE(cv::imwrite(path.toStdString(), img));
+}
+
+QJsonObject dxf_extents(const QString& dxf) {
+    int code = -1;
+    const QJsonObject o = oracle_json({"extents", dxf}, &code);
+    EXPECT_EQ(code, 0) << QJsonDocument(o).toJson().toStdString();
+    return o;
+}
+
+// Centre lines go through every output setting as outlines do (sized and
+// placed on the box of both, ordered, on the cut layer, curves), the kerf
+// leaves them as they are and says so, and the report counts them; read
+// back by ezdxf, rsvg-convert and the JSON report.
+TEST(ShopCli, CentreLinesTakeTheOutputSettings) {
+    QTemporaryDir dir;
+    const QString strokes = dir.filePath("strokes.png"), mixed = dir.filePath("mixed.png");
+    write_strokes(strokes, false);
+    write_strokes(mixed, true);
+    const QString dxf = dir.filePath("c.dxf"), rep_path = dir.filePath("r.json");
+
+    // --fit 100: the file and the report are 100 mm wide.
+    auto r = run_cli({"trace", strokes, "-o", dxf, "--mode", "centerline", "--fit", "100",
+                      "--report-json", rep_path, "--speed", "10", "--travel-speed", "100"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    QJsonObject box = dxf_extents(dxf);
+    QJsonObject rep = read_json(rep_path);
+    EXPECT_NEAR(box["size"].toArray()[0].toDouble(), 100.0, 1e-6);
+    EXPECT_NEAR(rep["width_mm"].toDouble(), 100.0, 1e-6);
+    EXPECT_NEAR(rep["height_mm"].toDouble(), box["size"].toArray()[1].toDouble(), 1e-3);
+    EXPECT_EQ(box["polylines"].toObject()["0/open"].toInt(), 8)
+        << QJsonDocument(box).toJson().toStdString();
+    EXPECT_EQ(rep["open"].toInt(), 8);
+    EXPECT_EQ(rep["outer"].toInt() + rep["holes"].toInt(), 0);
+    EXPECT_GT(rep["nodes"].toInt(), 16);
+    EXPECT_EQ(rep["open_nodes"].toInt(), rep["nodes"].toInt());
+    EXPECT_GT(rep["cut_mm"].toDouble(), 8 * 10.0);
+    EXPECT_NEAR(rep["open_mm"].toDouble(), rep["cut_mm"].toDouble(), 1e-3);
+    EXPECT_GT(rep["travel_mm"].toDouble(), 8 * 5.0);
+    EXPECT_GT(rep["seconds"].toDouble(), 1.0);
+
+    // The SVG at 254 dpi (10 px per mm) by rsvg-convert: 1000 px wide.
+    const QString svg = dir.filePath("c.svg"), png = dir.filePath("c.png");
+    r = run_cli({"trace", strokes, "-o", svg, "--mode", "centerline", "--fit", "100"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    ASSERT_EQ(qvtest::run("rsvg-convert", {"-d", "254", "-p", "254", "-o", png, svg}).exit_code, 0);
+    EXPECT_NEAR(cv::imread(png.toStdString(), cv::IMREAD_UNCHANGED).cols, 1000, 1);
+
+    // Mode auto with the laser profile, inside-first and a kerf: R12 with the
+    // open paths on the cut layer, at the artwork origin, the box of both.
+    r = run_cli({"trace", mixed, "-o", dxf, "--mode", "auto", "--max-stroke", "6", "--profile",
+                 "laser-dxf", "--fit", "120", "--order", "inside-first", "--kerf", "0.2",
+                 "--report", "--report-json", rep_path});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    box = dxf_extents(dxf);
+    rep = read_json(rep_path);
+    const QJsonObject lines = box["polylines"].toObject();
+    EXPECT_EQ(box["acadver"].toString(), "AC1009");
+    EXPECT_EQ(lines["CUT/open"].toInt(), 8) << QJsonDocument(box).toJson().toStdString();
+    EXPECT_EQ(lines["CUT/closed"].toInt(), 1);
+    EXPECT_EQ(lines["HOLES/closed"].toInt(), 1);
+    EXPECT_NEAR(box["min"].toArray()[0].toDouble(), 0.0, 1e-6);
+    EXPECT_NEAR(box["min"].toArray()[1].toDouble(), 0.0, 1e-6);
+    // The kerf grows the ring by 0.1 mm on each side of the fitted 120 mm.
+    EXPECT_NEAR(rep["width_mm"].toDouble(), box["size"].toArray()[0].toDouble(), 1e-3);
+    EXPECT_NEAR(rep["width_mm"].toDouble(), 120.0, 0.25);
+    EXPECT_EQ(rep["open"].toInt(), 8);
+    EXPECT_TRUE(rep["open_kerf_skipped"].toBool());
+    EXPECT_EQ(r.out.count("kerf: not applied to the open paths\n"), 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("contours: 10 (1 outer, 1 holes, 8 open)\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("open paths: 8, ")) << r.out.toStdString();
+
+    // Arcs: the bent stroke is an open polyline with bulges, still 100 mm wide.
+    r = run_cli({"trace", strokes, "-o", dxf, "--mode", "centerline", "--fit", "100", "--curves",
+                 "arcs", "--arc-tol", "0.05", "--report-json", rep_path});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    box = dxf_extents(dxf);
+    EXPECT_NEAR(box["size"].toArray()[0].toDouble(), 100.0, 1e-3);
+    EXPECT_GE(box["open_bulged"].toInt(), 1) << QJsonDocument(box).toJson().toStdString();
+    EXPECT_EQ(box["polylines"].toObject()["0/open"].toInt(), 8);
+
+    // JSON: the open paths in the order cut, beside the roles of the contours.
+    const QString json = dir.filePath("c.json");
+    r = run_cli({"trace", mixed, "-o", json, "--mode", "auto", "--max-stroke", "6", "--order",
+                 "inside-first", "--json-roles"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonObject j = read_json(json);
+    EXPECT_EQ(j["open_paths"].toArray().size(), 8);
+    EXPECT_EQ(j["contour_info"].toArray().size(), 2);
+}
+
+// Arcs at the default edge accuracy: the skull's beads come out round (arcs,
+// not octagons), within the arc tolerance plus half a pixel of circles fitted
+// to their mask edges (or of their edges' own departure from those circles,
+// where that is more: a drawn bead is not a perfect circle).
+TEST(ShopCli, RoundBeadsStayRoundWithArcs) {
+    QTemporaryDir dir;
+    const QString in = qvtest::sample("lineart_skull_grey_alpha.png");
+    const QString mask = dir.filePath("mask.png"), json = dir.filePath("arcs.json");
+    ASSERT_EQ(run_cli({"mask", in, "-o", mask}).exit_code, 0);
+    const auto r = run_cli({"trace", in, "-o", json, "--curves", "arcs"});
+    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const QJsonObject trace = read_json(json);
+    // The default arc tolerance (0.01 mm) in pixels at the default 500 mm width.
+    const double tol_px = 0.01 / (500.0 / trace["width"].toDouble());
+    // The beads lie along the jaw.
+    const auto o = qvtest::python_oracle(
+        "curves_beads.py", {mask, json, QString::number(tol_px), "230", "440", "340", "490"});
+    EXPECT_EQ(o.exit_code, 0) << o.out.toStdString() << o.err.toStdString();
+    EXPECT_GE(QJsonDocument::fromJson(o.out).object()["beads"].toArray().size(), 4)
+        << o.out.toStdString();
 }
 
 TEST(ShopCli, UsageOfTheOutputOptions) {

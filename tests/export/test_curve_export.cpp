@@ -101,11 +101,12 @@ struct ArcsExport {
 };
 
 TEST_F(CurveExports, ArcsStayWithinTheToleranceOfPotracesCurves) {
-    // Edge accuracy 0: the tracer draws polygons, and the arcs follow them.
+    // Edge accuracy 1: the tracer keeps nearly every corner and draws
+    // polygons, and the arcs follow them (0 with curves takes its own corners).
     const struct {
         int epsilon;
         double tol;
-    } cases[] = {{75, 0.01}, {75, 0.002}, {75, 0.1}, {0, 0.05}, {0, 0.3}};
+    } cases[] = {{75, 0.01}, {75, 0.002}, {75, 0.1}, {1, 0.05}, {1, 0.3}};
     for (const auto [epsilon, tol] : cases) {
         SCOPED_TRACE("edge accuracy " + std::to_string(epsilon) + ", tolerance " +
                      std::to_string(tol));

@@ -331,6 +331,100 @@ TEST(ShopMapping, OriginsFitAndKeptScale) {
     }
 }
 
+// Open paths (centre lines) in the shop drawing: sized and placed on the box
+// of both, ordered with the contours as open cuts, never offset by the kerf,
+// and counted in the report.
+TEST(ShopOpenPaths, FitOriginOrderKerfAndReport) {
+    // A 20 px square and two strokes (100 px and 60 px) on a 200 x 100 px
+    // image; the box of all is 10..150 x 10..80 px, fitted to 280 mm (2 mm per px).
+    const qv::Contours closed = {{{10, 10}, {30, 10}, {30, 30}, {10, 30}}};
+    const qv::Contours open = {{{50, 50}, {150, 50}}, {{40, 20}, {40, 80}}};
+    qv::OutputSettings s;
+    s.fit_w_mm = 280;
+    const auto d =
+        qv::shop_drawing(closed, 200, 100, 0, 100, qv::kOriginArtwork, s, 10, 100, &open);
+    ASSERT_EQ(d.paths.size(), 3u);
+    EXPECT_EQ(d.open, (std::vector<char>{0, 1, 1}));
+    const qv::CutReport& r = d.report;
+    EXPECT_NEAR(r.width_mm, 280, 1e-9);
+    EXPECT_NEAR(r.height_mm, 140, 1e-9);
+    EXPECT_EQ(r.outer, 1);
+    EXPECT_EQ(r.holes, 0);
+    EXPECT_EQ(r.open, 2);
+    EXPECT_EQ(r.nodes, 8);
+    EXPECT_EQ(r.open_nodes, 4);
+    EXPECT_NEAR(r.open_mm, 320, 1e-9);
+    EXPECT_NEAR(r.cut_mm, 320 + 160, 1e-9);
+    // As traced: home to the square's (0, 140), round it, to (80, 60), along
+    // to (280, 60), to (60, 120).
+    const double traced = 140 + std::hypot(80, 80) + std::hypot(220, 60);
+    EXPECT_NEAR(r.travel_spec_mm, traced, 1e-9);
+    EXPECT_NEAR(r.travel_mm, traced, 1e-9);
+    EXPECT_EQ(d.paths[1].front(), (MmPoint{80, 60}));
+    EXPECT_NEAR(r.seconds(), 480 / 10.0 + traced / 100.0, 1e-9);
+    const std::string text = qv::cut_report_text(r);
+    EXPECT_NE(text.find("contours: 3 (1 outer, 0 holes, 2 open)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("open paths: 2, 4 nodes, 320.0 mm (in the totals)\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("kerf"), std::string::npos);
+    const std::string json = qv::cut_report_json(r);
+    EXPECT_NE(json.find(R"("open":2,)"), std::string::npos);
+    EXPECT_NE(json.find(R"(,"open_nodes":4,"open_mm":320.000,"open_kerf_skipped":false})"),
+              std::string::npos)
+        << json;
+
+    // Inside first: the nearest end first, the vertical stroke from its
+    // lower end (60, 0) up; the strokes are cut as they are.
+    s.inside_first = true;
+    const auto o = qv::shop_drawing(closed, 200, 100, 0, 100, qv::kOriginArtwork, s, 0, 0, &open);
+    EXPECT_EQ(o.open[0], 1);
+    EXPECT_EQ(o.paths[0], (qv::MmContour{{60, 0}, {60, 120}}));
+    EXPECT_LT(o.report.travel_mm, r.travel_spec_mm);
+
+    // A kerf grows the square by half of it; the strokes stay as drawn, the
+    // box and the artwork origin hold all, and the report says it once.
+    s.inside_first = false;
+    s.kerf_mm = 2;
+    const auto k = qv::shop_drawing(closed, 200, 100, 0, 100, qv::kOriginArtwork, s, 0, 0, &open);
+    ASSERT_EQ(k.paths.size(), 3u);
+    // The square now starts 1 mm further left: all moves right by 1 mm.
+    EXPECT_EQ(k.paths[1], (qv::MmContour{{81, 60}, {281, 60}}));
+    EXPECT_NEAR(k.report.open_mm, 320, 1e-9);
+    EXPECT_NEAR(k.report.width_mm, 281, 1e-6);
+    EXPECT_NEAR(k.report.height_mm, 141, 1e-6);
+    EXPECT_TRUE(k.report.kerf_skipped_open);
+    const std::string ktext = qv::cut_report_text(k.report);
+    EXPECT_EQ(ktext.find("kerf: not applied to the open paths\n"),
+              ktext.rfind("kerf: not applied"));
+    EXPECT_NE(ktext.find("kerf: not applied to the open paths\n"), std::string::npos) << ktext;
+}
+
+// Reports of outlines alone read as they always have, to the byte.
+TEST(ShopOpenPaths, OutlineReportsUnchanged) {
+    qv::CutReport r;
+    r.outer = 3;
+    r.holes = 2;
+    r.nodes = 120;
+    r.cut_mm = 512.26;
+    r.travel_mm = 40.5;
+    r.travel_spec_mm = 80.24;
+    r.width_mm = 100;
+    r.height_mm = 66.666;
+    r.holes_dropped = 1;
+    r.speed_mm_s = 20;
+    r.travel_speed_mm_s = 200;
+    EXPECT_EQ(qv::cut_report_text(r),
+              "contours: 5 (3 outer, 2 holes)\nnodes: 120\ncut length: 512.3 mm\n"
+              "travel: 40.5 mm (as traced: 80.2 mm)\nartwork: 100.00 x 66.67 mm\n"
+              "kerf: 1 holes closed up, 0 outlines merged\n"
+              "time: 0 min 26 s (cut 20.0 mm/s, travel 200.0 mm/s)\n");
+    EXPECT_EQ(qv::cut_report_json(r),
+              R"({"outer":3,"holes":2,"open":0,"nodes":120,"cut_mm":512.260,"travel_mm":40.500,)"
+              R"("travel_spec_mm":80.240,"width_mm":100.000,"height_mm":66.666,)"
+              R"("holes_dropped":1,"outlines_merged":0,"speed_mm_s":20.000,)"
+              R"("travel_speed_mm_s":200.000,"seconds":25.8})");
+}
+
 TEST(ShopProfiles, ProfilesAndOverrides) {
     qv::VectorizeParams p;
     EXPECT_TRUE(qv::output_settings(p).plain());

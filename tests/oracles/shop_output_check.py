@@ -22,6 +22,10 @@ object; exit status 0 when the check holds, 1 when it does not, 2 on bad use.
                        entity a closed (LW)POLYLINE in its layer's colour; prints
                        the version, $DWGCODEPAGE, the entities per layer and the
                        LAYER table's colours, names with \\U+XXXX escapes decoded.
+  extents FILE.dxf     ezdxf's own box of the drawn entities (arcs of bulges
+                       included) with the polylines counted by layer and by
+                       open/closed, and how many open ones have a bulge; exit
+                       0 when ezdxf reads and audits the drawing cleanly.
 """
 import json
 import sys
@@ -197,6 +201,34 @@ def check_layers(path):
     return 0 if not bad and not auditor.errors else 1
 
 
+def check_extents(path):
+    import ezdxf
+    from ezdxf import bbox
+    doc = ezdxf.readfile(path)
+    msp = doc.modelspace()
+    box = bbox.extents(msp)
+    counts = {}
+    open_bulged = 0
+    for e in msp:
+        if e.dxftype() not in ("POLYLINE", "LWPOLYLINE"):
+            continue
+        closed = e.is_closed
+        key = "%s/%s" % (e.dxf.layer, "closed" if closed else "open")
+        counts[key] = counts.get(key, 0) + 1
+        if not closed:
+            if e.dxftype() == "LWPOLYLINE":
+                bulges = [p[4] for p in e.get_points("xyseb")]
+            else:
+                bulges = [v.dxf.bulge for v in e.vertices]
+            open_bulged += any(abs(b) > 1e-12 for b in bulges)
+    auditor = doc.audit()
+    out = {"acadver": doc.dxfversion, "min": list(box.extmin)[:2], "max": list(box.extmax)[:2],
+           "size": [box.size.x, box.size.y], "polylines": counts, "open_bulged": open_bulged,
+           "audit_errors": len(auditor.errors)}
+    print(json.dumps(out))
+    return 0 if not auditor.errors else 1
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -214,6 +246,8 @@ def main():
         return check_r12(*args)
     if cmd == "layers":
         return check_layers(*args)
+    if cmd == "extents":
+        return check_extents(*args)
     print(__doc__, file=sys.stderr)
     return 2
 
