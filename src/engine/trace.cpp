@@ -11,6 +11,7 @@
 
 #include "engine/potrace_lib.h"
 #include "engine/rdp_kept.h"
+#include "platform/allocator.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
@@ -433,6 +434,8 @@ TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
         Contours contours =
             sample_drawing(*r.drawing, rows, p, sample_limits(cols, rows), opt.cancel,
                            p.curves != CurveMode::Chords ? &curves : nullptr);
+        r.drawing.reset();
+        release_free_memory();
         return TraceResult{std::move(contours), false, std::move(curves)};
     }
 
