@@ -501,6 +501,14 @@ Kerf: %1 holes closed up, %2 outlines merged</translation>
         <translation>Not enough memory to load the file</translation>
     </message>
     <message>
+        <source>Za mało pamięci, aby obrysować obraz</source>
+        <translation>Not enough memory to trace the picture</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci, aby zapisać plik</source>
+        <translation>Not enough memory to write the file</translation>
+    </message>
+    <message>
         <source>Przerwano</source>
         <translation>Cancelled</translation>
     </message>

@@ -189,7 +189,7 @@ void write_output(const QString& format, cv::Size size, const Traced& t, const O
     try {
         written = f.write(in, out);
     } catch (const std::exception& e) {
-        throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
+        throw FileError{qv::export_failure_message(f, qv::localized(e.what()), lookup)};
     }
     if (!written)
         throw FileError{

@@ -416,6 +416,8 @@ TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
                 throw Cancelled();
             case PotraceLibOutcome::Status::TimedOut:
                 throw Error(timeout_message(opt.timeout_ms).toStdString());
+            case PotraceLibOutcome::Status::OutOfMemory:
+                throw Error(kTraceOutOfMemory);
             case PotraceLibOutcome::Status::Failed:
             case PotraceLibOutcome::Status::Unavailable:
                 if (mask.empty()) mask = std::move(r.mask);
