@@ -535,6 +535,14 @@ Kerf: not applied to the open paths</translation>
         <translation>Not enough memory to load the file</translation>
     </message>
     <message>
+        <source>Za mało pamięci, aby obrysować obraz</source>
+        <translation>Not enough memory to trace the picture</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci, aby zapisać plik</source>
+        <translation>Not enough memory to write the file</translation>
+    </message>
+    <message>
         <source>Przerwano</source>
         <translation>Cancelled</translation>
     </message>

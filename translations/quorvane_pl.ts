@@ -535,6 +535,14 @@ Kerf: nie dotyczy ścieżek otwartych</translation>
         <translation>Za mało pamięci, aby wczytać plik</translation>
     </message>
     <message>
+        <source>Za mało pamięci, aby obrysować obraz</source>
+        <translation>Za mało pamięci, aby obrysować obraz</translation>
+    </message>
+    <message>
+        <source>Za mało pamięci, aby zapisać plik</source>
+        <translation>Za mało pamięci, aby zapisać plik</translation>
+    </message>
+    <message>
         <source>Przerwano</source>
         <translation>Przerwano</translation>
     </message>

@@ -17,6 +17,8 @@ constexpr const char* kCatalogue[] = {
     QT_TRANSLATE_NOOP("qv::Messages", "Nie można zapisać pliku %1: %2"),
     QT_TRANSLATE_NOOP("qv::Messages", "pusta ścieżka"),
     QT_TRANSLATE_NOOP("qv::Messages", "Za mało pamięci, aby wczytać plik"),
+    QT_TRANSLATE_NOOP("qv::Messages", "Za mało pamięci, aby obrysować obraz"),
+    QT_TRANSLATE_NOOP("qv::Messages", "Za mało pamięci, aby zapisać plik"),
     QT_TRANSLATE_NOOP("qv::Messages", "Przerwano"),
     QT_TRANSLATE_NOOP("qv::Messages", "nieznany błąd"),
     // Pictures.

@@ -218,7 +218,7 @@ qv::OffPage write_output(const QString& format, cv::Size size, const Traced& t, 
     try {
         written = f.write(in, out);
     } catch (const std::exception& e) {
-        throw FileError{qv::export_failure_message(f, QString::fromUtf8(e.what()), lookup)};
+        throw FileError{qv::export_failure_message(f, qv::localized(e.what()), lookup)};
     }
     if (!written)
         throw FileError{

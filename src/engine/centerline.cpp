@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 #include <vector>
@@ -23,9 +24,32 @@ const double kGapCos = std::cos(45.0 * kPi / 180.0);
 // Points of a stroke averaged on either side when it is smoothed.
 constexpr int kSmoothRadius = 1;
 
-void check(const std::atomic<bool>* cancel) {
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw Cancelled();
-}
+// Where a run looks at its cancel flag: now(), and within loops every so many
+// units of work (pixels, edges, ends or points visited) through step().
+class Checkpoints {
+  public:
+    explicit Checkpoints(const CenterlineOptions& opt)
+        : cancel_(opt.cancel), hook_(opt.checkpoint) {}
+
+    void now() {
+        left_ = kEvery;
+        if (hook_) hook_();
+        if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) throw Cancelled();
+    }
+    void step(std::size_t work = 1) {
+        if (work >= left_)
+            now();
+        else
+            left_ -= work;
+    }
+
+  private:
+    // A few tens of microseconds of the cheapest loops.
+    static constexpr std::size_t kEvery = std::size_t{1} << 14;
+    const std::atomic<bool>* cancel_;
+    const std::function<void()>& hook_;
+    std::size_t left_ = kEvery;
+};
 
 // One sub-iteration's test of Zhang and Suen's thinning at the pixel p of a
 // 0/1 image (never on its outer rows or columns): one 0-to-1 transition around
@@ -47,7 +71,7 @@ bool zs_deletable(const uchar* p, int step, int iter) {
 // on the state before it, as the whole-image formulation does, but looks only
 // at set pixels next to an unset one: no other pixel can be deleted, so big
 // filled areas cost their outline, not their area, per pass.
-cv::Mat zhang_suen_thinning(const cv::Mat& bin, const std::atomic<bool>* cancel) {
+cv::Mat zhang_suen_thinning(const cv::Mat& bin, Checkpoints& cp) {
     cv::Mat img = cv::Mat::zeros(bin.size(), CV_8UC1);
     img.setTo(1, bin != 0);
     const int step = static_cast<int>(img.step1());
@@ -67,17 +91,21 @@ cv::Mat zhang_suen_thinning(const cv::Mat& bin, const std::atomic<bool>* cancel)
         in_queue[off] = 1;
         candidates.push_back(off);
     };
-    for (int y = 1; y < rows - 1; ++y)
+    for (int y = 1; y < rows - 1; ++y) {
+        cp.step(static_cast<std::size_t>(cols));
         for (int x = 1; x < cols - 1; ++x) consider(y * step + x);
+    }
 
     std::vector<int> marked, kept;
     for (bool changed = true; changed;) {
         changed = false;
         for (int iter = 0; iter < 2; ++iter) {
-            check(cancel);
+            cp.now();
             marked.clear();
-            for (const int off : candidates)
+            for (const int off : candidates) {
+                cp.step();
                 if (zs_deletable(data + off, step, iter)) marked.push_back(off);
+            }
             if (marked.empty()) continue;
             changed = true;
             for (const int off : marked) data[off] = 0;
@@ -85,15 +113,18 @@ cv::Mat zhang_suen_thinning(const cv::Mat& bin, const std::atomic<bool>* cancel)
             // ones may now be next to an unset pixel.
             kept.clear();
             for (const int off : candidates) {
+                cp.step();
                 if (data[off])
                     kept.push_back(off);
                 else
                     in_queue[off] = 0;
             }
             candidates.swap(kept);
-            for (const int off : marked)
+            for (const int off : marked) {
+                cp.step(8);
                 for (const int d : {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1})
                     consider(off + d);
+            }
         }
     }
     return img * 255;
@@ -127,7 +158,7 @@ struct Edge {
 // other than two neighbours, edges the runs of two-neighbour pixels between.
 class SkeletonGraph {
   public:
-    SkeletonGraph(const cv::Mat& skel, const cv::Mat& dist, const std::atomic<bool>* cancel)
+    SkeletonGraph(const cv::Mat& skel, const cv::Mat& dist, Checkpoints& cp)
         : w_(skel.cols), skel_(skel), dist_(dist) {
         const int offs[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                 {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
@@ -137,13 +168,15 @@ class SkeletonGraph {
         const uchar* s = skel.ptr<uchar>();
         std::vector<int> pixels;
         for (int r = 1; r + 1 < skel.rows; ++r) {
+            cp.step(static_cast<std::size_t>(skel.cols));
             const uchar* row = skel.ptr<uchar>(r);
             for (int c = 1; c + 1 < skel.cols; ++c)
                 if (row[c]) pixels.push_back(r * w_ + c);
         }
-        check(cancel);
+        cp.now();
         degree_.assign(n, 0);
         for (int p : pixels) {
+            cp.step(8);
             int d = 0;
             for (int k = 0; k < 8; ++k) d += s[p + nb_[k]] != 0;
             degree_[p] = static_cast<uchar>(d);
@@ -151,6 +184,7 @@ class SkeletonGraph {
         // Nodes: 8-connected clusters of pixels whose degree is not 2.
         std::vector<int> stack;
         for (int p : pixels) {
+            cp.step();
             if (degree_[p] == 2 || label_[p] >= 0) continue;
             const int id = static_cast<int>(nodes_.size());
             Node node;
@@ -161,6 +195,7 @@ class SkeletonGraph {
             while (!stack.empty()) {
                 const int q = stack.back();
                 stack.pop_back();
+                cp.step(8);
                 sx += q % w_;
                 sy += q / w_;
                 ++count;
@@ -176,24 +211,27 @@ class SkeletonGraph {
             node.at = {sx / count, sy / count};
             nodes_.push_back(node);
         }
-        check(cancel);
+        cp.now();
         // Edges from every node pixel into each two-neighbour pixel not yet walked.
         std::vector<char> walked(n, 0);
         for (int p : pixels) {
+            cp.step(8);
             if (label_[p] < 0) continue;
             for (int k = 0; k < 8; ++k) {
                 const int m = p + nb_[k];
                 if (!s[m] || degree_[m] != 2 || walked[m]) continue;
-                walk(p, m, walked);
+                walk(p, m, walked, cp);
             }
         }
-        check(cancel);
+        cp.now();
         // What is left of the two-neighbour pixels are rings.
         for (int p : pixels) {
+            cp.step();
             if (degree_[p] != 2 || walked[p]) continue;
             Edge e;
             int prev = -1, cur = p;
             while (cur >= 0 && !walked[cur]) {
+                cp.step(8);
                 walked[cur] = 1;
                 e.pts.push_back(point(cur));
                 int next = -1;
@@ -225,13 +263,14 @@ class SkeletonGraph {
     float dist_at(int p) const { return dist_.ptr<float>()[p]; }
     cv::Point2d point(int p) const { return {double(p % w_), double(p / w_)}; }
 
-    void walk(int from, int first, std::vector<char>& walked) {
+    void walk(int from, int first, std::vector<char>& walked, Checkpoints& cp) {
         const uchar* s = skel_.ptr<uchar>();
         Edge e;
         e.n0 = label_[from];
         e.pts.push_back(nodes_[static_cast<std::size_t>(e.n0)].at);
         int prev = from, cur = first;
         while (true) {
+            cp.step(8);
             walked[cur] = 1;
             e.pts.push_back(point(cur));
             int next = -1;
@@ -282,9 +321,10 @@ void append_edge(Contour& c, const Edge& e, int side) {
 // The edge ends (2 * edge, + 1 for its second end) at each node, of the
 // living edges between nodes.
 std::vector<std::vector<int>> ends_at_nodes(const std::vector<Node>& nodes,
-                                            const std::vector<Edge>& edges) {
+                                            const std::vector<Edge>& edges, Checkpoints& cp) {
     std::vector<std::vector<int>> ends(nodes.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        cp.step();
         const Edge& e = edges[i];
         if (!e.alive || e.n0 < 0) continue;
         ends[static_cast<std::size_t>(e.n0)].push_back(static_cast<int>(2 * i));
@@ -296,9 +336,9 @@ std::vector<std::vector<int>> ends_at_nodes(const std::vector<Node>& nodes,
 // Merges the edges meeting at nodes of exactly two branches into one edge, so
 // that every edge runs between ends and junctions (or is a ring). Degrees are
 // counted again.
-void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
+void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges, Checkpoints& cp) {
     for (Node& n : nodes) n.degree = 0;
-    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges);
+    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges, cp);
     const auto node_of = [&](int end) {
         const Edge& e = edges[static_cast<std::size_t>(end / 2)];
         return end % 2 == 0 ? e.n0 : e.n1;
@@ -317,7 +357,9 @@ void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
         int end = start;
         while (true) {
             used[static_cast<std::size_t>(end / 2)] = 1;
-            append_edge(m.pts, edges[static_cast<std::size_t>(end / 2)], end % 2);
+            const Edge& e = edges[static_cast<std::size_t>(end / 2)];
+            cp.step(e.pts.size());
+            append_edge(m.pts, e, end % 2);
             const int far = end ^ 1;
             const int next = through(far);
             if (next < 0 || used[static_cast<std::size_t>(next / 2)]) {
@@ -331,6 +373,7 @@ void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
         merged.push_back(std::move(m));
     };
     for (std::size_t i = 0; i < old_count; ++i) {
+        cp.step();
         const Edge& e = edges[i];
         if (!e.alive || e.n0 < 0) continue;
         for (int side = 0; side < 2; ++side) {
@@ -339,12 +382,14 @@ void merge_through_pairs(std::vector<Node>& nodes, std::vector<Edge>& edges) {
         }
     }
     for (std::size_t i = 0; i < old_count; ++i) {
+        cp.step();
         const Edge& e = edges[i];
         if (e.alive && e.n0 >= 0 && !used[i]) follow(static_cast<int>(2 * i));
     }
     for (std::size_t i = 0; i < old_count; ++i)
         if (used[i]) edges[i].alive = false;
     for (Edge& m : merged) {
+        cp.step();
         if (m.pts.size() < 2) continue;
         if (m.n0 == -1 && m.pts.front() != m.pts.back()) m.pts.push_back(m.pts.front());
         edges.push_back(std::move(m));
@@ -374,7 +419,7 @@ struct UnionFind {
 // skeleton: the length-weighted median of the distance to the background
 // along its edges.
 std::vector<double> typical_radius(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
-                                   const cv::Mat& dist) {
+                                   const cv::Mat& dist, Checkpoints& cp) {
     UnionFind pieces(nodes.size());
     for (const Edge& e : edges)
         if (e.alive && e.n0 >= 0) pieces.unite(e.n0, e.n1);
@@ -382,6 +427,7 @@ std::vector<double> typical_radius(const std::vector<Node>& nodes, const std::ve
     for (const Edge& e : edges) {
         if (!e.alive || e.n0 < 0) continue;
         auto& s = samples[static_cast<std::size_t>(pieces.find(e.n0))];
+        cp.step(e.pts.size());
         for (const cv::Point2d& p : e.pts) {
             const int x = std::clamp(static_cast<int>(std::lround(p.x)), 0, dist.cols - 1);
             const int y = std::clamp(static_cast<int>(std::lround(p.y)), 0, dist.rows - 1);
@@ -391,6 +437,7 @@ std::vector<double> typical_radius(const std::vector<Node>& nodes, const std::ve
     std::vector<double> median(nodes.size(), 0.0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         auto& s = samples[i];
+        cp.step(s.size() + 1);
         if (s.empty()) continue;
         std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), s.end());
         median[i] = s[s.size() / 2].first;
@@ -406,17 +453,19 @@ std::vector<double> typical_radius(const std::vector<Node>& nodes, const std::ve
 // branches go at once, so the fork at the end of a stroke leaves its junction
 // as the stroke's end; a junction with nothing but short branches keeps the
 // two longest. Merges what then continues through two-branch nodes, and repeats.
-void prune_spurs(std::vector<Node>& nodes, std::vector<Edge>& edges, const cv::Mat& dist) {
-    merge_through_pairs(nodes, edges);
+void prune_spurs(std::vector<Node>& nodes, std::vector<Edge>& edges, const cv::Mat& dist,
+                 Checkpoints& cp) {
+    merge_through_pairs(nodes, edges, cp);
     // Near a rough edge junctions are shallow: a spur is measured against the
     // wider of its junction and the stroke it belongs to.
-    const std::vector<double> typical = typical_radius(nodes, edges, dist);
+    const std::vector<double> typical = typical_radius(nodes, edges, dist, cp);
     bool changed = true;
     std::vector<std::vector<std::size_t>> at(nodes.size());
     while (changed) {
         changed = false;
         for (auto& v : at) v.clear();
         for (std::size_t i = 0; i < edges.size(); ++i) {
+            cp.step();
             const Edge& e = edges[i];
             if (!e.alive || e.n0 < 0 || e.n0 == e.n1) continue;
             const Node& a = nodes[static_cast<std::size_t>(e.n0)];
@@ -430,6 +479,7 @@ void prune_spurs(std::vector<Node>& nodes, std::vector<Edge>& edges, const cv::M
         }
         for (std::size_t j = 0; j < nodes.size(); ++j) {
             std::vector<std::size_t>& spurs = at[j];
+            cp.step(spurs.size() + 1);
             if (spurs.empty()) continue;
             std::sort(spurs.begin(), spurs.end(), [&](std::size_t x, std::size_t y) {
                 return edges[x].length != edges[y].length ? edges[x].length < edges[y].length
@@ -445,16 +495,17 @@ void prune_spurs(std::vector<Node>& nodes, std::vector<Edge>& edges, const cv::M
                 changed = true;
             }
         }
-        if (changed) merge_through_pairs(nodes, edges);
+        if (changed) merge_through_pairs(nodes, edges, cp);
     }
 }
 
 // Thinning splits the crossing of two strokes into two junctions joined by a
 // short edge: junctions closer than their widths become one, at their middle.
-void contract_junctions(std::vector<Node>& nodes, std::vector<Edge>& edges) {
+void contract_junctions(std::vector<Node>& nodes, std::vector<Edge>& edges, Checkpoints& cp) {
     UnionFind groups(nodes.size());
     bool any = false;
     for (Edge& e : edges) {
+        cp.step();
         if (!e.alive || e.n0 < 0 || e.n0 == e.n1) continue;
         const Node& a = nodes[static_cast<std::size_t>(e.n0)];
         const Node& b = nodes[static_cast<std::size_t>(e.n1)];
@@ -481,7 +532,9 @@ void contract_junctions(std::vector<Node>& nodes, std::vector<Edge>& edges) {
     }
     for (Node& n : nodes) n.degree = 0;
     for (Edge& e : edges) {
+        cp.step();
         if (!e.alive || e.n0 < 0) continue;
+        cp.step(e.pts.size());
         e.n0 = groups.find(e.n0);
         e.n1 = groups.find(e.n1);
         e.pts.front() = nodes[static_cast<std::size_t>(e.n0)].at;
@@ -522,8 +575,8 @@ EndDir end_direction(const Edge& e, int side, double reach) {
 // Pairs the edge ends meeting at each node: the two ends of a two-branch node,
 // and at junctions the pairs of branches that continue each other best.
 void link_at_nodes(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
-                   std::vector<int>& link) {
-    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges);
+                   std::vector<int>& link, Checkpoints& cp) {
+    std::vector<std::vector<int>> ends = ends_at_nodes(nodes, edges, cp);
     struct Pair {
         double cos;
         int a, b;
@@ -531,6 +584,7 @@ void link_at_nodes(const std::vector<Node>& nodes, const std::vector<Edge>& edge
     std::vector<Pair> pairs;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const std::vector<int>& at = ends[n];
+        cp.step(at.size() * at.size() + 1);
         if (at.size() == 2) {
             link[static_cast<std::size_t>(at[0])] = at[1];
             link[static_cast<std::size_t>(at[1])] = at[0];
@@ -564,11 +618,13 @@ void link_at_nodes(const std::vector<Node>& nodes, const std::vector<Edge>& edge
 // Joins free stroke ends across gaps of about half a stroke width (or two
 // pixels) when both ends point at each other.
 void link_gaps(const std::vector<Node>& nodes, const std::vector<Edge>& edges, const cv::Mat& dist,
-               std::vector<int>& link) {
-    const std::vector<double> typical = typical_radius(nodes, edges, dist);
+               std::vector<int>& link, Checkpoints& cp) {
+    const std::vector<double> typical = typical_radius(nodes, edges, dist, cp);
     UnionFind chains(edges.size());
-    for (std::size_t end = 0; end < link.size(); ++end)
+    for (std::size_t end = 0; end < link.size(); ++end) {
+        cp.step();
         if (link[end] >= 0) chains.unite(static_cast<int>(end / 2), link[end] / 2);
+    }
     struct FreeEnd {
         int end;
         EndDir d;
@@ -576,6 +632,7 @@ void link_gaps(const std::vector<Node>& nodes, const std::vector<Edge>& edges, c
     };
     std::vector<FreeEnd> free;
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        cp.step();
         const Edge& e = edges[i];
         if (!e.alive || e.n0 < 0) continue;
         for (int side = 0; side < 2; ++side) {
@@ -585,42 +642,83 @@ void link_gaps(const std::vector<Node>& nodes, const std::vector<Edge>& edges, c
             // Thinning stops about half a width short of each side of a gap.
             const double half = std::max(n.radius, typical[static_cast<std::size_t>(id)]);
             const double gap = 2.0 * half + std::max(2.0, half);
-            free.push_back({static_cast<int>(2 * i) + side,
-                            end_direction(e, side, std::max(3.0, 2 * gap)), gap});
+            const double reach = std::max(3.0, 2 * gap);
+            cp.step(static_cast<std::size_t>(std::min(reach, 1e6)));
+            free.push_back({static_cast<int>(2 * i) + side, end_direction(e, side, reach), gap});
         }
     }
+    // The order of the ends decides which of two is a pair's first: by x.
     std::sort(free.begin(), free.end(),
               [](const FreeEnd& a, const FreeEnd& b) { return a.d.at.x < b.d.at.x; });
-    double widest = 0;
-    for (const FreeEnd& f : free) widest = std::max(widest, f.gap);
+    cp.now();
+    // The total length of the living edges of each chain (by its root).
+    std::vector<double> chain_length(edges.size(), 0.0);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        cp.step();
+        if (edges[k].alive)
+            chain_length[static_cast<std::size_t>(chains.find(static_cast<int>(k)))] +=
+                edges[k].length;
+    }
+    // The ends near an end are looked up in bands of rows, each sorted by x:
+    // an end looks at the few bands its gap spans, not at every end in a
+    // column as wide as the widest gap.
+    std::vector<double> gaps;
+    gaps.reserve(free.size());
+    for (const FreeEnd& f : free) gaps.push_back(f.gap);
+    double band_height = 4.0;
+    if (!gaps.empty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2),
+                         gaps.end());
+        band_height = std::max(band_height, gaps[gaps.size() / 2]);
+    }
+    const auto band_of = [&](double y) { return static_cast<long>(std::floor(y / band_height)); };
+    struct Place {
+        long band;
+        double x;
+        std::size_t index;  // in free
+        bool operator<(const Place& o) const {
+            return band != o.band ? band < o.band : x != o.x ? x < o.x : index < o.index;
+        }
+    };
+    std::vector<Place> places;
+    places.reserve(free.size());
+    for (std::size_t i = 0; i < free.size(); ++i)
+        places.push_back({band_of(free[i].d.at.y), free[i].d.at.x, i});
+    std::sort(places.begin(), places.end());
+    cp.now();
     struct Candidate {
         double d;
         int a, b;
     };
     std::vector<Candidate> cands;
+    const auto consider = [&](std::size_t i, std::size_t j) {  // i before j in free
+        const FreeEnd& a = free[i];
+        const FreeEnd& b = free[j];
+        const cv::Point2d v = b.d.at - a.d.at;
+        const double d = norm(v);
+        if (d > std::min(a.gap, b.gap) + 1e-9) return;
+        const int root = chains.find(a.end / 2);
+        if (root == chains.find(b.end / 2)) {
+            // Closing a ring: only when the stroke is much longer than the gap.
+            if (chain_length[static_cast<std::size_t>(root)] < 4.0 * std::max(d, 2.0)) return;
+        }
+        if (d > 1.5) {
+            const cv::Point2d u = v * (1.0 / d);
+            if (-a.d.dir.dot(u) < kGapCos || b.d.dir.dot(u) < kGapCos) return;
+        }
+        cands.push_back({d, a.end, b.end});
+    };
     for (std::size_t i = 0; i < free.size(); ++i) {
-        for (std::size_t j = i + 1; j < free.size() && free[j].d.at.x - free[i].d.at.x <= widest;
-             ++j) {
-            const FreeEnd& a = free[i];
-            const FreeEnd& b = free[j];
-            const cv::Point2d v = b.d.at - a.d.at;
-            const double d = norm(v);
-            if (d > std::min(a.gap, b.gap) + 1e-9) continue;
-            const bool same_chain = chains.find(a.end / 2) == chains.find(b.end / 2);
-            if (same_chain) {
-                // Closing a ring: only when the stroke is much longer than the gap.
-                double len = 0;
-                for (std::size_t k = 0; k < edges.size(); ++k)
-                    if (edges[k].alive &&
-                        chains.find(static_cast<int>(k)) == chains.find(a.end / 2))
-                        len += edges[k].length;
-                if (len < 4.0 * std::max(d, 2.0)) continue;
+        cp.step();
+        const cv::Point2d at = free[i].d.at;
+        // Wider than the gap by more than rounding can take away.
+        const double r = free[i].gap + 1e-6;
+        for (long band = band_of(at.y - r); band <= band_of(at.y + r); ++band) {
+            auto it = std::lower_bound(places.begin(), places.end(), Place{band, at.x - r, 0});
+            for (; it != places.end() && it->band == band && it->x <= at.x + r; ++it) {
+                cp.step();
+                if (it->index > i) consider(i, it->index);
             }
-            if (d > 1.5) {
-                const cv::Point2d u = v * (1.0 / d);
-                if (-a.d.dir.dot(u) < kGapCos || b.d.dir.dot(u) < kGapCos) continue;
-            }
-            cands.push_back({d, a.end, b.end});
         }
     }
     std::sort(cands.begin(), cands.end(), [](const Candidate& x, const Candidate& y) {
@@ -636,12 +734,15 @@ void link_gaps(const std::vector<Node>& nodes, const std::vector<Edge>& edges, c
 
 // Follows the links into strokes: open chains from their free ends first,
 // then the closed ones.
-Contours walk_chains(const std::vector<Edge>& edges, const std::vector<int>& link) {
+Contours walk_chains(const std::vector<Edge>& edges, const std::vector<int>& link,
+                     Checkpoints& cp) {
     Contours out;
     std::vector<char> used(edges.size(), 0);
     const auto append = [&](Contour& c, int end) {
         used[static_cast<std::size_t>(end / 2)] = 1;
-        append_edge(c, edges[static_cast<std::size_t>(end / 2)], end % 2);
+        const Edge& e = edges[static_cast<std::size_t>(end / 2)];
+        cp.step(e.pts.size());
+        append_edge(c, e, end % 2);
     };
     const auto follow = [&](int start) {
         Contour c;
@@ -659,6 +760,7 @@ Contours walk_chains(const std::vector<Edge>& edges, const std::vector<int>& lin
         return c;
     };
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        cp.step();
         const Edge& e = edges[i];
         if (!e.alive || used[i]) continue;
         if (e.n0 < 0) {  // a ring
@@ -672,6 +774,7 @@ Contours walk_chains(const std::vector<Edge>& edges, const std::vector<int>& lin
         }
     }
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        cp.step();
         if (!edges[i].alive || used[i]) continue;
         out.push_back(follow(static_cast<int>(2 * i)));
     }
@@ -709,7 +812,7 @@ Contour smoothed(const Contour& c) {
 // Fills the holes of the ink (0 on non-zero, with a background border) that
 // are small beside the stroke around them: pinholes of a scan or of the
 // threshold, which would each become a little ring.
-void fill_small_holes(cv::Mat& ink) {
+void fill_small_holes(cv::Mat& ink, Checkpoints& cp) {
     cv::Mat labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(ink == 0, labels, stats, centroids, 4, CV_32S);
     const int outside = labels.at<int>(0, 0);
@@ -721,6 +824,7 @@ void fill_small_holes(cv::Mat& ink) {
     std::vector<uchar> fill(static_cast<std::size_t>(n), 0);
     bool any = false;
     const cv::Rect all(0, 0, ink.cols, ink.rows);
+    cp.now();
     for (int i = 0; i < n; ++i) {
         if (i == outside) continue;
         const double area = stats.at<int>(i, cv::CC_STAT_AREA);
@@ -732,12 +836,14 @@ void fill_small_holes(cv::Mat& ink) {
             cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT) - grow,
                      stats.at<int>(i, cv::CC_STAT_TOP) - grow, w + 2 * grow, h + 2 * grow) &
             all;
+        cp.step(static_cast<std::size_t>(near.area()));
         double radius = 0;
         cv::minMaxLoc(dist(near), nullptr, &radius);
         if (area <= 0.1 * kPi * radius * radius) fill[static_cast<std::size_t>(i)] = any = true;
     }
     if (!any) return;
     for (int r = 0; r < ink.rows; ++r) {
+        cp.step(static_cast<std::size_t>(ink.cols));
         uchar* k = ink.ptr<uchar>(r);
         const int* l = labels.ptr<int>(r);
         for (int c = 0; c < ink.cols; ++c)
@@ -819,12 +925,15 @@ cv::Mat skeleton_of(const cv::Mat& ink) {
     // Thinning looks at neighbours across the edge: keep a background border.
     cv::Mat padded;
     cv::copyMakeBorder(bin, padded, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
-    skel = zhang_suen_thinning(padded, nullptr);
+    const CenterlineOptions none;
+    Checkpoints cp(none);
+    skel = zhang_suen_thinning(padded, cp);
     return skel(cv::Rect(1, 1, ink.cols, ink.rows)).clone();
 }
 
 Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     CV_Assert(ink.type() == CV_8UC1);
+    Checkpoints cp(opt);
     Contours out;
     cv::Mat bin = ink != 0;
     const cv::Rect box = cv::boundingRect(bin);
@@ -832,25 +941,30 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     // Work in the ink's box with a background border of 2 pixels.
     cv::Mat padded;
     cv::copyMakeBorder(bin(box), padded, 2, 2, 2, 2, cv::BORDER_CONSTANT, 0);
-    check(opt.cancel);
-    fill_small_holes(padded);
-    check(opt.cancel);
+    bin.release();
+    cp.now();
+    fill_small_holes(padded, cp);
+    cp.now();
     cv::Mat dist;
     cv::distanceTransform(padded, dist, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
-    check(opt.cancel);
-    const cv::Mat skel = zhang_suen_thinning(padded, opt.cancel);
-    check(opt.cancel);
+    cp.now();
+    const cv::Mat skel = zhang_suen_thinning(padded, cp);
+    cp.now();
 
-    SkeletonGraph graph(skel, dist, opt.cancel);
+    SkeletonGraph graph(skel, dist, cp);
     std::vector<Node>& nodes = graph.nodes();
     std::vector<Edge>& edges = graph.edges();
-    prune_spurs(nodes, edges, dist);
-    contract_junctions(nodes, edges);
+    prune_spurs(nodes, edges, dist, cp);
+    cp.now();
+    contract_junctions(nodes, edges, cp);
+    cp.now();
     std::vector<int> link(2 * edges.size(), -1);
-    link_at_nodes(nodes, edges, link);
-    link_gaps(nodes, edges, dist, link);
-    check(opt.cancel);
-    Contours chains = walk_chains(edges, link);
+    link_at_nodes(nodes, edges, link, cp);
+    cp.now();
+    link_gaps(nodes, edges, dist, link, cp);
+    cp.now();
+    Contours chains = walk_chains(edges, link, cp);
+    cp.now();
     // Ends of strokes that stop free (not on a junction) reach for the stroke's end.
     std::vector<cv::Point2d> free_ends;
     for (const Node& n : nodes)
@@ -859,11 +973,13 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
         return a.x != b.x ? a.x < b.x : a.y < b.y;
     };
     std::sort(free_ends.begin(), free_ends.end(), cmp);
+    cp.now();
     const auto is_free = [&](const cv::Point2d& p) {
         return std::binary_search(free_ends.begin(), free_ends.end(), p, cmp);
     };
     for (std::size_t i = 0; i < chains.size(); ++i) {
         Contour& c = chains[i];
+        cp.step(16);
         if (c.size() < 2 || c.front() == c.back()) continue;
         const bool front = is_free(c.front()), back = is_free(c.back());
         if (front) extend_end(c, true, padded, dist);
@@ -874,7 +990,7 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     // centred at + 0.5.
     const cv::Point2d shift(box.x - 2 + 0.5, box.y - 2 + 0.5);
     for (Contour& c : chains) {
-        check(opt.cancel);
+        cp.step(c.size() + 1);
         if (c.size() < 2) continue;
         double widest = 0;
         for (const cv::Point2d& p : c) {

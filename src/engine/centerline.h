@@ -8,6 +8,7 @@
 // working-image pixels with pixel (c, r) centred at (c + 0.5, r + 0.5), the
 // coordinates of the outline tracer.
 #include <atomic>
+#include <functional>
 #include <opencv2/core.hpp>
 
 #include "engine/contour.h"
@@ -19,8 +20,12 @@ struct CenterlineOptions {
     double rdp_tol = 0.025;
     // A stroke whose length times its width is not above this is dropped.
     double min_area = 0.0;
-    // Seen set: Cancelled is thrown.
+    // Seen set: Cancelled is thrown. It is looked at between the steps of
+    // the tracing and every few thousand pixels, edges or ends within them.
     const std::atomic<bool>* cancel = nullptr;
+    // Called in the running thread each time, just before, the cancel flag is
+    // looked at.
+    std::function<void()> checkpoint;
 };
 
 // One-pixel-wide skeleton (0/255) of the non-zero pixels of ink, same size.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef QV_HAVE_POTRACELIB
@@ -107,6 +109,7 @@ struct PotraceDrawing::State {
     std::mutex m;
     std::condition_variable cv;
     bool finished = false;
+    int error = 0;  // errno after a failed run
 
     explicit State(const cv::Mat& mask) : bitmap(mask) {}
     ~State() {
@@ -213,13 +216,19 @@ PotraceLibOutcome trace_state(std::shared_ptr<PotraceDrawing::State> state, bool
     // stops waiting leaves nothing behind it.
     try {
         std::thread([state] {
+            errno = 0;
             potrace_state_t* r = potrace_trace(state->param, &state->bitmap.bm);
+            const int error = errno;
             const std::lock_guard<std::mutex> lock(state->m);
             state->result = r;
+            state->error = error;
             state->finished = true;
             state->cv.notify_all();
         }).detach();
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        // No memory for the thread's stack, as a rule.
+        if (e.code() == std::errc::resource_unavailable_try_again)
+            return {Status::OutOfMemory, nullptr, {}};
         return failed();
     }
 
@@ -234,7 +243,12 @@ PotraceLibOutcome trace_state(std::shared_ptr<PotraceDrawing::State> state, bool
         state->cv.wait_for(lock, std::min<Clock::duration>(kPoll, deadline - now));
     }
     lock.unlock();
-    if (state->result == nullptr || state->result->status != POTRACE_STATUS_OK) return failed();
+    if (state->result == nullptr || state->result->status != POTRACE_STATUS_OK) {
+        // potrace fails only when an allocation fails; tracing with the
+        // fallback instead would make another drawing, not the one asked for.
+        if (state->error == ENOMEM) return {Status::OutOfMemory, nullptr, {}};
+        return failed();
+    }
     return {Status::Done, std::make_unique<PotraceDrawing>(std::move(state)), {}};
 }
 

@@ -47,7 +47,8 @@ class PotraceDrawing {
 };
 
 struct PotraceLibOutcome {
-    enum class Status { Done, Failed, TimedOut, Cancelled, Unavailable };
+    // OutOfMemory: potrace (or its thread) could not get the memory it needed.
+    enum class Status { Done, Failed, TimedOut, Cancelled, Unavailable, OutOfMemory };
     Status status = Status::Unavailable;
     std::unique_ptr<PotraceDrawing> drawing;  // set when Done
     // Failed, with the mask taken over: the mask made again from potrace's

@@ -11,6 +11,7 @@
 
 #include "engine/potrace_lib.h"
 #include "engine/rdp_kept.h"
+#include "platform/allocator.h"
 #include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/process/run_process.h"
@@ -415,6 +416,8 @@ TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
                 throw Cancelled();
             case PotraceLibOutcome::Status::TimedOut:
                 throw Error(timeout_message(opt.timeout_ms).toStdString());
+            case PotraceLibOutcome::Status::OutOfMemory:
+                throw Error(kTraceOutOfMemory);
             case PotraceLibOutcome::Status::Failed:
             case PotraceLibOutcome::Status::Unavailable:
                 if (mask.empty()) mask = std::move(r.mask);
@@ -433,6 +436,8 @@ TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
         Contours contours =
             sample_drawing(*r.drawing, rows, p, sample_limits(cols, rows), opt.cancel,
                            p.curves != CurveMode::Chords ? &curves : nullptr);
+        r.drawing.reset();
+        release_free_memory();
         return TraceResult{std::move(contours), false, std::move(curves)};
     }
 

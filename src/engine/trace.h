@@ -40,6 +40,9 @@ Contours findcontours_fallback(const cv::Mat& mask, const VectorizeParams& p);
 void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
                       const std::atomic<bool>* cancel = nullptr);
 
+// The message of a tracing run that could not get the memory it needed.
+inline constexpr const char* kTraceOutOfMemory = "Za mało pamięci, aby obrysować obraz";
+
 struct TraceOptions {
     QString potrace_program = QStringLiteral("potrace");  // name or path
     int timeout_ms = 60000;

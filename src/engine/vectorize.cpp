@@ -1,6 +1,7 @@
 #include "engine/vectorize.h"
 
 #include <algorithm>
+#include <new>
 #include <opencv2/core.hpp>
 
 #include "engine/centerline.h"
@@ -103,18 +104,31 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
     return result;
 }
 
+// run, with a failed allocation (ours or OpenCV's) told as such.
+VectorizeResult run_guarded(cv::Mat& image, bool owned, const VectorizeParams& params,
+                            const VectorizeOptions& options) {
+    try {
+        return run(image, owned, params, options);
+    } catch (const std::bad_alloc&) {
+        throw Error(kTraceOutOfMemory);
+    } catch (const cv::Exception& e) {
+        if (e.code == cv::Error::StsNoMem) throw Error(kTraceOutOfMemory);
+        throw;
+    }
+}
+
 }  // namespace
 
 VectorizeResult vectorize(const cv::Mat& image, const VectorizeParams& params,
                           const VectorizeOptions& options) {
     cv::Mat shared = image;
-    return run(shared, false, params, options);
+    return run_guarded(shared, false, params, options);
 }
 
 VectorizeResult vectorize(cv::Mat&& image, const VectorizeParams& params,
                           const VectorizeOptions& options) {
     cv::Mat owned = std::move(image);
-    return run(owned, true, params, options);
+    return run_guarded(owned, true, params, options);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <array>
+#include <new>
 #include <optional>
 
 #include "export/curve_export.h"
@@ -10,6 +11,7 @@
 #include "export/plt_writer.h"
 #include "export/svg_writer.h"
 #include "export/text_file.h"
+#include "platform/error.h"
 
 namespace qv {
 namespace {
@@ -161,25 +163,36 @@ bool write_json(const ExportInput& in, const QString& path) {
     return true;
 }
 
+// The writer, with a failed allocation told as such (the file is then not
+// written: each writer replaces its target only once the whole file is made).
+template <bool (*Write)(const ExportInput&, const QString&)>
+bool guarded(const ExportInput& in, const QString& path) {
+    try {
+        return Write(in, path);
+    } catch (const std::bad_alloc&) {
+        throw Error("Za mało pamięci, aby zapisać plik");
+    }
+}
+
 const std::array<ExportFormat, 4>& formats() {
     static const std::array<ExportFormat, 4> table{{
-        {ExportKind::Dxf, "dxf", write_dxf, QStringLiteral("Zapisz DXF"),
+        {ExportKind::Dxf, "dxf", guarded<write_dxf>, QStringLiteral("Zapisz DXF"),
          QStringLiteral("laser_export.dxf"), QStringLiteral("DXF (*.dxf)"),
          QStringLiteral("ok_saved"), QString(), QStringLiteral("err_export"), QString(),
          QStringLiteral("\U0001F4BE DXF"),
          QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC)")},
-        {ExportKind::Svg, "svg", write_svg, QStringLiteral("Zapisz SVG"),
+        {ExportKind::Svg, "svg", guarded<write_svg>, QStringLiteral("Zapisz SVG"),
          QStringLiteral("laser_export.svg"), QStringLiteral("SVG (*.svg)"), QString(),
          QStringLiteral("SVG zapisany"), QString(), QStringLiteral("Błąd eksportu SVG"),
          QStringLiteral("\U0001F4BE SVG"),
          QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web)")},
-        {ExportKind::Plt, "plt", write_plt, QStringLiteral("Zapisz PLT (HPGL)"),
+        {ExportKind::Plt, "plt", guarded<write_plt>, QStringLiteral("Zapisz PLT (HPGL)"),
          QStringLiteral("laser_export.plt"), QStringLiteral("PLT HPGL (*.plt)"), QString(),
          QStringLiteral("PLT zapisany"), QString(), QStringLiteral("Błąd eksportu PLT"),
          QStringLiteral("\U0001F4BE PLT"),
          QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki)")},
         // Pixel contours for scripts: the command-line tool only.
-        {ExportKind::Json, "json", write_json, QString(), QString(), QString(), QString(),
+        {ExportKind::Json, "json", guarded<write_json>, QString(), QString(), QString(), QString(),
          QString(), QString(), QStringLiteral("JSON write error"), QString(), QString()},
     }};
     return table;

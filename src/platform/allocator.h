@@ -24,4 +24,13 @@ inline void tune_allocator() {
 #endif
 }
 
+// Hands the free pages of every heap back to the system. A heap of a thread
+// keeps what its thread freed (potrace's drawing, freed after sampling) for
+// that thread alone: the steps after it would take fresh pages beside it.
+inline void release_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace qv

@@ -537,6 +537,59 @@ TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
     EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "old.svg"}));
 }
 
+// Under an address-space limit a run either fits (its file written, traced by
+// potrace) or ends with the message that memory ran out, writing nothing: no
+// crash, no file traced by the fallback instead, no bare "std::bad_alloc".
+// Limits from where a noise picture fails early to where some modes fit.
+TEST(CliMemoryLimit, EveryModeEndsWithAMessageAndWritesNothing) {
+#if !defined(Q_OS_UNIX)
+    GTEST_SKIP() << "address-space limits are set through the POSIX shell";
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("noise.png");
+    cv::Mat noise(1200, 1200, CV_8UC1);
+    cv::RNG rng(3);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 2);
+    ASSERT_TRUE(cv::imwrite(in.toStdString(), noise * 255));
+    const QStringList modes[] = {{},
+                                 {"--kerf", "0.2", "--order", "inside-first", "--report"},
+                                 {"--curves", "arcs"},
+                                 {"--mode", "centerline"},
+                                 {"--mode", "auto"}};
+    for (const QStringList& mode : modes) {
+        int out_of_memory = 0;
+        for (const int limit_kb : {200000, 260000, 330000, 420000}) {
+            SCOPED_TRACE((mode.join(' ') + " limit " + QString::number(limit_kb)).toStdString());
+            const QString out = dir.filePath("out.dxf");
+            QFile::remove(out);
+            QStringList args = {"-c",  "ulimit -v \"$1\" && shift && exec \"$@\"",
+                                "sh",  QString::number(limit_kb),
+                                cli(), "trace",
+                                in,    "-o",
+                                out};
+            args += mode;
+            const auto r = qvtest::run("/bin/sh", args, 300000);
+            EXPECT_FALSE(r.err.contains("fallback") || r.err.contains("OpenCV contour"))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("bad_alloc")) << r.err.toStdString();
+            if (r.exit_code == 0) {
+                EXPECT_TRUE(QFileInfo(out).isFile());
+                continue;
+            }
+            EXPECT_EQ(r.exit_code, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("Not enough memory")) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+            ++out_of_memory;
+        }
+        EXPECT_GT(out_of_memory, 0) << mode.join(' ').toStdString();
+    }
+    QFile::remove(dir.filePath("out.dxf"));  // from a run that fitted
+    EXPECT_EQ(qvtest::dir_entries(dir.path()), QStringList{"noise.png"});
+#endif
+}
+
 }  // namespace
 
 namespace {

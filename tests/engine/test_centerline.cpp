@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/centerline.h"
@@ -203,6 +205,61 @@ TEST(Centerline, EmptyInkAndCancel) {
     qv::CenterlineOptions opt;
     opt.cancel = &cancel;
     EXPECT_THROW(qv::trace_centerlines(full, opt), qv::Cancelled);
+}
+
+// A run on a noise picture (every step busy: thousands of junctions, spurs and
+// gap candidates) is stopped from another thread wherever it is: at a point
+// early, in the middle and late in the run, the cancel set by the other thread
+// is seen at the very next look at the flag, and Cancelled comes out instead of
+// a result. The looks come every few thousand units of work, so a noise picture
+// of a third of a megapixel passes many of them.
+TEST(Centerline, NoisePictureIsCancelledFromAnotherThreadWhereverItIs) {
+    cv::Mat ink(600, 600, CV_8UC1);
+    cv::RNG rng(7);
+    rng.fill(ink, cv::RNG::UNIFORM, 0, 2);
+    ink *= 255;
+
+    int total = 0;
+    qv::CenterlineOptions counting;
+    counting.checkpoint = [&] { ++total; };
+    const qv::Contours full = qv::trace_centerlines(ink, counting);
+    ASSERT_FALSE(full.empty());
+    ASSERT_GT(total, 100);
+
+    for (const int stop_at : {1, total / 4, total / 2, total - total / 8}) {
+        std::atomic<bool> cancel{false};
+        std::promise<void> reached;
+        std::future<void> reached_f = reached.get_future();
+        std::promise<void> set;
+        std::future<void> set_f = set.get_future();
+        // The other thread sets the flag once the run has come to stop_at.
+        std::thread canceller([&] {
+            reached_f.wait();
+            cancel.store(true);
+            set.set_value();
+        });
+        int seen = 0, after_cancel = 0;
+        qv::CenterlineOptions opt;
+        opt.cancel = &cancel;
+        opt.checkpoint = [&] {
+            ++seen;
+            if (cancel.load()) ++after_cancel;
+            if (seen == stop_at) {
+                reached.set_value();
+                set_f.wait();
+            }
+        };
+        bool cancelled = false;
+        try {
+            qv::trace_centerlines(ink, opt);
+        } catch (const qv::Cancelled&) {
+            cancelled = true;
+        }
+        canceller.join();
+        EXPECT_TRUE(cancelled) << "stop at " << stop_at << " of " << total;
+        EXPECT_EQ(seen, stop_at) << "went on after the cancel";
+        EXPECT_EQ(after_cancel, 0);
+    }
 }
 
 // scikit-image's skeletonize on the same mask agrees within a pixel away from
