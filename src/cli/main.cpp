@@ -590,7 +590,8 @@ int run_trace(const Options& o) {
     }
     for (auto& t : pool) t->wait();
     if (off_page_count > 0)
-        progress.warning(file_line(o.output, off_page_warning(first_off_page, off_page_count)));
+        progress.warning(QStringLiteral("quorvane-cli: ") +
+                         off_page_warning(first_off_page, off_page_count));
     progress.finish(o.quiet || jobs.size() == 1);
     int status = progress.failed() ? 1 : 0;
     if (want_report) status = std::max(status, write_reports(o, jobs, reports, failures));

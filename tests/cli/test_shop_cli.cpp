@@ -550,8 +550,8 @@ TEST(ShopCli, DrawingsAtNegativeCoordinatesAreNamedOnStandardError) {
     ASSERT_EQ(b.exit_code, 0) << b.err.toStdString();
     const QList<QByteArray> lines = b.err.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << b.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("quorvane-cli: " + batch.toUtf8() +
-                                    ": warning: 2 drawing(s) lie entirely at negative X"))
+    EXPECT_TRUE(
+        lines[0].startsWith("quorvane-cli: warning: 2 drawing(s) lie entirely at negative X"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("2 file(s): 2 done, 0 failed")) << lines[1].toStdString();
 }
