@@ -108,9 +108,10 @@ TEST(CliUsage, HelpDocumentsEveryOption) {
             return l.trimmed().startsWith(flag) || l.trimmed() == flag.trimmed();
         });
         ASSERT_NE(it, lines.end()) << row.flag;
+        // The entry with every line it wraps onto.
         QString text = *it;
-        if (it + 1 != lines.end() && (it + 1)->startsWith(QString(20, ' ')))
-            text += ' ' + (it + 1)->trimmed();
+        for (auto next = it + 1; next != lines.end() && next->startsWith(QString(20, ' ')); ++next)
+            text += ' ' + next->trimmed();
         if (row.kind == qv::ParamKind::Bool) continue;
         const int dec = row.decimals;
         const QString def = QString::number(qv::param_default(row), 'f', dec);
