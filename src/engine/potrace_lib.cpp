@@ -113,7 +113,13 @@ struct PotraceDrawing::State {
 
     explicit State(const cv::Mat& mask) : bitmap(mask) {}
     ~State() {
-        if (result != nullptr) potrace_state_free(result);
+        if (result != nullptr) {
+            // A run that ran out of memory midway can leave arrays its error
+            // path already freed in the paths it hands back; freeing the paths
+            // again corrupts the heap. They are left to the system instead.
+            if (result->status != POTRACE_STATUS_OK) result->plist = nullptr;
+            potrace_state_free(result);
+        }
         if (param != nullptr) potrace_param_free(param);
     }
     State(const State&) = delete;

@@ -542,11 +542,7 @@ TEST(CliFullDisk, EveryFormatSaysNoSpaceLeft) {
 // potrace) or ends with the message that memory ran out, writing nothing: no
 // crash, no file traced by the fallback instead, no bare "std::bad_alloc".
 // Limits from where a noise picture fails early to where some modes fit.
-// Off in the default run: with the kerf at 420 MB and `--mode auto` at 330 MB
-// a run still ends by a signal (glibc reports "malloc_consolidate(): invalid
-// chunk size" after the out-of-memory message) on this build; run it with
-// --gtest_also_run_disabled_tests while that fault is tracked down.
-TEST(CliMemoryLimit, DISABLED_EveryModeEndsWithAMessageAndWritesNothing) {
+TEST(CliMemoryLimit, EveryModeEndsWithAMessageAndWritesNothing) {
 #if !defined(Q_OS_UNIX)
     GTEST_SKIP() << "address-space limits are set through the POSIX shell";
 #else
