@@ -20,6 +20,7 @@
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
+#include "export/placement.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
 
@@ -115,19 +116,8 @@ void QuorvanePro::_update_artwork_size() {
         panel->set_artwork_text(QString());
         return;
     }
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Contours* set : {&processed_contours, &processed_open_paths}) {
-        for (const Contour& c : *set) {
-            if (c.size() < 2) continue;
-            for (const cv::Point2d& p : c) {
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
-        }
-    }
-    if (!(x0 <= x1)) {
+    const Contour box = paths_box(&processed_contours, &processed_open_paths);
+    if (box.empty()) {
         panel->set_artwork_text(QString());
         return;
     }
@@ -135,12 +125,12 @@ void QuorvanePro::_update_artwork_size() {
         // The scale the export uses, sizing included; the box's corners stand
         // for the contours.
         const ExportInput in = _export_input();
-        const Contours box{{{x0, y0}, {x1, y1}}};
-        const ShopMapping m =
-            shop_mapping(box, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm, 0, in.output);
+        const ShopMapping m = shop_mapping({box}, in.img_w, in.img_h, in.scale_ref_w,
+                                           in.total_width_mm, 0, in.output);
         panel->set_artwork_text(
             QCoreApplication::translate("qv::ControlPanel", "Artwork: %1 × %2 mm")
-                .arg(qfixed((x1 - x0) * m.scale, 1), qfixed((y1 - y0) * m.scale, 1)));
+                .arg(qfixed((box[1].x - box[0].x) * m.scale, 1),
+                     qfixed((box[1].y - box[0].y) * m.scale, 1)));
     } catch (const std::exception&) {
         panel->set_artwork_text(QString());
     }

@@ -5,34 +5,10 @@
 
 namespace qv {
 
-namespace {
-
-// The box of the paths' points in pixels, as a two-point contour (empty when
-// there is no path of 2 points or more).
-Contour pixel_box(const ExportInput& in) {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Contours* set : {in.contours, in.open_paths}) {
-        if (set == nullptr) continue;
-        for (const Contour& c : *set) {
-            if (c.size() < 2) continue;
-            for (const cv::Point2d& p : c) {
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
-        }
-    }
-    if (!(x0 <= x1)) return {};
-    return {{x0, y0}, {x1, y1}};
-}
-
-}  // namespace
-
 OffPage off_page(const ExportInput& in, ExportKind kind) {
     OffPage off;
     if (kind == ExportKind::Json) return off;
-    const Contour box = pixel_box(in);
+    const Contour box = paths_box(in.contours, in.open_paths);
     if (box.empty()) return off;
     off.origin = in.output.origin.value_or(static_cast<int>(in.origin));
     const ShopMapping m = shop_mapping({box}, in.img_w, in.img_h, in.scale_ref_w, in.total_width_mm,
@@ -49,6 +25,24 @@ OffPage off_page(const ExportInput& in, ExportKind kind) {
         if (kind == ExportKind::Plt) off.profile = static_cast<int>(OutputProfile::Plotter);
     }
     return off;
+}
+
+Contour paths_box(const Contours* contours, const Contours* open_paths) {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Contours* set : {contours, open_paths}) {
+        if (set == nullptr) continue;
+        for (const Contour& c : *set) {
+            if (c.size() < 2) continue;
+            for (const cv::Point2d& p : c) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+        }
+    }
+    if (!(x0 <= x1)) return {};
+    return {{x0, y0}, {x1, y1}};
 }
 
 }  // namespace qv

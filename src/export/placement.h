@@ -28,4 +28,9 @@ struct OffPage {
 // JSON, in pixels, never does; nor does an empty drawing.
 OffPage off_page(const ExportInput& in, ExportKind kind);
 
+// The box of the points of the contours and open paths of 2 points or more,
+// in pixels, as the two-point contour {top-left, bottom-right}; empty when
+// there is no such path. Either set may be null.
+Contour paths_box(const Contours* contours, const Contours* open_paths);
+
 }  // namespace qv
