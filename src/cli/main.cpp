@@ -28,7 +28,7 @@
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
 
-#include "app/strings.h"
+#include "texts/strings.h"
 #include "cli/cli_options.h"
 #include "cli/path_identity.h"
 #include "cli/std_streams.h"
