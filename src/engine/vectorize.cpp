@@ -110,9 +110,9 @@ VectorizeResult run_guarded(cv::Mat& image, bool owned, const VectorizeParams& p
     try {
         return run(image, owned, params, options);
     } catch (const std::bad_alloc&) {
-        throw Error(kTraceOutOfMemory);
+        throw Error(ErrorCode::TraceOutOfMemory);
     } catch (const cv::Exception& e) {
-        if (e.code == cv::Error::StsNoMem) throw Error(kTraceOutOfMemory);
+        if (e.code == cv::Error::StsNoMem) throw Error(ErrorCode::TraceOutOfMemory);
         throw;
     }
 }

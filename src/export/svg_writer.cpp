@@ -31,7 +31,7 @@ Bounds bounds_of(const MmContours& contours) {
             b.empty = false;
         }
     }
-    if (b.empty) throw Error("Brak konturów do zapisania");
+    if (b.empty) throw Error(ErrorCode::NoContours);
     return b;
 }
 
