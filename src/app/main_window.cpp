@@ -1,4 +1,4 @@
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -34,7 +34,7 @@ const QString kScrollStyle = QStringLiteral(
 
 }  // namespace
 
-QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
+MainWindow::MainWindow() : QMainWindow(nullptr) {
     txt = get_strings();
     setWindowTitle(QStringLiteral("Quorvane PRO | ") + kSiteName);
     // 1250 x 850, or the screen's free area when that is smaller; the minimum
@@ -82,17 +82,17 @@ QuorvanePro::QuorvanePro() : QMainWindow(nullptr) {
     load_control_values();
 }
 
-QuorvanePro::~QuorvanePro() {
+MainWindow::~MainWindow() {
     // No job thread may outlive the window: cancel them all (their potrace
     // children are killed) and wait for them.
     _jobs->stop_all();
 }
 
-void QuorvanePro::set_file_dialogs(std::unique_ptr<FileDialogs> dialogs) {
+void MainWindow::set_file_dialogs(std::unique_ptr<FileDialogs> dialogs) {
     _dialogs = dialogs ? std::move(dialogs) : std::make_unique<FileDialogs>();
 }
 
-void QuorvanePro::init_ui() {
+void MainWindow::init_ui() {
     central_widget = new QWidget();
     setCentralWidget(central_widget);
     main_layout = new QHBoxLayout(central_widget);
@@ -162,7 +162,7 @@ void QuorvanePro::init_ui() {
     main_layout->addWidget(preview, 1);
 }
 
-void QuorvanePro::load_control_values() {
+void MainWindow::load_control_values() {
     // A stored value that is not a number or lies outside its row's range is
     // ignored: the control keeps its default.
     VectorizeParams p = panel->params();
@@ -184,7 +184,7 @@ void QuorvanePro::load_control_values() {
     panel->set_params(p);
 }
 
-void QuorvanePro::save_control_values() {
+void MainWindow::save_control_values() {
     const VectorizeParams p = panel->params();
     settings->beginGroup(QStringLiteral("controls"));
     for (const ParamRow& row : param_table()) {
@@ -197,11 +197,11 @@ void QuorvanePro::save_control_values() {
     settings->endGroup();
 }
 
-void QuorvanePro::_set_controls_enabled(bool enabled) {
+void MainWindow::_set_controls_enabled(bool enabled) {
     panel->set_actions_enabled(enabled);
 }
 
-VectorizeParams QuorvanePro::_collect_params() const {
+VectorizeParams MainWindow::_collect_params() const {
     VectorizeParams p = panel->params();
     p.hide_bg = _hide_bg;
     p.zoom_pct = preview->zoom() * 100.0;

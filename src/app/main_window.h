@@ -43,11 +43,11 @@ class SpinnerOverlay;
 // The cut report as the window shows it under the export buttons.
 QString cut_report_window_text(const CutReport& r);
 
-class QuorvanePro : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    QuorvanePro();
-    ~QuorvanePro() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // The seam to the platform file dialogs (tests answer them).
     void set_file_dialogs(std::unique_ptr<FileDialogs> dialogs);
@@ -66,7 +66,7 @@ class QuorvanePro : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    friend class QuorvaneProTestPeer;
+    friend class MainWindowTestPeer;
 
     // ---- building ----
     void init_ui();

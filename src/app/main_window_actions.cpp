@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 #include "app/control_panel.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "preview/preview_widget.h"
 
 namespace qv {
@@ -29,7 +29,7 @@ void add_shortcut_to_tooltip(QWidget* w, const QKeySequence& keys) {
 
 }  // namespace
 
-QAction* QuorvanePro::add_shortcut(const QKeySequence& keys, const std::function<void()>& run) {
+QAction* MainWindow::add_shortcut(const QKeySequence& keys, const std::function<void()>& run) {
     auto* action = new QAction(this);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -41,7 +41,7 @@ QAction* QuorvanePro::add_shortcut(const QKeySequence& keys, const std::function
     return action;
 }
 
-void QuorvanePro::init_actions() {
+void MainWindow::init_actions() {
     // The menu bar lists every operation with its keys, as desktop programs do;
     // the actions are the window's own, so each key has one action.
     QMenuBar* bar = menuBar();
@@ -131,7 +131,7 @@ void QuorvanePro::init_actions() {
     help_menu->addAction(act_keys);
 }
 
-QString QuorvanePro::keys_overview_text() const {
+QString MainWindow::keys_overview_text() const {
     QString rows;
     const auto row = [&rows](const QString& keys, const QString& what) {
         rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
@@ -157,7 +157,7 @@ QString QuorvanePro::keys_overview_text() const {
     return QStringLiteral("<table cellspacing=\"4\">") + rows + QStringLiteral("</table>");
 }
 
-void QuorvanePro::show_keys_overview() {
+void MainWindow::show_keys_overview() {
     // Not modal: the window stays usable beside it.
     auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Keys and mouse"), keys_overview_text(),
                                 QMessageBox::Close, this);
@@ -168,7 +168,7 @@ void QuorvanePro::show_keys_overview() {
     box->show();
 }
 
-void QuorvanePro::fit_to_window() {
+void MainWindow::fit_to_window() {
     preview->_fit_to_view();
     preview->set_fitted(true);
     preview->update();
@@ -176,29 +176,29 @@ void QuorvanePro::fit_to_window() {
 
 // ---- undo history ----
 
-void QuorvanePro::record_edit() {
+void MainWindow::record_edit() {
     _history.record({full_res_img, current_view_img});
     update_history_actions();
 }
 
-void QuorvanePro::update_history_actions() {
+void MainWindow::update_history_actions() {
     if (act_undo) act_undo->setEnabled(_history.can_undo());
     if (act_redo) act_redo->setEnabled(_history.can_redo());
 }
 
-void QuorvanePro::undo() {
+void MainWindow::undo() {
     std::optional<WorkImages> before = _history.undo({full_res_img, current_view_img});
     if (before) restore_images(std::move(*before));
     update_history_actions();
 }
 
-void QuorvanePro::redo() {
+void MainWindow::redo() {
     std::optional<WorkImages> after = _history.redo({full_res_img, current_view_img});
     if (after) restore_images(std::move(*after));
     update_history_actions();
 }
 
-void QuorvanePro::restore_images(WorkImages images) {
+void MainWindow::restore_images(WorkImages images) {
     const bool resized =
         !current_view_img || !images.working || current_view_img->size() != images.working->size();
     full_res_img = std::move(images.source);

@@ -13,7 +13,7 @@
 
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
 #include "engine/param_table.h"
@@ -26,17 +26,17 @@
 
 namespace qv {
 
-void QuorvanePro::export_dxf() {
+void MainWindow::export_dxf() {
     _export(ExportKind::Dxf);
 }
-void QuorvanePro::export_svg() {
+void MainWindow::export_svg() {
     _export(ExportKind::Svg);
 }
-void QuorvanePro::export_plt() {
+void MainWindow::export_plt() {
     _export(ExportKind::Plt);
 }
 
-void QuorvanePro::_export(ExportKind kind) {
+void MainWindow::_export(ExportKind kind) {
     if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) return;
     // The format's texts in the interface language.
     ExportFormat format = export_format(kind);
@@ -65,7 +65,7 @@ void QuorvanePro::_export(ExportKind kind) {
     }
 }
 
-ExportInput QuorvanePro::_export_input() const {
+ExportInput MainWindow::_export_input() const {
     const VectorizeParams p = panel->params();
     ExportInput in;
     in.contours = &processed_contours;
@@ -111,7 +111,7 @@ QString cut_report_window_text(const CutReport& r) {
     return text;
 }
 
-void QuorvanePro::_update_artwork_size() {
+void MainWindow::_update_artwork_size() {
     if (!current_view_img) {
         panel->set_artwork_text(QString());
         return;
@@ -136,7 +136,7 @@ void QuorvanePro::_update_artwork_size() {
     }
 }
 
-void QuorvanePro::_update_cut_report() {
+void MainWindow::_update_cut_report() {
     const bool order = panel->show_order_check()->isChecked();
     const bool kerf = panel->show_kerf_check()->isChecked();
     preview->set_overlays(order, kerf);
@@ -150,7 +150,7 @@ void QuorvanePro::_update_cut_report() {
     _report_job->request(ExportSnapshot::of(_export_input()), order || kerf);
 }
 
-void QuorvanePro::_show_off_page_note(const OffPage& off) {
+void MainWindow::_show_off_page_note(const OffPage& off) {
     if (!off) {
         lbl_off_page->clear();
         lbl_off_page->setToolTip(QString());
@@ -179,16 +179,15 @@ void QuorvanePro::_show_off_page_note(const OffPage& off) {
     lbl_off_page->show();
 }
 
-void QuorvanePro::_show_drawing_view(const DrawingView& view) {
+void MainWindow::_show_drawing_view(const DrawingView& view) {
     preview->set_curves(view.curves);
     preview->set_cut_paths(view.cut_paths);
     lbl_nodes->setText(
-        view.nodes > 0
-            ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
-            : QString());
+        view.nodes > 0 ? QCoreApplication::translate("qv::MainWindow", "Nodes: %L1").arg(view.nodes)
+                       : QString());
 }
 
-void QuorvanePro::_convert_dxf_splines() {
+void MainWindow::_convert_dxf_splines() {
     const QString filter = QStringLiteral("DXF (*.dxf);;") + tr("All files (*.*)");
     const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString input =

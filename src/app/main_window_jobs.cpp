@@ -7,22 +7,22 @@
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
 #include "app/job_texts.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 
 namespace qv {
 
-void QuorvanePro::process_image(int /*draw_overlay*/, bool fit) {
+void MainWindow::process_image(int /*draw_overlay*/, bool fit) {
     _process_with_cursor(fit);
 }
 
-void QuorvanePro::_process_with_cursor(bool fit) {
+void MainWindow::_process_with_cursor(bool fit) {
     if (!current_view_img) return;
     _jobs->request(fit);
 }
 
-void QuorvanePro::_do_process() {
+void MainWindow::_do_process() {
     if (!current_view_img) return;
     const bool fit = _jobs->pending_fit();
     _jobs->replace_current(JobScheduler::kReplaceWaitMs);
@@ -41,9 +41,9 @@ void QuorvanePro::_do_process() {
     _jobs->start(*current_view_img, params);
 }
 
-void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
-                                         const QString& dims_text, const QString& count_text,
-                                         bool fit) {
+void MainWindow::_on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
+                                        const QString& dims_text, const QString& count_text,
+                                        bool fit) {
     processed_contours = contours;
     const double zoom_before = preview->zoom();
     preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
@@ -68,18 +68,18 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
     _cleanup_worker();
 }
 
-void QuorvanePro::_on_vectorization_error(const QString& msg) {
+void MainWindow::_on_vectorization_error(const QString& msg) {
     spinner->stop();
     _set_controls_enabled(true);
     statusBar()->showMessage(tr("Vectorization error: ") + localized(msg), 7000);
     _cleanup_worker();
 }
 
-void QuorvanePro::_cleanup_worker() {
+void MainWindow::_cleanup_worker() {
     _jobs->forget_current();
 }
 
-void QuorvanePro::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     _jobs->abort_current(JobScheduler::kCloseWaitMs);
     save_control_values();
     QMainWindow::closeEvent(event);

@@ -1,18 +1,18 @@
-// QuorvanePro: the control values saved to and loaded from a preset file.
+// MainWindow: the control values saved to and loaded from a preset file.
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 
 #include "app/control_panel.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "engine/preset.h"
 
 namespace qv {
 
 namespace {
 
-const char* const kPresetFilter = QT_TRANSLATE_NOOP("qv::QuorvanePro", "Preset (*.json)");
+const char* const kPresetFilter = QT_TRANSLATE_NOOP("qv::MainWindow", "Preset (*.json)");
 
 // Presets live beside the exports they were tuned for.
 QString preset_dir(const QSettings& settings) {
@@ -21,7 +21,7 @@ QString preset_dir(const QSettings& settings) {
 
 }  // namespace
 
-void QuorvanePro::_save_preset() {
+void MainWindow::_save_preset() {
     const QString start = preset_dir(*settings) + QStringLiteral("/preset.json");
     const QString path = _dialogs->save_file(this, tr("Save preset"), start, tr(kPresetFilter));
     if (path.isEmpty()) return;
@@ -33,7 +33,7 @@ void QuorvanePro::_save_preset() {
     }
 }
 
-void QuorvanePro::_load_preset() {
+void MainWindow::_load_preset() {
     const QString path =
         _dialogs->open_file(this, tr("Load preset"), preset_dir(*settings), tr(kPresetFilter));
     if (path.isEmpty()) return;

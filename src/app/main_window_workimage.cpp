@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "app/control_panel.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
 #include "workimage/asset.h"
@@ -20,7 +20,7 @@
 
 namespace qv {
 
-void QuorvanePro::load_asset() {
+void MainWindow::load_asset() {
     const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString filters =
         tr("All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp "
@@ -41,7 +41,7 @@ void QuorvanePro::load_asset() {
     import_file(path);
 }
 
-bool QuorvanePro::import_file(const QString& path) {
+bool MainWindow::import_file(const QString& path) {
     // The images are replaced only once the file has been decoded: a failed
     // import leaves everything as it was.
     try {
@@ -72,7 +72,7 @@ QStringList dropped_files(const QMimeData* mime) {
 
 }  // namespace
 
-void QuorvanePro::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted while the import button is: not during a run.
     if (!dropped_files(event->mimeData()).isEmpty() &&
         panel->button(ControlPanel::Button::Load)->isEnabled()) {
@@ -80,7 +80,7 @@ void QuorvanePro::dragEnterEvent(QDragEnterEvent* event) {
     }
 }
 
-void QuorvanePro::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const QStringList files = dropped_files(event->mimeData());
     if (files.isEmpty() || !panel->button(ControlPanel::Button::Load)->isEnabled()) return;
     event->acceptProposedAction();
@@ -89,7 +89,7 @@ void QuorvanePro::dropEvent(QDropEvent* event) {
                             .arg(QFileInfo(files.front()).fileName()));
 }
 
-void QuorvanePro::import_first(const QStringList& files, const QString& note) {
+void MainWindow::import_first(const QStringList& files, const QString& note) {
     statusBar()->clearMessage();
     _drop_note.clear();
     const bool imported = import_file(files.front());
@@ -103,7 +103,7 @@ void QuorvanePro::import_first(const QStringList& files, const QString& note) {
     }
 }
 
-void QuorvanePro::open_command_line(const QStringList& args) {
+void MainWindow::open_command_line(const QStringList& args) {
     if (args.isEmpty()) return;
     QStringList files;
     for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
@@ -114,14 +114,14 @@ void QuorvanePro::open_command_line(const QStringList& args) {
     QTimer::singleShot(0, this, [this, files, note] { import_first(files, note); });
 }
 
-void QuorvanePro::reset_to_full() {
+void MainWindow::reset_to_full() {
     if (!full_res_img) return;
     current_view_img = full_res_img->clone();
     preview->set_fitted(false);
     process_image(0, true);
 }
 
-void QuorvanePro::_on_crop(int x1, int y1, int w, int h) {
+void MainWindow::_on_crop(int x1, int y1, int w, int h) {
     if (!current_view_img) return;
     const std::optional<QPixmap>& bg = preview->source_pixmap();
     if (!bg || bg->width() == 0 || bg->height() == 0) return;
@@ -134,7 +134,7 @@ void QuorvanePro::_on_crop(int x1, int y1, int w, int h) {
     process_image(0, true);
 }
 
-void QuorvanePro::apply_denoise() {
+void MainWindow::apply_denoise() {
     if (!current_view_img) return;
     cv::Mat denoised = denoise_image(*current_view_img);
     record_edit();
@@ -143,7 +143,7 @@ void QuorvanePro::apply_denoise() {
     statusBar()->showMessage(tr("✔  Noise removed"), 3000);
 }
 
-void QuorvanePro::clear_preview() {
+void MainWindow::clear_preview() {
     _hide_bg = !_hide_bg;
     panel->set_background_hidden(_hide_bg);
     if (_hide_bg) {

@@ -15,11 +15,11 @@ const TextTable& texts() {
 }
 
 QString vectorization_error() {
-    return QCoreApplication::translate("qv::QuorvanePro", "Vectorization error: ");
+    return QCoreApplication::translate("qv::MainWindow", "Vectorization error: ");
 }
 
 QString conversion_error() {
-    return QCoreApplication::translate("qv::QuorvanePro", "DXF conversion error: ");
+    return QCoreApplication::translate("qv::MainWindow", "DXF conversion error: ");
 }
 
 void check_regular_input(const QString& input) {

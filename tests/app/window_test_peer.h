@@ -12,16 +12,16 @@
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "engine/vectorizer_worker.h"
 
 namespace qv {
 
-class QuorvaneProTestPeer {
+class MainWindowTestPeer {
   public:
     // A window whose stored settings were cleared before it was built (or,
     // with keep_settings, a window that starts from what an earlier one stored).
-    explicit QuorvaneProTestPeer(bool keep_settings = false)
+    explicit MainWindowTestPeer(bool keep_settings = false)
         : settings_reset_(keep_settings),
           txt(window.txt),
           full_res_img(window.full_res_img),
@@ -83,7 +83,7 @@ class QuorvaneProTestPeer {
     } settings_reset_;
 
   public:
-    QuorvanePro window;
+    MainWindow window;
 
     // ---- state ----
     TextTable& txt;
