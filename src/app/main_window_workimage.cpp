@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
-#include "workimage/asset.h"
+#include "workimage/source_image.h"
 #include "workimage/edits.h"
 
 namespace qv {

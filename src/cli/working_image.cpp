@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "cli/console.h"
-#include "workimage/asset.h"
+#include "workimage/source_image.h"
 #include "workimage/edits.h"
 
 namespace qv::cli {
