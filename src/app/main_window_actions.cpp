@@ -169,7 +169,7 @@ void MainWindow::show_keys_overview() {
 }
 
 void MainWindow::fit_to_window() {
-    preview->_fit_to_view();
+    preview->fit_to_view();
     preview->set_fitted(true);
     preview->update();
 }
