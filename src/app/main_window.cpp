@@ -35,7 +35,7 @@ const QString kScrollStyle = QStringLiteral(
 }  // namespace
 
 MainWindow::MainWindow() : QMainWindow(nullptr) {
-    txt = get_strings();
+    txt_ = get_strings();
     setWindowTitle(QStringLiteral("Quorvane PRO | ") + kSiteName);
     // 1250 x 850, or the screen's free area when that is smaller; the minimum
     // is what the layout needs (the sidebar scrolls).
@@ -43,41 +43,41 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     resize(std::min(1250, free.width()), std::min(850, free.height()));
     setStyleSheet(kWindowStyle);
     setStatusBar(new QStatusBar(this));
-    lbl_off_page = new QLabel(this);
-    lbl_off_page->setObjectName(QStringLiteral("off_page_note"));
-    lbl_off_page->setStyleSheet(QStringLiteral("color: #C8410A; font-weight: bold;"));
-    lbl_off_page->hide();
-    statusBar()->addPermanentWidget(lbl_off_page);
-    lbl_nodes = new QLabel(this);
-    lbl_nodes->setObjectName(QStringLiteral("node_count"));
-    statusBar()->addPermanentWidget(lbl_nodes);
+    lbl_off_page_ = new QLabel(this);
+    lbl_off_page_->setObjectName(QStringLiteral("off_page_note"));
+    lbl_off_page_->setStyleSheet(QStringLiteral("color: #C8410A; font-weight: bold;"));
+    lbl_off_page_->hide();
+    statusBar()->addPermanentWidget(lbl_off_page_);
+    lbl_nodes_ = new QLabel(this);
+    lbl_nodes_->setObjectName(QStringLiteral("node_count"));
+    statusBar()->addPermanentWidget(lbl_nodes_);
     setAcceptDrops(true);
 
-    _jobs = new JobScheduler(this);
-    connect(_jobs, &JobScheduler::due, this, [this] { _do_process(); });
-    connect(_jobs, &JobScheduler::done, this, [this](const JobOutcome& o, bool fit) {
-        processed_open_paths = o.open_paths;
-        processed_curves = o.curves;
-        _on_vectorization_done(o.contours, o.background, o.dims_text, o.count_text, fit);
+    jobs_ = new JobScheduler(this);
+    connect(jobs_, &JobScheduler::due, this, [this] { do_process(); });
+    connect(jobs_, &JobScheduler::done, this, [this](const JobOutcome& o, bool fit) {
+        processed_open_paths_ = o.open_paths;
+        processed_curves_ = o.curves;
+        on_vectorization_done(o.contours, o.background, o.dims_text, o.count_text, fit);
     });
-    connect(_jobs, &JobScheduler::failed, this,
-            [this](const QString& msg) { _on_vectorization_error(msg); });
-    _report_job = new CutReportJob(this);
-    connect(_report_job, &CutReportJob::ready, this,
-            [this](const CutReport& r) { panel->set_report_text(cut_report_window_text(r)); });
-    connect(_report_job, &CutReportJob::view_ready, this,
-            [this](const DrawingView& view) { _show_drawing_view(view); });
-    connect(_report_job, &CutReportJob::failed, this, [this](const QString& msg) {
-        panel->set_report_text(msg);
-        _show_drawing_view({});
+    connect(jobs_, &JobScheduler::failed, this,
+            [this](const QString& msg) { on_vectorization_error(msg); });
+    report_job_ = new CutReportJob(this);
+    connect(report_job_, &CutReportJob::ready, this,
+            [this](const CutReport& r) { panel_->set_report_text(cut_report_window_text(r)); });
+    connect(report_job_, &CutReportJob::view_ready, this,
+            [this](const DrawingView& view) { show_drawing_view(view); });
+    connect(report_job_, &CutReportJob::failed, this, [this](const QString& msg) {
+        panel_->set_report_text(msg);
+        show_drawing_view({});
     });
 
-    settings = new QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA"), this);
-    _dialogs = std::make_unique<FileDialogs>();
+    settings_ = new QSettings(QStringLiteral("Tamsel"), QStringLiteral("ORVA"), this);
+    dialogs_ = std::make_unique<FileDialogs>();
 
     init_ui();
 
-    spinner = new SpinnerOverlay(preview);
+    spinner_ = new SpinnerOverlay(preview_);
     init_actions();
     load_control_values();
 }
@@ -85,90 +85,90 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
 MainWindow::~MainWindow() {
     // No job thread may outlive the window: cancel them all (their potrace
     // children are killed) and wait for them.
-    _jobs->stop_all();
+    jobs_->stop_all();
 }
 
 void MainWindow::set_file_dialogs(std::unique_ptr<FileDialogs> dialogs) {
-    _dialogs = dialogs ? std::move(dialogs) : std::make_unique<FileDialogs>();
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<FileDialogs>();
 }
 
 void MainWindow::init_ui() {
-    central_widget = new QWidget();
-    setCentralWidget(central_widget);
-    main_layout = new QHBoxLayout(central_widget);
-    main_layout->setContentsMargins(0, 0, 0, 0);
-    main_layout->setSpacing(0);
+    central_widget_ = new QWidget();
+    setCentralWidget(central_widget_);
+    main_layout_ = new QHBoxLayout(central_widget_);
+    main_layout_->setContentsMargins(0, 0, 0, 0);
+    main_layout_->setSpacing(0);
 
-    panel = new ControlPanel(txt);
-    connect(panel, &ControlPanel::edited, this, [this](bool fit) {
+    panel_ = new ControlPanel(txt_);
+    connect(panel_, &ControlPanel::edited, this, [this](bool fit) {
         save_control_values();
         process_image(0, fit);
     });
-    connect(panel, &ControlPanel::load_clicked, this, [this] { load_asset(); });
-    connect(panel, &ControlPanel::clear_clicked, this, [this] { clear_preview(); });
-    connect(panel, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
-    connect(panel, &ControlPanel::export_clicked, this, [this](ExportKind k) { _export(k); });
-    connect(panel, &ControlPanel::convert_clicked, this, [this] { _convert_dxf_splines(); });
-    panel->restore_output(*settings);
-    connect(panel, &ControlPanel::output_edited, this, [this] {
-        panel->save_output(*settings);
-        _show_off_page_note({});  // it spoke of the settings before
+    connect(panel_, &ControlPanel::load_clicked, this, [this] { load_asset(); });
+    connect(panel_, &ControlPanel::clear_clicked, this, [this] { clear_preview(); });
+    connect(panel_, &ControlPanel::denoise_clicked, this, [this] { apply_denoise(); });
+    connect(panel_, &ControlPanel::export_clicked, this, [this](ExportKind k) { export_as(k); });
+    connect(panel_, &ControlPanel::convert_clicked, this, [this] { convert_dxf_splines(); });
+    panel_->restore_output(*settings_);
+    connect(panel_, &ControlPanel::output_edited, this, [this] {
+        panel_->save_output(*settings_);
+        show_off_page_note({});  // it spoke of the settings before
         // Curves asked for after a run that kept none, or a change of curves
         // that changes the tracer's corners (edge accuracy 0): trace again.
-        const VectorizeParams now = panel->params();
+        const VectorizeParams now = panel_->params();
         VectorizeParams traced = now;
-        traced.curves = _traced_curves;
-        if (current_view_img &&
-            ((now.curves != CurveMode::Chords && _traced_curves == CurveMode::Chords) ||
+        traced.curves = traced_curves_;
+        if (current_view_img_ &&
+            ((now.curves != CurveMode::Chords && traced_curves_ == CurveMode::Chords) ||
              tracing_params(now).alphamax != tracing_params(traced).alphamax)) {
             process_image(0, false);
             return;
         }
-        _update_artwork_size();
-        _update_cut_report();
+        update_artwork_size();
+        update_cut_report();
     });
     // The width changes the sizes in mm only: no new run.
-    connect(panel->spin("mm_width"), &QDoubleSpinBox::valueChanged, this, [this] {
-        _update_artwork_size();
-        _update_cut_report();
+    connect(panel_->spin("mm_width"), &QDoubleSpinBox::valueChanged, this, [this] {
+        update_artwork_size();
+        update_cut_report();
     });
-    connect(panel, &ControlPanel::view_edited, this, [this] {
-        panel->save_output(*settings);
-        _update_cut_report();
+    connect(panel_, &ControlPanel::view_edited, this, [this] {
+        panel_->save_output(*settings_);
+        update_cut_report();
     });
-    connect(panel->output_toggle(), &QToolButton::toggled, this,
-            [this] { panel->save_output(*settings); });
-    connect(panel, &ControlPanel::save_preset_clicked, this, [this] { _save_preset(); });
-    connect(panel, &ControlPanel::load_preset_clicked, this, [this] { _load_preset(); });
+    connect(panel_->output_toggle(), &QToolButton::toggled, this,
+            [this] { panel_->save_output(*settings_); });
+    connect(panel_, &ControlPanel::save_preset_clicked, this, [this] { save_preset(); });
+    connect(panel_, &ControlPanel::load_preset_clicked, this, [this] { load_preset(); });
 
     // The origin of the export mapping: never shown, so it stays at bottom right.
-    combo_origin = new QComboBox(this);
-    combo_origin->addItems(txt.origin_list);
-    combo_origin->setCurrentIndex(2);
-    combo_origin->hide();
+    combo_origin_ = new QComboBox(this);
+    combo_origin_->addItems(txt_.origin_list);
+    combo_origin_->setCurrentIndex(2);
+    combo_origin_->hide();
 
-    preview = new PreviewWidget();
-    preview->setText(txt[QStringLiteral("welcome")]);
-    preview->set_crop_callback([this](int x, int y, int w, int h) { _on_crop(x, y, w, h); });
+    preview_ = new PreviewWidget();
+    preview_->setText(txt_[QStringLiteral("welcome")]);
+    preview_->set_crop_callback([this](int x, int y, int w, int h) { on_crop(x, y, w, h); });
 
-    scroll = new QScrollArea();
-    scroll->setWidget(panel);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedWidth(300);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(kScrollStyle);
+    scroll_ = new QScrollArea();
+    scroll_->setWidget(panel_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFixedWidth(300);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(kScrollStyle);
 
-    main_layout->addWidget(scroll);
-    main_layout->addWidget(preview, 1);
+    main_layout_->addWidget(scroll_);
+    main_layout_->addWidget(preview_, 1);
 }
 
 void MainWindow::load_control_values() {
     // A stored value that is not a number or lies outside its row's range is
     // ignored: the control keeps its default.
-    VectorizeParams p = panel->params();
-    settings->beginGroup(QStringLiteral("controls"));
+    VectorizeParams p = panel_->params();
+    settings_->beginGroup(QStringLiteral("controls"));
     for (const ParamRow& row : param_table()) {
-        const QVariant stored = settings->value(QString::fromUtf8(row.name));
+        const QVariant stored = settings_->value(QString::fromUtf8(row.name));
         if (!stored.isValid()) continue;
         if (row.kind == ParamKind::Text) {
             const std::string text = stored.toString().toStdString();
@@ -180,31 +180,31 @@ void MainWindow::load_control_values() {
         if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
         set_param_value(p, row, v);
     }
-    settings->endGroup();
-    panel->set_params(p);
+    settings_->endGroup();
+    panel_->set_params(p);
 }
 
 void MainWindow::save_control_values() {
-    const VectorizeParams p = panel->params();
-    settings->beginGroup(QStringLiteral("controls"));
+    const VectorizeParams p = panel_->params();
+    settings_->beginGroup(QStringLiteral("controls"));
     for (const ParamRow& row : param_table()) {
         if (row.kind == ParamKind::Text)
-            settings->setValue(QString::fromUtf8(row.name),
-                               QString::fromStdString(param_text_value(p, row)));
+            settings_->setValue(QString::fromUtf8(row.name),
+                                QString::fromStdString(param_text_value(p, row)));
         else
-            settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
+            settings_->setValue(QString::fromUtf8(row.name), param_value(p, row));
     }
-    settings->endGroup();
+    settings_->endGroup();
 }
 
-void MainWindow::_set_controls_enabled(bool enabled) {
-    panel->set_actions_enabled(enabled);
+void MainWindow::set_controls_enabled(bool enabled) {
+    panel_->set_actions_enabled(enabled);
 }
 
-VectorizeParams MainWindow::_collect_params() const {
-    VectorizeParams p = panel->params();
-    p.hide_bg = _hide_bg;
-    p.zoom_pct = preview->zoom() * 100.0;
+VectorizeParams MainWindow::collect_params() const {
+    VectorizeParams p = panel_->params();
+    p.hide_bg = hide_bg_;
+    p.zoom_pct = preview_->zoom() * 100.0;
     return p;
 }
 

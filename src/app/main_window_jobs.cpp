@@ -14,73 +14,74 @@
 namespace qv {
 
 void MainWindow::process_image(int /*draw_overlay*/, bool fit) {
-    _process_with_cursor(fit);
+    process_with_cursor(fit);
 }
 
-void MainWindow::_process_with_cursor(bool fit) {
-    if (!current_view_img) return;
-    _jobs->request(fit);
+void MainWindow::process_with_cursor(bool fit) {
+    if (!current_view_img_) return;
+    jobs_->request(fit);
 }
 
-void MainWindow::_do_process() {
-    if (!current_view_img) return;
-    const bool fit = _jobs->pending_fit();
-    _jobs->replace_current(JobScheduler::kReplaceWaitMs);
+void MainWindow::do_process() {
+    if (!current_view_img_) return;
+    const bool fit = jobs_->pending_fit();
+    jobs_->replace_current(JobScheduler::kReplaceWaitMs);
 
-    spinner->start(tr("Vectorizing..."));  // lets pending events run
-    _set_controls_enabled(false);
-    VectorizeParams params = _collect_params();
+    spinner_->start(tr("Vectorizing..."));  // lets pending events run
+    set_controls_enabled(false);
+    VectorizeParams params = collect_params();
     params.fit = fit;
 
-    if (!current_view_img) {
-        spinner->stop();
-        _set_controls_enabled(true);
+    if (!current_view_img_) {
+        spinner_->stop();
+        set_controls_enabled(true);
         return;
     }
-    _traced_curves = params.curves;
-    _jobs->start(*current_view_img, params);
+    traced_curves_ = params.curves;
+    jobs_->start(*current_view_img_, params);
 }
 
-void MainWindow::_on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
-                                        const QString& dims_text, const QString& count_text,
-                                        bool fit) {
-    processed_contours = contours;
-    const double zoom_before = preview->zoom();
-    preview->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage), fit);
-    preview->set_contours(contours);
-    preview->set_open_paths(processed_open_paths);
-    panel->set_dims_text(dims_text);
-    _update_artwork_size();
-    _update_cut_report();
+void MainWindow::on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
+                                       const QString& dims_text, const QString& count_text,
+                                       bool fit) {
+    processed_contours_ = contours;
+    const double zoom_before = preview_->zoom();
+    preview_->set_source_pixmap(bg_qimage.isNull() ? QPixmap() : QPixmap::fromImage(bg_qimage),
+                                fit);
+    preview_->set_contours(contours);
+    preview_->set_open_paths(processed_open_paths_);
+    panel_->set_dims_text(dims_text);
+    update_artwork_size();
+    update_cut_report();
     // The job's text has the zoom of its start; a result that fits the view
     // (a new picture, a crop) shows the zoom it is seen at.
-    const QString counted = preview->zoom() == zoom_before
+    const QString counted = preview_->zoom() == zoom_before
                                 ? count_text
-                                : qv::count_text(contours.size(), preview->zoom() * 100.0);
-    if (_drop_note.isEmpty()) {
+                                : qv::count_text(contours.size(), preview_->zoom() * 100.0);
+    if (drop_note_.isEmpty()) {
         statusBar()->showMessage(counted, 0);
     } else {
-        statusBar()->showMessage(counted + QStringLiteral("  |  ") + _drop_note, 0);
-        _drop_note.clear();
+        statusBar()->showMessage(counted + QStringLiteral("  |  ") + drop_note_, 0);
+        drop_note_.clear();
     }
-    spinner->stop();
-    _set_controls_enabled(true);
-    _cleanup_worker();
+    spinner_->stop();
+    set_controls_enabled(true);
+    cleanup_worker();
 }
 
-void MainWindow::_on_vectorization_error(const QString& msg) {
-    spinner->stop();
-    _set_controls_enabled(true);
+void MainWindow::on_vectorization_error(const QString& msg) {
+    spinner_->stop();
+    set_controls_enabled(true);
     statusBar()->showMessage(tr("Vectorization error: ") + localized(msg), 7000);
-    _cleanup_worker();
+    cleanup_worker();
 }
 
-void MainWindow::_cleanup_worker() {
-    _jobs->forget_current();
+void MainWindow::cleanup_worker() {
+    jobs_->forget_current();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    _jobs->abort_current(JobScheduler::kCloseWaitMs);
+    jobs_->abort_current(JobScheduler::kCloseWaitMs);
     save_control_values();
     QMainWindow::closeEvent(event);
 }

@@ -21,23 +21,23 @@ QString preset_dir(const QSettings& settings) {
 
 }  // namespace
 
-void MainWindow::_save_preset() {
-    const QString start = preset_dir(*settings) + QStringLiteral("/preset.json");
-    const QString path = _dialogs->save_file(this, tr("Save preset"), start, tr(kPresetFilter));
+void MainWindow::save_preset() {
+    const QString start = preset_dir(*settings_) + QStringLiteral("/preset.json");
+    const QString path = dialogs_->save_file(this, tr("Save preset"), start, tr(kPresetFilter));
     if (path.isEmpty()) return;
     try {
-        save_preset_file(path, panel->params());
+        save_preset_file(path, panel_->params());
         statusBar()->showMessage(tr("✔  Preset saved: %1").arg(path), 5000);
     } catch (const std::exception& e) {
         statusBar()->showMessage(tr("Preset error: %1").arg(QString::fromUtf8(e.what())), 7000);
     }
 }
 
-void MainWindow::_load_preset() {
+void MainWindow::load_preset() {
     const QString path =
-        _dialogs->open_file(this, tr("Load preset"), preset_dir(*settings), tr(kPresetFilter));
+        dialogs_->open_file(this, tr("Load preset"), preset_dir(*settings_), tr(kPresetFilter));
     if (path.isEmpty()) return;
-    VectorizeParams p = panel->params();
+    VectorizeParams p = panel_->params();
     try {
         apply_preset_file(path, p);
     } catch (const std::exception& e) {
@@ -46,7 +46,7 @@ void MainWindow::_load_preset() {
             7000);
         return;
     }
-    panel->set_params(p);
+    panel_->set_params(p);
     statusBar()->showMessage(tr("✔  Preset loaded: %1").arg(path), 3000);
 }
 

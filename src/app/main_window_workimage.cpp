@@ -15,13 +15,13 @@
 #include "app/main_window.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
-#include "workimage/source_image.h"
 #include "workimage/edits.h"
+#include "workimage/source_image.h"
 
 namespace qv {
 
 void MainWindow::load_asset() {
-    const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
+    const QString dir = settings_->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString filters =
         tr("All supported (*.pdf *.dxf *.jpg *.jpeg *.png *.bmp *.gif *.tiff *.tif *.webp "
            "*.avif)") +
@@ -36,7 +36,7 @@ void MainWindow::load_asset() {
             "TIFF (*.tiff *.tif);;"
             "WebP / AVIF (*.webp *.avif);;") +
         tr("All files (*.*)");
-    const QString path = _dialogs->open_file(this, tr("Open file"), dir, filters);
+    const QString path = dialogs_->open_file(this, tr("Open file"), dir, filters);
     if (path.isEmpty()) return;
     import_file(path);
 }
@@ -47,13 +47,13 @@ bool MainWindow::import_file(const QString& path) {
     try {
         ImportedAsset asset = import_asset(path);
         record_edit();
-        full_res_img = std::move(asset.image);
+        full_res_img_ = std::move(asset.image);
         reset_to_full();
-        settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
+        settings_->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(path));
         if (!asset.note.isEmpty()) statusBar()->showMessage(localized(asset.note), 7000);
         return true;
     } catch (const std::exception& e) {
-        statusBar()->showMessage(txt["err_load"] + QStringLiteral(": ") + localized(e.what()),
+        statusBar()->showMessage(txt_["err_load"] + QStringLiteral(": ") + localized(e.what()),
                                  7000);
     }
     return false;
@@ -75,14 +75,14 @@ QStringList dropped_files(const QMimeData* mime) {
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted while the import button is: not during a run.
     if (!dropped_files(event->mimeData()).isEmpty() &&
-        panel->button(ControlPanel::Button::Load)->isEnabled()) {
+        panel_->button(ControlPanel::Button::Load)->isEnabled()) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
     const QStringList files = dropped_files(event->mimeData());
-    if (files.isEmpty() || !panel->button(ControlPanel::Button::Load)->isEnabled()) return;
+    if (files.isEmpty() || !panel_->button(ControlPanel::Button::Load)->isEnabled()) return;
     event->acceptProposedAction();
     import_first(files, tr("%1 files dropped: only the first was imported, %2")
                             .arg(files.size())
@@ -91,7 +91,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::import_first(const QStringList& files, const QString& note) {
     statusBar()->clearMessage();
-    _drop_note.clear();
+    drop_note_.clear();
     const bool imported = import_file(files.front());
     if (files.size() > 1) {
         // The import's own message (a failure, a note) stays in front.
@@ -99,7 +99,7 @@ void MainWindow::import_first(const QStringList& files, const QString& note) {
         statusBar()->showMessage(shown.isEmpty() ? note : shown + QStringLiteral("  |  ") + note,
                                  7000);
         // The result of the import replaces the message: it repeats the note.
-        if (imported) _drop_note = note;
+        if (imported) drop_note_ = note;
     }
 }
 
@@ -115,39 +115,39 @@ void MainWindow::open_command_line(const QStringList& args) {
 }
 
 void MainWindow::reset_to_full() {
-    if (!full_res_img) return;
-    current_view_img = full_res_img->clone();
-    preview->set_fitted(false);
+    if (!full_res_img_) return;
+    current_view_img_ = full_res_img_->clone();
+    preview_->set_fitted(false);
     process_image(0, true);
 }
 
-void MainWindow::_on_crop(int x1, int y1, int w, int h) {
-    if (!current_view_img) return;
-    const std::optional<QPixmap>& bg = preview->source_pixmap();
+void MainWindow::on_crop(int x1, int y1, int w, int h) {
+    if (!current_view_img_) return;
+    const std::optional<QPixmap>& bg = preview_->source_pixmap();
     if (!bg || bg->width() == 0 || bg->height() == 0) return;
     std::optional<cv::Mat> cropped =
-        crop_working_image(*current_view_img, bg->width(), bg->height(), x1, y1, w, h);
+        crop_working_image(*current_view_img_, bg->width(), bg->height(), x1, y1, w, h);
     if (!cropped) return;
     record_edit();
-    current_view_img = std::move(*cropped);
-    preview->set_fitted(false);
+    current_view_img_ = std::move(*cropped);
+    preview_->set_fitted(false);
     process_image(0, true);
 }
 
 void MainWindow::apply_denoise() {
-    if (!current_view_img) return;
-    cv::Mat denoised = denoise_image(*current_view_img);
+    if (!current_view_img_) return;
+    cv::Mat denoised = denoise_image(*current_view_img_);
     record_edit();
-    current_view_img = std::move(denoised);
+    current_view_img_ = std::move(denoised);
     process_image(0, false);
     statusBar()->showMessage(tr("✔  Noise removed"), 3000);
 }
 
 void MainWindow::clear_preview() {
-    _hide_bg = !_hide_bg;
-    panel->set_background_hidden(_hide_bg);
-    if (_hide_bg) {
-        preview->set_source_pixmap(QPixmap(), false);
+    hide_bg_ = !hide_bg_;
+    panel_->set_background_hidden(hide_bg_);
+    if (hide_bg_) {
+        preview_->set_source_pixmap(QPixmap(), false);
         statusBar()->showMessage(tr("Image background hidden — only the contours are shown"), 3000);
     } else {
         process_image(0, false);
