@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/strings.h"
+#include "texts/strings.h"
 #include "engine/param_table.h"
 #include "engine/params.h"
 #include "export/export_formats.h"

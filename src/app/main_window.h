@@ -14,7 +14,7 @@
 
 #include "app/edit_history.h"
 #include "app/file_dialogs.h"
-#include "app/strings.h"
+#include "texts/strings.h"
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "export/export_formats.h"

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <memory>
 
-#include "app/strings.h"
+#include "texts/strings.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/console.h"

@@ -3,7 +3,7 @@
 // notes, the parameter table's labels and the export table's captions. "%1",
 // "%2", ... stand for the variable parts of a message. The English catalogue
 // holds their translations under the context kMessagesContext; localized()
-// (app/strings.h) looks them up.
+// (texts/strings.h) looks them up.
 #include <span>
 
 namespace qv {
