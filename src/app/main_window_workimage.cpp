@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
+#include "texts/error_text.h"
 #include "workimage/edits.h"
 #include "workimage/source_image.h"
 
@@ -53,8 +54,7 @@ bool MainWindow::import_file(const QString& path) {
         if (!asset.note.isEmpty()) statusBar()->showMessage(localized(asset.note), 7000);
         return true;
     } catch (const std::exception& e) {
-        statusBar()->showMessage(txt_["err_load"] + QStringLiteral(": ") + localized(e.what()),
-                                 7000);
+        statusBar()->showMessage(txt_["err_load"] + QStringLiteral(": ") + error_text(e), 7000);
     }
     return false;
 }

@@ -17,6 +17,7 @@
 #include "export/export_paths.h"
 #include "export/spline_convert.h"
 #include "export/text_file.h"
+#include "texts/error_text.h"
 
 namespace qv::cli {
 
@@ -64,7 +65,7 @@ void write_image(const cv::Mat& img, const QString& out) {
         if (encoded == 0) throw Error("cannot encode the image as ." + ext);
         write_file_atomic(out, std::string(buf.begin(), buf.end()));
     } catch (const std::exception& e) {
-        throw FileError{QString::fromUtf8(e.what())};
+        throw FileError{error_text_or_what(e)};
     }
 }
 
@@ -95,11 +96,11 @@ int run_one_file(const Options& o, const QString& output, const QString& piped_e
             try {
                 piped->send();
             } catch (const std::exception& e) {
-                throw FileError{QString::fromUtf8(e.what())};
+                throw FileError{error_text_or_what(e)};
             }
         }
     } catch (const FileError& e) {
-        print_err(file_line(input, QString::fromUtf8(e.what())) + '\n');
+        print_err(file_line(input, error_text_or_what(e)) + '\n');
         return 1;
     }
     return 0;
@@ -122,7 +123,7 @@ void convert_splines(const Options& o, const Target& t) {
         for (const QString& note : r.notes)
             print_warning(file_line(t.input, tr("warning: ") + localized(note)));
     } catch (const std::exception& e) {
-        throw FileError{conversion_error() + localized(e.what())};
+        throw FileError{conversion_error() + error_text(e)};
     }
 }
 
@@ -135,7 +136,7 @@ int run_mask(const Options& o) {
         try {
             mask = make_mask(img, o.params);
         } catch (const std::exception& e) {
-            throw FileError{vectorization_error() + localized(e.what())};
+            throw FileError{vectorization_error() + error_text(e)};
         }
         write_image(mask, t.path);
     });

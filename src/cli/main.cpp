@@ -6,7 +6,6 @@
 #include <csignal>
 #include <memory>
 
-#include "texts/strings.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -14,6 +13,8 @@
 #include "cli/stderr_filter.h"
 #include "cli/wildcards.h"
 #include "platform/allocator.h"
+#include "texts/error_text.h"
+#include "texts/strings.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool take_stdin(Options& o, std::unique_ptr<qv::cli::StdinFile>& piped_input) {
     try {
         piped_input = std::make_unique<qv::cli::StdinFile>();
     } catch (const std::exception& e) {
-        qv::cli::print_err(qv::cli::file_line(qv::cli::kStdStream, QString::fromUtf8(e.what())) +
+        qv::cli::print_err(qv::cli::file_line(qv::cli::kStdStream, qv::error_text_or_what(e)) +
                            '\n');
         return false;
     }
@@ -87,10 +88,10 @@ int main(int argc, char** argv) {
         return run(app.arguments().mid(1));
     } catch (const qv::cli::UsageError& e) {
         qv::cli::print_err(QStringLiteral("quorvane-cli: %1\nTry 'quorvane-cli --help'.\n")
-                               .arg(QString::fromUtf8(e.what())));
+                               .arg(qv::error_text_or_what(e)));
         return 2;
     } catch (const std::exception& e) {
-        qv::cli::print_err(QStringLiteral("quorvane-cli: %1\n").arg(QString::fromUtf8(e.what())));
+        qv::cli::print_err(QStringLiteral("quorvane-cli: %1\n").arg(qv::error_text_or_what(e)));
         return 1;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "cli/console.h"
 #include "export/text_file.h"
+#include "texts/error_text.h"
 
 namespace qv::cli {
 
@@ -81,7 +82,7 @@ int write_reports(const Options& o, const std::vector<Job>& jobs, const ReportSe
         write_file_atomic(o.report_json, json.toStdString());
     } catch (const std::exception& e) {
         print_err(QStringLiteral("quorvane-cli: cannot write the report %1: %2\n")
-                      .arg(o.report_json, QString::fromUtf8(e.what())));
+                      .arg(o.report_json, error_text_or_what(e)));
         return 1;
     }
     return status;

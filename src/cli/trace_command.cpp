@@ -17,6 +17,7 @@
 #include "export/export_formats.h"
 #include "export/placement.h"
 #include "export/shop_output.h"
+#include "texts/error_text.h"
 
 namespace qv::cli {
 
@@ -42,7 +43,7 @@ Traced trace_image(cv::Mat img, const Options& o) {
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {
-        throw FileError{vectorization_error() + localized(e.what())};
+        throw FileError{vectorization_error() + error_text(e)};
     }
 }
 
@@ -89,7 +90,7 @@ OffPage write_output(const QString& format, cv::Size size, const Traced& t, cons
     try {
         written = f.write(in, out);
     } catch (const std::exception& e) {
-        throw FileError{export_failure_message(f, localized(e.what()), lookup)};
+        throw FileError{export_failure_message(f, error_text(e), lookup)};
     }
     if (!written)
         throw FileError{
@@ -152,7 +153,7 @@ void TraceRun::trace_job(std::size_t i) {
         refuse_empty(j.format, t);
         write_job(j, i, size, t, uncropped_w);
     } catch (const std::exception& e) {
-        reports_.failures[i] = QString::fromUtf8(e.what());
+        reports_.failures[i] = error_text_or_what(e);
         failure = file_line(j.input, reports_.failures[i]);
     }
     progress_.done(failure);

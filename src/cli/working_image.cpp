@@ -4,8 +4,9 @@
 #include <QFileInfo>
 
 #include "cli/console.h"
-#include "workimage/source_image.h"
+#include "texts/error_text.h"
 #include "workimage/edits.h"
+#include "workimage/source_image.h"
 
 namespace qv::cli {
 
@@ -39,7 +40,7 @@ cv::Mat imported(const QString& input, const Options& o, const Warn& warn, bool 
         if (!asset.note.isEmpty()) warn(file_line(input, tr("warning: ") + asset.note));
         return std::move(asset.image);
     } catch (const std::exception& e) {
-        throw FileError{texts()["err_load"] + ": " + localized(e.what())};
+        throw FileError{texts()["err_load"] + ": " + error_text(e)};
     }
 }
 
