@@ -5,8 +5,8 @@
 #include <functional>
 #include <opencv2/core.hpp>
 
-#include "app/strings.h"
 #include "cli/cli_options.h"
+#include "texts/strings.h"
 
 namespace qv::cli {
 
