@@ -1499,7 +1499,7 @@ The lines sit precisely on the edge, not in the middle of the transition.</trans
     </message>
 </context>
 <context>
-    <name>qv::QuorvanePro</name>
+    <name>qv::MainWindow</name>
     <message>
         <source>All files (*.*)</source>
         <translation>All files (*.*)</translation>

@@ -1499,7 +1499,7 @@ Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.</translation>
     </message>
 </context>
 <context>
-    <name>qv::QuorvanePro</name>
+    <name>qv::MainWindow</name>
     <message>
         <source>All files (*.*)</source>
         <translation>Wszystkie pliki (*.*)</translation>

@@ -1,6 +1,6 @@
 #pragma once
 // The window's seam to the platform file dialogs; tests answer dialogs by
-// installing their own implementation (QuorvanePro::set_file_dialogs).
+// installing their own implementation (MainWindow::set_file_dialogs).
 #include <QString>
 #include <optional>
 

@@ -61,7 +61,7 @@ class JobScheduler : public QObject {
     void failed(const QString& message);
 
   private:
-    friend class QuorvaneProTestPeer;
+    friend class MainWindowTestPeer;
     void release(VectorizerWorker* job);
 
     QTimer* timer_ = nullptr;  // single-shot

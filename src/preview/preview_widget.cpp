@@ -35,10 +35,10 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QLabel(parent) {
 }
 
 void PreviewWidget::set_source_pixmap(const QPixmap& pixmap, bool fit) {
-    _source_pixmap = pixmap;
-    if ((fit || !_fitted) && !pixmap.isNull() && pixmap.width() > 0 && pixmap.height() > 0) {
-        _fit_to_view();
-        _fitted = true;
+    source_pixmap_ = pixmap;
+    if ((fit || !fitted_) && !pixmap.isNull() && pixmap.width() > 0 && pixmap.height() > 0) {
+        fit_to_view();
+        fitted_ = true;
     }
     update();
 }
@@ -113,49 +113,104 @@ bool path_finite(const QPainterPath& path) {
 
 }  // namespace
 
-void PreviewWidget::_content_changed() {
-    ++_content_generation;
+void PreviewWidget::content_changed() {
+    ++content_generation_;
     update();
 }
 
 void PreviewWidget::set_open_paths(Contours paths) {
-    _open_paths = std::move(paths);
-    _open_boxes = bounding_boxes(_open_paths);
-    _content_changed();
+    open_paths_ = std::move(paths);
+    open_boxes_ = bounding_boxes(open_paths_);
+    content_changed();
 }
 
 void PreviewWidget::set_contours(Contours contours) {
-    _contours = std::move(contours);
-    _contour_boxes = bounding_boxes(_contours);
-    _content_changed();
+    contours_ = std::move(contours);
+    contour_boxes_ = bounding_boxes(contours_);
+    content_changed();
 }
 
 void PreviewWidget::set_curves(const Curves& curves) {
-    _curve_paths.clear();
-    _curve_paths.reserve(curves.size());
+    curve_paths_.clear();
+    curve_paths_.reserve(curves.size());
     for (const Curve& curve : curves) {
         QPainterPath path = painter_path(curve);
-        _curve_paths.push_back(path_finite(path) ? std::move(path) : QPainterPath());
+        curve_paths_.push_back(path_finite(path) ? std::move(path) : QPainterPath());
     }
-    _content_changed();
+    content_changed();
 }
 
 void PreviewWidget::set_cut_paths(Contours paths) {
-    _cut_paths = std::move(paths);
-    _cut_boxes = bounding_boxes(_cut_paths);
-    _content_changed();
+    cut_paths_ = std::move(paths);
+    cut_boxes_ = bounding_boxes(cut_paths_);
+    content_changed();
 }
 
 void PreviewWidget::set_overlays(bool cut_order, bool kerf) {
-    if (cut_order == _show_order && kerf == _show_kerf) return;
-    _show_order = cut_order;
-    _show_kerf = kerf;
-    _content_changed();
+    if (cut_order == show_order_ && kerf == show_kerf_) return;
+    show_order_ = cut_order;
+    show_kerf_ = kerf;
+    content_changed();
 }
 
-void PreviewWidget::_draw_polylines(QPainter& painter, const Contours& paths,
-                                    const std::vector<QRectF>& boxes, const QColor& colour,
-                                    bool closed, const std::function<QColor(size_t)>& colour_of) {
+namespace {
+
+// The contour mapped to the screen (zoom z, offset o) into `out`, thinned:
+// a point is kept where the path leaves the line from the last kept point
+// (sideways by more than kFlatness, or turning back), and never closer than
+// kMinScreenStep to it. The first and the last point are always kept.
+void thin_on_screen(const Contour& contour, double z, QPointF o, QPolygonF& out) {
+    const double step2 = kMinScreenStep * kMinScreenStep;
+    out.clear();
+    const size_t last = contour.size() - 1;
+    const auto at = [&](size_t i) {
+        return QPointF(contour[i].x * z + o.x(), contour[i].y * z + o.y());
+    };
+    QPointF anchor = at(0);
+    out.append(anchor);
+    QPointF prev = anchor;
+    double dx = 0.0, dy = 0.0, reach = 0.0;
+    bool have_dir = false;
+    // The direction from the anchor to p, when p is far enough from it.
+    const auto aim = [&](QPointF p) {
+        const double wx = p.x() - anchor.x();
+        const double wy = p.y() - anchor.y();
+        const double len2 = wx * wx + wy * wy;
+        have_dir = len2 >= step2;
+        if (have_dir) {
+            const double len = std::sqrt(len2);
+            dx = wx / len;
+            dy = wy / len;
+            reach = len;
+        }
+    };
+    for (size_t i = 1; i < last; ++i) {
+        const QPointF p = at(i);
+        if (!have_dir) {
+            aim(p);
+        } else {
+            const double vx = p.x() - anchor.x();
+            const double vy = p.y() - anchor.y();
+            const double along = vx * dx + vy * dy;
+            if (std::abs(vx * dy - vy * dx) > kFlatness || along < reach - kFlatness) {
+                out.append(prev);
+                anchor = prev;
+                aim(p);
+            } else {
+                reach = std::max(reach, along);
+            }
+        }
+        prev = p;
+    }
+    if (last > 1 && prev != out.back()) out.append(prev);
+    out.append(at(last));
+}
+
+}  // namespace
+
+void PreviewWidget::draw_polylines(QPainter& painter, const Contours& paths,
+                                   const std::vector<QRectF>& boxes, const QColor& colour,
+                                   bool closed, const std::function<QColor(size_t)>& colour_of) {
     QPen pen(colour);
     pen.setCosmetic(true);
     pen.setWidthF(1.0);
@@ -164,109 +219,59 @@ void PreviewWidget::_draw_polylines(QPainter& painter, const Contours& paths,
     // step to the last kept point are left out: they add nothing visible,
     // and dense contours stay fast to draw. Paths outside the view are skipped.
     const QRectF view = QRectF(rect()).adjusted(-2, -2, 2, 2);
-    const double z = _zoom;
-    const double ox = _offset.x();
-    const double oy = _offset.y();
-    const double step2 = kMinScreenStep * kMinScreenStep;
+    const double z = zoom_;
     for (size_t c = 0; c < paths.size(); ++c) {
         const Contour& contour = paths[c];
         if (contour.size() < 2 || !box_drawable(boxes[c])) continue;
         const QRectF& b = boxes[c];
-        const QRectF screen_box(b.x() * z + ox, b.y() * z + oy, b.width() * z, b.height() * z);
+        const QRectF screen_box(b.x() * z + offset_.x(), b.y() * z + offset_.y(), b.width() * z,
+                                b.height() * z);
         if (!screen_box.adjusted(-1, -1, 1, 1).intersects(view)) continue;
-        _polygon.clear();
-        const size_t last = contour.size() - 1;
-        const auto at = [&](size_t i) {
-            return QPointF(contour[i].x * z + ox, contour[i].y * z + oy);
-        };
-        // Screen-space thinning: a point is kept where the path leaves the
-        // line from the last kept point (sideways by more than kFlatness, or
-        // turning back), and never closer than kMinScreenStep to it.
-        QPointF anchor = at(0);
-        _polygon.append(anchor);
-        QPointF prev = anchor;
-        double dx = 0.0, dy = 0.0, reach = 0.0;
-        bool have_dir = false;
-        for (size_t i = 1; i < last; ++i) {
-            const QPointF p = at(i);
-            const double vx = p.x() - anchor.x();
-            const double vy = p.y() - anchor.y();
-            if (!have_dir) {
-                const double len2 = vx * vx + vy * vy;
-                if (len2 >= step2) {
-                    const double len = std::sqrt(len2);
-                    dx = vx / len;
-                    dy = vy / len;
-                    reach = len;
-                    have_dir = true;
-                }
-            } else {
-                const double along = vx * dx + vy * dy;
-                if (std::abs(vx * dy - vy * dx) > kFlatness || along < reach - kFlatness) {
-                    _polygon.append(prev);
-                    anchor = prev;
-                    const double wx = p.x() - anchor.x();
-                    const double wy = p.y() - anchor.y();
-                    const double len2 = wx * wx + wy * wy;
-                    have_dir = len2 >= step2;
-                    if (have_dir) {
-                        const double len = std::sqrt(len2);
-                        dx = wx / len;
-                        dy = wy / len;
-                        reach = len;
-                    }
-                } else {
-                    reach = std::max(reach, along);
-                }
-            }
-            prev = p;
-        }
-        if (last > 1 && prev != _polygon.back()) _polygon.append(prev);
-        _polygon.append(at(last));
+        thin_on_screen(contour, z, offset_, polygon_);
         if (colour_of) {
             pen.setColor(colour_of(c));
             painter.setPen(pen);
         }
         // A contour is one closed outline: n segments for n points.
         if (closed)
-            painter.drawPolygon(_polygon);
+            painter.drawPolygon(polygon_);
         else
-            painter.drawPolyline(_polygon);
+            painter.drawPolyline(polygon_);
     }
 }
 
-void PreviewWidget::_draw_curves(QPainter& painter, const QColor& colour) {
+void PreviewWidget::draw_curves(QPainter& painter, const QColor& colour) {
     QPen pen(colour);
     pen.setCosmetic(true);
     pen.setWidthF(1.0);
     painter.save();
-    painter.translate(_offset);
-    painter.scale(_zoom, _zoom);
+    painter.translate(offset_);
+    painter.scale(zoom_, zoom_);
     painter.setPen(pen);
     const QRectF view =
         painter.transform().inverted().mapRect(QRectF(rect()).adjusted(-2, -2, 2, 2));
-    for (const QPainterPath& path : _curve_paths) {
+    for (const QPainterPath& path : curve_paths_) {
         if (path.isEmpty() || !path.controlPointRect().intersects(view)) continue;
         painter.drawPath(path);
     }
     painter.restore();
 }
 
-void PreviewWidget::_draw_cut_order(QPainter& painter) {
-    const size_t n = _cut_paths.size();
+void PreviewWidget::draw_cut_order(QPainter& painter) {
+    const size_t n = cut_paths_.size();
     if (n == 0) return;
     // Colour ramp along the order: green first, red last.
     const auto ramp = [n](size_t i) {
         const double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
         return QColor::fromHsvF(static_cast<float>((1.0 - t) / 3.0), 0.9f, 0.8f);
     };
-    _draw_polylines(painter, _cut_paths, _cut_boxes, QColor(), true, ramp);
+    draw_polylines(painter, cut_paths_, cut_boxes_, QColor(), true, ramp);
 
     const auto to_screen = [this](const cv::Point2d& p) {
-        return QPointF(p.x * _zoom + _offset.x(), p.y * _zoom + _offset.y());
+        return QPointF(p.x * zoom_ + offset_.x(), p.y * zoom_ + offset_.y());
     };
     const auto drawable = [this](size_t i) {
-        return _cut_paths[i].size() >= 2 && box_drawable(_cut_boxes[i]);
+        return cut_paths_[i].size() >= 2 && box_drawable(cut_boxes_[i]);
     };
     // Travel between cuts: from where one cut ends (a closed path ends where
     // it starts) to where the next starts.
@@ -280,7 +285,7 @@ void PreviewWidget::_draw_cut_order(QPainter& painter) {
     QPointF end;
     for (size_t i = 0; i < n; ++i) {
         if (!drawable(i)) continue;
-        const QPointF start = to_screen(_cut_paths[i].front());
+        const QPointF start = to_screen(cut_paths_[i].front());
         if (have_end) moves << end << start;
         end = start;
         have_end = true;
@@ -293,7 +298,7 @@ void PreviewWidget::_draw_cut_order(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     for (size_t i = 0; i < n; ++i) {
         if (!drawable(i)) continue;
-        const QPointF p = to_screen(_cut_paths[i].front());
+        const QPointF p = to_screen(cut_paths_[i].front());
         if (!view.contains(p)) continue;
         painter.setBrush(ramp(i));
         painter.drawEllipse(p, 2.5, 2.5);
@@ -303,133 +308,132 @@ void PreviewWidget::_draw_cut_order(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     for (size_t i = 0; i < n; ++i) {
         if (!drawable(i)) continue;
-        const QPointF p = to_screen(_cut_paths[i].front());
+        const QPointF p = to_screen(cut_paths_[i].front());
         if (!view.contains(p)) continue;
         painter.drawText(p + QPointF(4, -4), QString::number(i + 1));
     }
 }
 
-void PreviewWidget::_draw_layer(QPainter& painter) {
+void PreviewWidget::draw_layer(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     const QColor contour_colour(59, 130, 246);
-    if (_show_order && !_cut_paths.empty()) {
-        _draw_cut_order(painter);
+    if (show_order_ && !cut_paths_.empty()) {
+        draw_cut_order(painter);
     } else {
-        if (!_curve_paths.empty())
-            _draw_curves(painter, contour_colour);
+        if (!curve_paths_.empty())
+            draw_curves(painter, contour_colour);
         else
-            _draw_polylines(painter, _contours, _contour_boxes, contour_colour, true);
-        if (_show_kerf)
-            _draw_polylines(painter, _cut_paths, _cut_boxes, QColor(249, 115, 22), true);
+            draw_polylines(painter, contours_, contour_boxes_, contour_colour, true);
+        if (show_kerf_) draw_polylines(painter, cut_paths_, cut_boxes_, QColor(249, 115, 22), true);
     }
-    _draw_polylines(painter, _open_paths, _open_boxes, QColor(219, 39, 119), false);
+    draw_polylines(painter, open_paths_, open_boxes_, QColor(219, 39, 119), false);
 }
 
-const QImage& PreviewWidget::_paths_layer() {
+const QImage& PreviewWidget::paths_layer() {
     const qreal dpr = devicePixelRatioF();
-    const LayerKey key{_content_generation, _zoom, _offset, size(), dpr};
-    if (key == _layer_key && !_layer.isNull()) return _layer;
-    _layer_key = key;
+    const LayerKey key{content_generation_, zoom_, offset_, size(), dpr};
+    if (key == layer_key_ && !layer_.isNull()) return layer_;
+    layer_key_ = key;
     const QSize pixels(std::max(1, static_cast<int>(std::ceil(width() * dpr))),
                        std::max(1, static_cast<int>(std::ceil(height() * dpr))));
-    if (_layer.size() != pixels) _layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    _layer.setDevicePixelRatio(dpr);
-    _layer.fill(Qt::transparent);
-    QPainter painter(&_layer);
+    if (layer_.size() != pixels) layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer_.setDevicePixelRatio(dpr);
+    layer_.fill(Qt::transparent);
+    QPainter painter(&layer_);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    _draw_layer(painter);
-    return _layer;
+    draw_layer(painter);
+    return layer_;
 }
 
 void PreviewWidget::set_crop_callback(CropCallback callback) {
-    _on_crop_done = std::move(callback);
+    on_crop_done_ = std::move(callback);
 }
 
 void PreviewWidget::set_view(double zoom, QPointF offset) {
-    if (zoom > 0.0 && std::isfinite(zoom)) _zoom = zoom;
-    _offset = offset;
+    if (zoom > 0.0 && std::isfinite(zoom)) zoom_ = zoom;
+    offset_ = offset;
     update();
 }
 
-void PreviewWidget::_fit_to_view() {
-    if (!_source_pixmap || _source_pixmap->width() == 0 || _source_pixmap->height() == 0) return;
+void PreviewWidget::fit_to_view() {
+    if (!source_pixmap_ || source_pixmap_->width() == 0 || source_pixmap_->height() == 0) return;
     const double vw = width() != 0 ? width() : 800;
     const double vh = height() != 0 ? height() : 600;
-    const double pw = _source_pixmap->width();
-    const double ph = _source_pixmap->height();
-    _zoom = std::min(vw / pw, vh / ph) * 0.95;
-    _offset = QPointF((vw - pw * _zoom) / 2.0, (vh - ph * _zoom) / 2.0);
+    const double pw = source_pixmap_->width();
+    const double ph = source_pixmap_->height();
+    zoom_ = std::min(vw / pw, vh / ph) * 0.95;
+    offset_ = QPointF((vw - pw * zoom_) / 2.0, (vh - ph * zoom_) / 2.0);
 }
 
-QPointF PreviewWidget::_screen_to_src(QPointF pos) const {
-    if (_zoom == 0.0) return {0.0, 0.0};
-    return {(pos.x() - _offset.x()) / _zoom, (pos.y() - _offset.y()) / _zoom};
+QPointF PreviewWidget::screen_to_src(QPointF pos) const {
+    if (zoom_ == 0.0) return {0.0, 0.0};
+    return {(pos.x() - offset_.x()) / zoom_, (pos.y() - offset_.y()) / zoom_};
 }
 
 void PreviewWidget::wheelEvent(QWheelEvent* event) {
-    if (!_source_pixmap) return;
+    if (!source_pixmap_) return;
     const double factor = event->angleDelta().y() > 0 ? kZoomIn : kZoomOut;
-    const double old_zoom = _zoom;
-    const double new_zoom = std::max(_zoom_min, std::min(_zoom_max, _zoom * factor));
+    const double old_zoom = zoom_;
+    const double new_zoom = std::max(zoom_min_, std::min(zoom_max_, zoom_ * factor));
     const QPointF c = event->position();
     const double ratio = new_zoom / old_zoom;
-    _offset = QPointF(c.x() - (c.x() - _offset.x()) * ratio, c.y() - (c.y() - _offset.y()) * ratio);
-    _zoom = new_zoom;
+    offset_ = QPointF(c.x() - (c.x() - offset_.x()) * ratio, c.y() - (c.y() - offset_.y()) * ratio);
+    zoom_ = new_zoom;
     update();
     event->accept();
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
-    if (!_source_pixmap) return;
+    if (!source_pixmap_) return;
     const QPointF pos = event->position();
     if (event->button() == Qt::LeftButton) {
-        _pan_active = true;
-        _pan_start = pos;
+        pan_active_ = true;
+        pan_start_ = pos;
         setCursor(Qt::ClosedHandCursor);
     } else if (event->button() == Qt::RightButton) {
-        _crop_active = true;
-        _crop_begin = pos;
-        _crop_end = pos;
+        crop_active_ = true;
+        crop_begin_ = pos;
+        crop_end_ = pos;
     }
 }
 
 void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
-    if (_pan_active) {
-        _offset += pos - _pan_start;
-        _pan_start = pos;
+    if (pan_active_) {
+        offset_ += pos - pan_start_;
+        pan_start_ = pos;
         update();
-    } else if (_crop_active) {
-        _crop_end = pos;
+    } else if (crop_active_) {
+        crop_end_ = pos;
         update();
     }
 }
 
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && _pan_active) {
-        _pan_active = false;
+    if (event->button() == Qt::LeftButton && pan_active_) {
+        pan_active_ = false;
         setCursor(Qt::ArrowCursor);
-    } else if (event->button() == Qt::RightButton && _crop_active) {
-        _crop_active = false;
-        _crop_end = event->position();
-        _emit_crop();
+    } else if (event->button() == Qt::RightButton && crop_active_) {
+        crop_active_ = false;
+        crop_end_ = event->position();
+        emit_crop();
         update();
     }
 }
 
-void PreviewWidget::_emit_crop() {
-    if (!_on_crop_done || !_source_pixmap) return;
-    const QPointF p1 = _screen_to_src(_crop_begin);
-    const QPointF p2 = _screen_to_src(_crop_end);
+void PreviewWidget::emit_crop() {
+    if (!on_crop_done_ || !source_pixmap_) return;
+    const QPointF p1 = screen_to_src(crop_begin_);
+    const QPointF p2 = screen_to_src(crop_end_);
     const int x1 = trunc_int(std::max(0.0, std::min(p1.x(), p2.x())));
     const int y1 = trunc_int(std::max(0.0, std::min(p1.y(), p2.y())));
-    const int x2 = trunc_int(std::min<double>(_source_pixmap->width(), std::max(p1.x(), p2.x())));
-    const int y2 = trunc_int(std::min<double>(_source_pixmap->height(), std::max(p1.y(), p2.y())));
+    const int x2 = trunc_int(std::min<double>(source_pixmap_->width(), std::max(p1.x(), p2.x())));
+    const int y2 = trunc_int(std::min<double>(source_pixmap_->height(), std::max(p1.y(), p2.y())));
     const int w = x2 - x1;
     const int h = y2 - y1;
-    _crop_begin = QPointF(0.0, 0.0);
-    _crop_end = QPointF(0.0, 0.0);
-    if (w > 5 && h > 5) _on_crop_done(x1, y1, w, h);
+    crop_begin_ = QPointF(0.0, 0.0);
+    crop_end_ = QPointF(0.0, 0.0);
+    if (w > 5 && h > 5) on_crop_done_(x1, y1, w, h);
 }
 
 void PreviewWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -438,33 +442,32 @@ void PreviewWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(rect(), QColor(QStringLiteral("#F5F2ED")));
 
-    if (!_source_pixmap) {
+    if (!source_pixmap_) {
         painter.setPen(QColor(QStringLiteral("#D4CFC8")));
         painter.drawText(rect(), Qt::AlignCenter, text());
         return;
     }
 
-    if (!_source_pixmap->isNull()) {
-        const QRect target(trunc_int(_offset.x()), trunc_int(_offset.y()),
-                           trunc_int(_source_pixmap->width() * _zoom),
-                           trunc_int(_source_pixmap->height() * _zoom));
-        _draw_background(painter, target);
+    if (!source_pixmap_->isNull()) {
+        const QRect target(trunc_int(offset_.x()), trunc_int(offset_.y()),
+                           trunc_int(source_pixmap_->width() * zoom_),
+                           trunc_int(source_pixmap_->height() * zoom_));
+        draw_background(painter, target);
     }
 
-    if (!_contours.empty() || !_open_paths.empty())
-        painter.drawImage(QPointF(0, 0), _paths_layer());
+    if (!contours_.empty() || !open_paths_.empty()) painter.drawImage(QPointF(0, 0), paths_layer());
 
-    if (_crop_active) {
+    if (crop_active_) {
         QPen pen(QColor(251, 191, 36));
         pen.setWidthF(1.5);
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(_crop_begin.toPoint(), _crop_end.toPoint()).normalized());
+        painter.drawRect(QRect(crop_begin_.toPoint(), crop_end_.toPoint()).normalized());
     }
 }
 
-void PreviewWidget::_draw_background(QPainter& painter, const QRect& target) {
+void PreviewWidget::draw_background(QPainter& painter, const QRect& target) {
     // Scaled once per zoom while the scaled copy stays small (up to four views'
     // worth of pixels); larger ones are drawn straight from the source, of
     // which only the visible part is sampled.
@@ -474,26 +477,26 @@ void PreviewWidget::_draw_background(QPainter& painter, const QRect& target) {
     const double view_pixels = width() * dpr * height() * dpr;
     if (pixels.isEmpty() ||
         static_cast<double>(pixels.width()) * pixels.height() > 4.0 * std::max(view_pixels, 1e5)) {
-        _scaled_bg = QPixmap();
-        _scaled_key = {};
-        painter.drawPixmap(target, *_source_pixmap);
+        scaled_bg_ = QPixmap();
+        scaled_key_ = {};
+        painter.drawPixmap(target, *source_pixmap_);
         return;
     }
-    const ScaledKey key{_source_pixmap->cacheKey(), target.size(), dpr};
-    if (!(key == _scaled_key) || _scaled_bg.isNull()) {
-        _scaled_key = key;
-        _scaled_bg = QPixmap(pixels);
-        _scaled_bg.setDevicePixelRatio(dpr);
-        _scaled_bg.fill(Qt::transparent);
-        QPainter scaler(&_scaled_bg);
+    const ScaledKey key{source_pixmap_->cacheKey(), target.size(), dpr};
+    if (!(key == scaled_key_) || scaled_bg_.isNull()) {
+        scaled_key_ = key;
+        scaled_bg_ = QPixmap(pixels);
+        scaled_bg_.setDevicePixelRatio(dpr);
+        scaled_bg_.fill(Qt::transparent);
+        QPainter scaler(&scaled_bg_);
         scaler.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        scaler.drawPixmap(QRect(QPoint(0, 0), target.size()), *_source_pixmap);
+        scaler.drawPixmap(QRect(QPoint(0, 0), target.size()), *source_pixmap_);
     }
-    painter.drawPixmap(target.topLeft(), _scaled_bg);
+    painter.drawPixmap(target.topLeft(), scaled_bg_);
 }
 
 void PreviewWidget::resizeEvent(QResizeEvent* event) {
-    if (_source_pixmap && !_pan_active && !_fitted) _fit_to_view();
+    if (source_pixmap_ && !pan_active_ && !fitted_) fit_to_view();
     QLabel::resizeEvent(event);
 }
 

@@ -47,38 +47,38 @@ class PreviewWidget : public QLabel {
     // kerf as the cut paths in orange over the contours.
     void set_cut_paths(Contours paths);
     void set_overlays(bool cut_order, bool kerf);
-    bool cut_order_shown() const { return _show_order; }
-    bool kerf_shown() const { return _show_kerf; }
-    const Contours& cut_paths() const { return _cut_paths; }
-    std::size_t curve_count() const { return _curve_paths.size(); }
+    bool cut_order_shown() const { return show_order_; }
+    bool kerf_shown() const { return show_kerf_; }
+    const Contours& cut_paths() const { return cut_paths_; }
+    std::size_t curve_count() const { return curve_paths_.size(); }
     // Receives finished crop rectangles (x, y, w, h in background pixels).
     void set_crop_callback(CropCallback callback);
 
     // Screen pixels per background pixel.
-    double zoom() const { return _zoom; }
+    double zoom() const { return zoom_; }
     // Widget position of the background's top-left corner.
-    QPointF offset() const { return _offset; }
+    QPointF offset() const { return offset_; }
     // Sets zoom (> 0) and offset directly and schedules a repaint.
     void set_view(double zoom, QPointF offset);
 
     // Absent before the first set_source_pixmap; possibly an empty pixmap after it.
-    const std::optional<QPixmap>& source_pixmap() const { return _source_pixmap; }
-    const Contours& contours() const { return _contours; }
-    const Contours& open_paths() const { return _open_paths; }
-    bool fitted() const { return _fitted; }
-    void set_fitted(bool fitted) { _fitted = fitted; }
+    const std::optional<QPixmap>& source_pixmap() const { return source_pixmap_; }
+    const Contours& contours() const { return contours_; }
+    const Contours& open_paths() const { return open_paths_; }
+    bool fitted() const { return fitted_; }
+    void set_fitted(bool fitted) { fitted_ = fitted; }
 
-    double zoom_min() const { return _zoom_min; }
-    double zoom_max() const { return _zoom_max; }
-    bool pan_active() const { return _pan_active; }
-    bool crop_active() const { return _crop_active; }
-    QPointF crop_begin() const { return _crop_begin; }
-    QPointF crop_end() const { return _crop_end; }
+    double zoom_min() const { return zoom_min_; }
+    double zoom_max() const { return zoom_max_; }
+    bool pan_active() const { return pan_active_; }
+    bool crop_active() const { return crop_active_; }
+    QPointF crop_begin() const { return crop_begin_; }
+    QPointF crop_end() const { return crop_end_; }
 
     // Fits the background into the widget (0.95 margin); 800x600 when the widget reports 0.
-    void _fit_to_view();
+    void fit_to_view();
     // Widget position to background position; (0, 0) for a zoom of 0.
-    QPointF _screen_to_src(QPointF pos) const;
+    QPointF screen_to_src(QPointF pos) const;
 
   protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -89,29 +89,29 @@ class PreviewWidget : public QLabel {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void _emit_crop();
+    void emit_crop();
     // Content changed: the cached layer of paths is stale.
-    void _content_changed();
+    void content_changed();
     // The layer of paths for the current view, drawn again when stale.
-    const QImage& _paths_layer();
-    void _draw_layer(QPainter& painter);
+    const QImage& paths_layer();
+    void draw_layer(QPainter& painter);
     // colour_of, when given, colours each path by its index.
-    void _draw_polylines(QPainter& painter, const Contours& paths, const std::vector<QRectF>& boxes,
-                         const QColor& colour, bool closed,
-                         const std::function<QColor(size_t)>& colour_of = {});
-    void _draw_curves(QPainter& painter, const QColor& colour);
-    void _draw_cut_order(QPainter& painter);
+    void draw_polylines(QPainter& painter, const Contours& paths, const std::vector<QRectF>& boxes,
+                        const QColor& colour, bool closed,
+                        const std::function<QColor(size_t)>& colour_of = {});
+    void draw_curves(QPainter& painter, const QColor& colour);
+    void draw_cut_order(QPainter& painter);
 
-    std::optional<QPixmap> _source_pixmap;
-    Contours _contours;
-    Contours _open_paths;
-    Contours _cut_paths;
-    std::vector<QRectF> _contour_boxes;  // bounding boxes, background pixels
-    std::vector<QRectF> _open_boxes;
-    std::vector<QRectF> _cut_boxes;
-    std::vector<QPainterPath> _curve_paths;  // background pixels
-    bool _show_order = false;
-    bool _show_kerf = false;
+    std::optional<QPixmap> source_pixmap_;
+    Contours contours_;
+    Contours open_paths_;
+    Contours cut_paths_;
+    std::vector<QRectF> contour_boxes_;  // bounding boxes, background pixels
+    std::vector<QRectF> open_boxes_;
+    std::vector<QRectF> cut_boxes_;
+    std::vector<QPainterPath> curve_paths_;  // background pixels
+    bool show_order_ = false;
+    bool show_kerf_ = false;
     // The paths drawn for one view; redrawn when the view or the content changes.
     struct LayerKey {
         quint64 content = 0;
@@ -121,21 +121,21 @@ class PreviewWidget : public QLabel {
         qreal dpr = 0.0;
         bool operator==(const LayerKey&) const = default;
     };
-    quint64 _content_generation = 1;
-    LayerKey _layer_key;
-    QImage _layer;
-    double _zoom = 1.0;
-    double _zoom_min = 0.05;
-    double _zoom_max = 30.0;
-    QPointF _offset{0.0, 0.0};
-    bool _fitted = false;
-    bool _pan_active = false;
-    QPointF _pan_start{0.0, 0.0};
-    bool _crop_active = false;
-    QPointF _crop_begin{0.0, 0.0};
-    QPointF _crop_end{0.0, 0.0};
-    CropCallback _on_crop_done;
-    QPolygonF _polygon;  // reused by the drawing of polylines
+    quint64 content_generation_ = 1;
+    LayerKey layer_key_;
+    QImage layer_;
+    double zoom_ = 1.0;
+    double zoom_min_ = 0.05;
+    double zoom_max_ = 30.0;
+    QPointF offset_{0.0, 0.0};
+    bool fitted_ = false;
+    bool pan_active_ = false;
+    QPointF pan_start_{0.0, 0.0};
+    bool crop_active_ = false;
+    QPointF crop_begin_{0.0, 0.0};
+    QPointF crop_end_{0.0, 0.0};
+    CropCallback on_crop_done_;
+    QPolygonF polygon_;  // reused by the drawing of polylines
     // The background scaled to the current zoom, so that a pan only copies it.
     struct ScaledKey {
         qint64 pixmap = 0;
@@ -143,9 +143,9 @@ class PreviewWidget : public QLabel {
         qreal dpr = 0.0;
         bool operator==(const ScaledKey&) const = default;
     };
-    ScaledKey _scaled_key;
-    QPixmap _scaled_bg;
-    void _draw_background(QPainter& painter, const QRect& target);
+    ScaledKey scaled_key_;
+    QPixmap scaled_bg_;
+    void draw_background(QPainter& painter, const QRect& target);
 };
 
 }  // namespace qv

@@ -13,31 +13,31 @@ namespace qv {
 SpinnerOverlay::SpinnerOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_TranslucentBackground, true);
-    _angle = 0;
-    _text = default_text();
-    _timer = new QTimer(this);
-    connect(_timer, &QTimer::timeout, this, &SpinnerOverlay::_rotate);
+    angle_ = 0;
+    text_ = default_text();
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &SpinnerOverlay::rotate);
     hide();
 }
 
 void SpinnerOverlay::start(const QString& text) {
-    _text = text;
-    _angle = 0;
+    text_ = text;
+    angle_ = 0;
     if (QWidget* p = parentWidget()) setGeometry(p->rect());
     show();
     raise();
     repaint();
     QCoreApplication::processEvents();
-    _timer->start(25);
+    timer_->start(25);
 }
 
 void SpinnerOverlay::stop() {
-    _timer->stop();
+    timer_->stop();
     hide();
 }
 
-void SpinnerOverlay::_rotate() {
-    _angle = (_angle + 10) % 360;
+void SpinnerOverlay::rotate() {
+    angle_ = (angle_ + 10) % 360;
     update();
 }
 
@@ -77,13 +77,13 @@ void SpinnerOverlay::paintEvent(QPaintEvent* /*event*/) {
     QPen arc_pen(QColor(QStringLiteral("#E85C1C")), 7);
     arc_pen.setCapStyle(Qt::RoundCap);
     painter.setPen(arc_pen);
-    painter.drawArc(ring, -_angle * 16, 4320);
+    painter.drawArc(ring, -angle_ * 16, 4320);
 
     QFont font(QStringLiteral("Segoe UI"), 14);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(QStringLiteral("#FFFFFF")));
-    painter.drawText(text_box(size()), Qt::AlignCenter, _text);
+    painter.drawText(text_box(size()), Qt::AlignCenter, text_);
 }
 
 void SpinnerOverlay::resizeEvent(QResizeEvent* event) {

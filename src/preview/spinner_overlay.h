@@ -24,25 +24,25 @@ class SpinnerOverlay : public QWidget {
     // Stops the animation and hides the overlay.
     void stop();
 
-    int angle() const { return _angle; }
-    const QString& text() const { return _text; }
-    QTimer* timer() const { return _timer; }
+    int angle() const { return angle_; }
+    const QString& text() const { return text_; }
+    QTimer* timer() const { return timer_; }
 
     // Box of the ring and arc, and box of the text line, for an overlay of size.
     static QRect ring_box(QSize size);
     static QRect text_box(QSize size);
 
     // One animation step: the arc turns by 10 degrees.
-    void _rotate();
+    void rotate();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    int _angle = 0;
-    QString _text;
-    QTimer* _timer = nullptr;
+    int angle_ = 0;
+    QString text_;
+    QTimer* timer_ = nullptr;
 };
 
 }  // namespace qv

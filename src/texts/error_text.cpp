@@ -40,4 +40,10 @@ QString error_text(const std::exception& e) {
     return error_text(Message(e));
 }
 
+QString error_text_or_what(const std::exception& e) {
+    const Message message(e);
+    if (message.kind() == Message::Kind::Coded) return error_text(message);
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace qv

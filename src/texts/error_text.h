@@ -19,4 +19,9 @@ QString error_text(const Message& message);
 // message, any other exception by its what() as the layers made it.
 QString error_text(const std::exception& e);
 
+// A caught exception as a place that showed what() as it is shows it: in
+// words when it carries a code, else its what() unchanged (the text a layer
+// without codes made for the user).
+QString error_text_or_what(const std::exception& e);
+
 }  // namespace qv

@@ -134,7 +134,7 @@ TEST(CrashHook, BoxEndsWithTheFailureUnderALongStack) {
     HookScope hooks(dir.path(), local_time(2025, 1, 2, 3, 4, 5, 0));
     QStringList frames;
     for (int i = 40; i >= 0; --i)
-        frames << QStringLiteral("  #%1 quorvane-pro(qv::QuorvanePro::some_handler(int)+0x%2)")
+        frames << QStringLiteral("  #%1 quorvane-pro(qv::MainWindow::some_handler(int)+0x%2)")
                       .arg(i)
                       .arg(i * 16, 0, 16);
     qv::_exception_handler("qv::Error", QStringLiteral("Nie można otworzyć pliku x.dxf"),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/cut_report_job.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "export/export_formats.h"
 
 namespace {

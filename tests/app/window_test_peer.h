@@ -12,32 +12,32 @@
 
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "engine/vectorizer_worker.h"
 
 namespace qv {
 
-class QuorvaneProTestPeer {
+class MainWindowTestPeer {
   public:
     // A window whose stored settings were cleared before it was built (or,
     // with keep_settings, a window that starts from what an earlier one stored).
-    explicit QuorvaneProTestPeer(bool keep_settings = false)
+    explicit MainWindowTestPeer(bool keep_settings = false)
         : settings_reset_(keep_settings),
-          txt(window.txt),
-          full_res_img(window.full_res_img),
-          current_view_img(window.current_view_img),
-          processed_contours(window.processed_contours),
-          processed_open_paths(window.processed_open_paths),
-          processed_curves(window.processed_curves),
-          _hide_bg(window._hide_bg),
-          _trace_options(window._jobs->trace_options()),
-          _worker(window._jobs->current_),
-          settings(window.settings),
-          panel(window.panel),
-          scroll(window.scroll),
-          preview(window.preview),
-          spinner(window.spinner),
-          combo_origin(window.combo_origin),
+          txt(window.txt_),
+          full_res_img(window.full_res_img_),
+          current_view_img(window.current_view_img_),
+          processed_contours(window.processed_contours_),
+          processed_open_paths(window.processed_open_paths_),
+          processed_curves(window.processed_curves_),
+          _hide_bg(window.hide_bg_),
+          _trace_options(window.jobs_->trace_options()),
+          _worker(window.jobs_->current_),
+          settings(window.settings_),
+          panel(window.panel_),
+          scroll(window.scroll_),
+          preview(window.preview_),
+          spinner(window.spinner_),
+          combo_origin(window.combo_origin_),
           btn_load(panel->button(ControlPanel::Button::Load)),
           btn_clear(panel->button(ControlPanel::Button::Clear)),
           btn_denoise(panel->button(ControlPanel::Button::Denoise)),
@@ -67,7 +67,7 @@ class QuorvaneProTestPeer {
           _canny_hi_label(panel->label("canny_hi")),
           _bw_thresh_label(panel->label("bw_thresh")) {
         _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
-        QObject::connect(window._jobs, &JobScheduler::started, window._jobs,
+        QObject::connect(window.jobs_, &JobScheduler::started, window.jobs_,
                          [this](const VectorizeParams& p) {
                              ++started;
                              last_fit = p.fit;
@@ -83,7 +83,7 @@ class QuorvaneProTestPeer {
     } settings_reset_;
 
   public:
-    QuorvanePro window;
+    MainWindow window;
 
     // ---- state ----
     TextTable& txt;
@@ -117,28 +117,28 @@ class QuorvaneProTestPeer {
     void load_asset() { window.load_asset(); }
     void clear_preview() { window.clear_preview(); }
     void apply_denoise() { window.apply_denoise(); }
-    void _on_crop(int x, int y, int w, int h) { window._on_crop(x, y, w, h); }
+    void _on_crop(int x, int y, int w, int h) { window.on_crop(x, y, w, h); }
     void export_dxf() { window.export_dxf(); }
     void export_svg() { window.export_svg(); }
     void export_plt() { window.export_plt(); }
-    void _convert_dxf_splines() { window._convert_dxf_splines(); }
+    void _convert_dxf_splines() { window.convert_dxf_splines(); }
     void undo() { window.undo(); }
     void redo() { window.redo(); }
-    const EditHistory& history() const { return window._history; }
+    const EditHistory& history() const { return window.history_; }
     void process_image(int draw_overlay = 0, bool fit = false) {
         window.process_image(draw_overlay, fit);
     }
-    void _process_with_cursor(bool fit = false) { window._process_with_cursor(fit); }
-    void _do_process() { window._do_process(); }
-    void _set_controls_enabled(bool enabled) { window._set_controls_enabled(enabled); }
-    VectorizeParams _collect_params() const { return window._collect_params(); }
+    void _process_with_cursor(bool fit = false) { window.process_with_cursor(fit); }
+    void _do_process() { window.do_process(); }
+    void _set_controls_enabled(bool enabled) { window.set_controls_enabled(enabled); }
+    VectorizeParams _collect_params() const { return window.collect_params(); }
     void set_file_dialogs(std::unique_ptr<FileDialogs> d) { window.set_file_dialogs(std::move(d)); }
 
     // ---- observations ----
     int started = 0;  // jobs started
     bool last_fit = false;
     VectorizeParams last_params;
-    bool pause_running() const { return window._jobs->pause_running(); }
+    bool pause_running() const { return window.jobs_->pause_running(); }
     bool idle() const { return _worker == nullptr && !pause_running(); }
     QString status() const { return window.statusBar()->currentMessage(); }
 };

@@ -35,7 +35,7 @@ inline QString write_script(const QTemporaryDir& dir, const QString& name, const
     return path;
 }
 
-using JobWindow = qv::QuorvaneProTestPeer;
+using JobWindow = qv::MainWindowTestPeer;
 
 // Answers the file dialogs from a queue and records what they were asked.
 class ScriptedDialogs : public qv::FileDialogs {

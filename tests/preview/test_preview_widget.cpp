@@ -115,8 +115,8 @@ TEST(PreviewWidget, SetSourcePixmapFitsOnlyWhenAskedOrUnfitted) {
 TEST(PreviewWidget, ScreenToSource) {
     PreviewWidget w;
     w.set_view(0.5, {10, 20});
-    EXPECT_EQ(w._screen_to_src({110, 70}), QPointF(200, 100));
-    EXPECT_EQ(w._screen_to_src({10, 20}), QPointF(0, 0));
+    EXPECT_EQ(w.screen_to_src({110, 70}), QPointF(200, 100));
+    EXPECT_EQ(w.screen_to_src({10, 20}), QPointF(0, 0));
 }
 
 TEST(PreviewWidget, WheelZoomSteps) {
@@ -144,14 +144,14 @@ TEST(PreviewWidget, WheelZoomSteps) {
         w.set_source_pixmap(solid(c.bg.width(), c.bg.height()));
         if (c.start_zoom) w.set_view(*c.start_zoom, {3, 4});
         const QPointF cursor(17, 23);
-        const QPointF src_before = w._screen_to_src(cursor);
+        const QPointF src_before = w.screen_to_src(cursor);
         const QPointF offset_before = w.offset();
         const double zoom_before = w.zoom();
         wheel(w, cursor, c.delta);
         SCOPED_TRACE(testing::Message() << "delta " << c.delta << " zoom " << zoom_before);
         EXPECT_NEAR(w.zoom(), c.expected, 1e-9);
         // The background point under the cursor stays under it.
-        const QPointF src_after = w._screen_to_src(cursor);
+        const QPointF src_after = w.screen_to_src(cursor);
         EXPECT_NEAR(src_after.x(), src_before.x(), 1e-9);
         EXPECT_NEAR(src_after.y(), src_before.y(), 1e-9);
         if (w.zoom() == zoom_before) {

@@ -46,8 +46,8 @@ TEST(SpinnerOverlay, StartCoversParentAndStopHides) {
     EXPECT_EQ(s.timer()->interval(), 25);
     EXPECT_EQ(parent.childAt(150, 100), &s);  // raised above its siblings
 
-    s._rotate();
-    s._rotate();
+    s.rotate();
+    s.rotate();
     EXPECT_EQ(s.angle(), 20);
     s.start(QStringLiteral("Drugi"));  // a second start takes the text and restarts the arc
     EXPECT_EQ(s.angle(), 0);
@@ -81,7 +81,7 @@ TEST(SpinnerOverlay, TimerDrivesRotation) {
 TEST(SpinnerOverlay, ThirtySixStepsMakeATurn) {
     SpinnerOverlay s;
     for (int i = 1; i <= 36; ++i) {
-        s._rotate();
+        s.rotate();
         EXPECT_EQ(s.angle(), (i * 10) % 360);
         EXPECT_LT(s.angle(), 360);
     }
@@ -119,7 +119,7 @@ TEST(SpinnerOverlay, PaintsSheetRingAndTurningArc) {
     EXPECT_TRUE(grey(img.pixel(lower_right)))
         << QColor(img.pixel(lower_right)).name().toStdString();
     // A quarter turn clockwise moves the gap from lower right to lower left.
-    for (int i = 0; i < 9; ++i) s._rotate();
+    for (int i = 0; i < 9; ++i) s.rotate();
     img = paint();
     EXPECT_TRUE(orange(img.pixel(lower_right)));
     EXPECT_TRUE(grey(img.pixel(lower_left)));

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     qint64 close_ms = -1;
     {
-        qv::QuorvaneProTestPeer peer;
-        qv::QuorvanePro& window = peer.window;
+        qv::MainWindowTestPeer peer;
+        qv::MainWindow& window = peer.window;
         peer._trace_options.potrace_program = QString::fromLocal8Bit(argv[1]);
         cv::Mat img(120, 160, CV_8UC3, cv::Scalar(255, 255, 255));
         cv::circle(img, {80, 60}, 30, cv::Scalar(0, 0, 0), cv::FILLED);

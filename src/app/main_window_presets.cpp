@@ -1,11 +1,11 @@
-// QuorvanePro: the control values saved to and loaded from a preset file.
+// MainWindow: the control values saved to and loaded from a preset file.
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 
 #include "app/control_panel.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "engine/preset.h"
 #include "texts/error_text.h"
 
@@ -13,7 +13,7 @@ namespace qv {
 
 namespace {
 
-const char* const kPresetFilter = QT_TRANSLATE_NOOP("qv::QuorvanePro", "Preset (*.json)");
+const char* const kPresetFilter = QT_TRANSLATE_NOOP("qv::MainWindow", "Preset (*.json)");
 
 // Presets live beside the exports they were tuned for.
 QString preset_dir(const QSettings& settings) {
@@ -22,23 +22,23 @@ QString preset_dir(const QSettings& settings) {
 
 }  // namespace
 
-void QuorvanePro::_save_preset() {
-    const QString start = preset_dir(*settings) + QStringLiteral("/preset.json");
-    const QString path = _dialogs->save_file(this, tr("Save preset"), start, tr(kPresetFilter));
+void MainWindow::save_preset() {
+    const QString start = preset_dir(*settings_) + QStringLiteral("/preset.json");
+    const QString path = dialogs_->save_file(this, tr("Save preset"), start, tr(kPresetFilter));
     if (path.isEmpty()) return;
     try {
-        save_preset_file(path, panel->params());
+        save_preset_file(path, panel_->params());
         statusBar()->showMessage(tr("✔  Preset saved: %1").arg(path), 5000);
     } catch (const std::exception& e) {
         statusBar()->showMessage(tr("Preset error: %1").arg(error_text(e)), 7000);
     }
 }
 
-void QuorvanePro::_load_preset() {
+void MainWindow::load_preset() {
     const QString path =
-        _dialogs->open_file(this, tr("Load preset"), preset_dir(*settings), tr(kPresetFilter));
+        dialogs_->open_file(this, tr("Load preset"), preset_dir(*settings_), tr(kPresetFilter));
     if (path.isEmpty()) return;
-    VectorizeParams p = panel->params();
+    VectorizeParams p = panel_->params();
     try {
         apply_preset_file(path, p);
     } catch (const std::exception& e) {
@@ -46,7 +46,7 @@ void QuorvanePro::_load_preset() {
             tr("Preset error: %1: %2").arg(QFileInfo(path).fileName(), error_text(e)), 7000);
         return;
     }
-    panel->set_params(p);
+    panel_->set_params(p);
     statusBar()->showMessage(tr("✔  Preset loaded: %1").arg(path), 3000);
 }
 

@@ -8,7 +8,7 @@
 #include <QStatusBar>
 
 #include "app/control_panel.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "preview/preview_widget.h"
 
 namespace qv {
@@ -29,19 +29,27 @@ void add_shortcut_to_tooltip(QWidget* w, const QKeySequence& keys) {
 
 }  // namespace
 
-QAction* QuorvanePro::add_shortcut(const QKeySequence& keys, const std::function<void()>& run) {
+QAction* MainWindow::add_shortcut(const QKeySequence& keys, const std::function<void()>& run) {
     auto* action = new QAction(this);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [this, run] {
         // What the buttons cannot do while a job runs, the keys cannot either.
-        if (panel->button(ControlPanel::Button::Load)->isEnabled()) run();
+        if (panel_->button(ControlPanel::Button::Load)->isEnabled()) run();
     });
     addAction(action);
     return action;
 }
 
-void QuorvanePro::init_actions() {
+QAction* MainWindow::add_menu_action(QMenu* menu, const QString& text,
+                                     const std::function<void()>& run) {
+    QAction* act = add_shortcut(QKeySequence(), run);
+    act->setText(text);
+    menu->addAction(act);
+    return act;
+}
+
+void MainWindow::init_actions() {
     // The menu bar lists every operation with its keys, as desktop programs do;
     // the actions are the window's own, so each key has one action.
     QMenuBar* bar = menuBar();
@@ -55,12 +63,40 @@ void QuorvanePro::init_actions() {
     QMenu* edit_menu = bar->addMenu(tr("&Edit"));
     QMenu* view_menu = bar->addMenu(tr("&View"));
     QMenu* help_menu = bar->addMenu(tr("&Help"));
+    init_file_menu(file_menu);
 
+    act_undo_ = add_shortcut(QKeySequence::Undo, [this] { undo(); });
+    act_redo_ = add_shortcut(QKeySequence::Redo, [this] { redo(); });
+    act_undo_->setText(tr("&Undo"));
+    act_redo_->setText(tr("&Redo"));
+    act_undo_->setEnabled(false);
+    act_redo_->setEnabled(false);
+    edit_menu->addAction(act_undo_);
+    edit_menu->addAction(act_redo_);
+    edit_menu->addSeparator();
+    add_menu_action(edit_menu, tr("Remove &noise"), [this] { apply_denoise(); });
+
+    const QKeySequence fit(Qt::CTRL | Qt::Key_0);
+    QAction* act_fit = add_shortcut(fit, [this] { fit_to_window(); });
+    act_fit->setText(tr("&Fit to window"));
+    view_menu->addAction(act_fit);
+    add_menu_action(view_menu, tr("Hide or show the &image"), [this] { clear_preview(); });
+    preview_->setToolTip(tr("Fit to window: %1").arg(shortcut_text(fit)));
+
+    auto* act_keys = new QAction(tr("&Keys and mouse"), this);
+    act_keys->setObjectName(QStringLiteral("keys_overview"));
+    act_keys->setShortcut(QKeySequence::HelpContents);
+    connect(act_keys, &QAction::triggered, this, [this] { show_keys_overview(); });
+    addAction(act_keys);
+    help_menu->addAction(act_keys);
+}
+
+void MainWindow::init_file_menu(QMenu* file_menu) {
     const QKeySequence open(QKeySequence::Open);
     QAction* act_open = add_shortcut(open, [this] { load_asset(); });
     act_open->setText(tr("&Open…"));
     file_menu->addAction(act_open);
-    add_shortcut_to_tooltip(panel->button(ControlPanel::Button::Load), open);
+    add_shortcut_to_tooltip(panel_->button(ControlPanel::Button::Load), open);
     file_menu->addSeparator();
 
     const struct {
@@ -74,26 +110,19 @@ void QuorvanePro::init_actions() {
         {ExportKind::Plt, QKeySequence(Qt::CTRL | Qt::Key_P), QT_TR_NOOP("Export &PLT…")},
     };
     for (const auto& e : exports) {
-        QPushButton* button = panel->export_button(e.kind);
+        QPushButton* button = panel_->export_button(e.kind);
         if (button == nullptr) continue;
         const ExportKind kind = e.kind;
-        QAction* act = add_shortcut(e.keys, [this, kind] { _export(kind); });
+        QAction* act = add_shortcut(e.keys, [this, kind] { export_as(kind); });
         act->setText(tr(e.text));
         file_menu->addAction(act);
         add_shortcut_to_tooltip(button, e.keys);
     }
     file_menu->addSeparator();
     // The panel's other buttons, without keys of their own.
-    const auto add_button_action = [this](QMenu* menu, const QString& text,
-                                          const std::function<void()>& run) {
-        QAction* act = add_shortcut(QKeySequence(), run);
-        act->setText(text);
-        menu->addAction(act);
-        return act;
-    };
-    add_button_action(file_menu, tr("&Convert DXF splines…"), [this] { _convert_dxf_splines(); });
-    add_button_action(file_menu, tr("Save &preset…"), [this] { _save_preset(); });
-    add_button_action(file_menu, tr("&Load preset…"), [this] { _load_preset(); });
+    add_menu_action(file_menu, tr("&Convert DXF splines…"), [this] { convert_dxf_splines(); });
+    add_menu_action(file_menu, tr("Save &preset…"), [this] { save_preset(); });
+    add_menu_action(file_menu, tr("&Load preset…"), [this] { load_preset(); });
     file_menu->addSeparator();
 
     // Windows has no standard quit key: Ctrl+Q there as elsewhere.
@@ -104,34 +133,9 @@ void QuorvanePro::init_actions() {
     connect(act_quit, &QAction::triggered, this, &QWidget::close);
     addAction(act_quit);
     file_menu->addAction(act_quit);
-
-    act_undo = add_shortcut(QKeySequence::Undo, [this] { undo(); });
-    act_redo = add_shortcut(QKeySequence::Redo, [this] { redo(); });
-    act_undo->setText(tr("&Undo"));
-    act_redo->setText(tr("&Redo"));
-    act_undo->setEnabled(false);
-    act_redo->setEnabled(false);
-    edit_menu->addAction(act_undo);
-    edit_menu->addAction(act_redo);
-    edit_menu->addSeparator();
-    add_button_action(edit_menu, tr("Remove &noise"), [this] { apply_denoise(); });
-
-    const QKeySequence fit(Qt::CTRL | Qt::Key_0);
-    QAction* act_fit = add_shortcut(fit, [this] { fit_to_window(); });
-    act_fit->setText(tr("&Fit to window"));
-    view_menu->addAction(act_fit);
-    add_button_action(view_menu, tr("Hide or show the &image"), [this] { clear_preview(); });
-    preview->setToolTip(tr("Fit to window: %1").arg(shortcut_text(fit)));
-
-    auto* act_keys = new QAction(tr("&Keys and mouse"), this);
-    act_keys->setObjectName(QStringLiteral("keys_overview"));
-    act_keys->setShortcut(QKeySequence::HelpContents);
-    connect(act_keys, &QAction::triggered, this, [this] { show_keys_overview(); });
-    addAction(act_keys);
-    help_menu->addAction(act_keys);
 }
 
-QString QuorvanePro::keys_overview_text() const {
+QString MainWindow::keys_overview_text() const {
     QString rows;
     const auto row = [&rows](const QString& keys, const QString& what) {
         rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
@@ -157,7 +161,7 @@ QString QuorvanePro::keys_overview_text() const {
     return QStringLiteral("<table cellspacing=\"4\">") + rows + QStringLiteral("</table>");
 }
 
-void QuorvanePro::show_keys_overview() {
+void MainWindow::show_keys_overview() {
     // Not modal: the window stays usable beside it.
     auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Keys and mouse"), keys_overview_text(),
                                 QMessageBox::Close, this);
@@ -168,56 +172,56 @@ void QuorvanePro::show_keys_overview() {
     box->show();
 }
 
-void QuorvanePro::fit_to_window() {
-    preview->_fit_to_view();
-    preview->set_fitted(true);
-    preview->update();
+void MainWindow::fit_to_window() {
+    preview_->fit_to_view();
+    preview_->set_fitted(true);
+    preview_->update();
 }
 
 // ---- undo history ----
 
-void QuorvanePro::record_edit() {
-    _history.record({full_res_img, current_view_img});
+void MainWindow::record_edit() {
+    history_.record({full_res_img_, current_view_img_});
     update_history_actions();
 }
 
-void QuorvanePro::update_history_actions() {
-    if (act_undo) act_undo->setEnabled(_history.can_undo());
-    if (act_redo) act_redo->setEnabled(_history.can_redo());
+void MainWindow::update_history_actions() {
+    if (act_undo_) act_undo_->setEnabled(history_.can_undo());
+    if (act_redo_) act_redo_->setEnabled(history_.can_redo());
 }
 
-void QuorvanePro::undo() {
-    std::optional<WorkImages> before = _history.undo({full_res_img, current_view_img});
+void MainWindow::undo() {
+    std::optional<WorkImages> before = history_.undo({full_res_img_, current_view_img_});
     if (before) restore_images(std::move(*before));
     update_history_actions();
 }
 
-void QuorvanePro::redo() {
-    std::optional<WorkImages> after = _history.redo({full_res_img, current_view_img});
+void MainWindow::redo() {
+    std::optional<WorkImages> after = history_.redo({full_res_img_, current_view_img_});
     if (after) restore_images(std::move(*after));
     update_history_actions();
 }
 
-void QuorvanePro::restore_images(WorkImages images) {
-    const bool resized =
-        !current_view_img || !images.working || current_view_img->size() != images.working->size();
-    full_res_img = std::move(images.source);
-    current_view_img = std::move(images.working);
-    if (!current_view_img) {
+void MainWindow::restore_images(WorkImages images) {
+    const bool resized = !current_view_img_ || !images.working ||
+                         current_view_img_->size() != images.working->size();
+    full_res_img_ = std::move(images.source);
+    current_view_img_ = std::move(images.working);
+    if (!current_view_img_) {
         // Back before the first import: the window as it started.
-        processed_contours.clear();
-        processed_open_paths.clear();
-        processed_curves.clear();
-        preview->set_source_pixmap(QPixmap(), false);
-        preview->set_contours({});
-        preview->set_open_paths({});
-        _update_cut_report();
-        panel->set_dims_text(QString());
-        panel->set_artwork_text(QString());
+        processed_contours_.clear();
+        processed_open_paths_.clear();
+        processed_curves_.clear();
+        preview_->set_source_pixmap(QPixmap(), false);
+        preview_->set_contours({});
+        preview_->set_open_paths({});
+        update_cut_report();
+        panel_->set_dims_text(QString());
+        panel_->set_artwork_text(QString());
         statusBar()->clearMessage();
         return;
     }
-    if (resized) preview->set_fitted(false);
+    if (resized) preview_->set_fitted(false);
     process_image(0, resized);
 }
 

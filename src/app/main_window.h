@@ -28,6 +28,7 @@ class QComboBox;
 class QHBoxLayout;
 class QImage;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QSettings;
 
@@ -43,11 +44,11 @@ class SpinnerOverlay;
 // The cut report as the window shows it under the export buttons.
 QString cut_report_window_text(const CutReport& r);
 
-class QuorvanePro : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    QuorvanePro();
-    ~QuorvanePro() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // The seam to the platform file dialogs (tests answer them).
     void set_file_dialogs(std::unique_ptr<FileDialogs> dialogs);
@@ -66,7 +67,7 @@ class QuorvanePro : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    friend class QuorvaneProTestPeer;
+    friend class MainWindowTestPeer;
 
     // ---- building ----
     void init_ui();
@@ -74,6 +75,10 @@ class QuorvanePro : public QMainWindow {
     void init_actions();
     // A window-wide shortcut that runs only while the import button is enabled.
     QAction* add_shortcut(const QKeySequence& keys, const std::function<void()>& run);
+    // The File menu: import, exports, the panel's file buttons, quit.
+    void init_file_menu(QMenu* file_menu);
+    // A menu entry without keys of its own that runs what a panel button runs.
+    QAction* add_menu_action(QMenu* menu, const QString& text, const std::function<void()>& run);
     void fit_to_window();
     // The keys of the menus' actions and what the mouse does, as a table
     // (Help > Keys and mouse, F1).
@@ -103,72 +108,72 @@ class QuorvanePro : public QMainWindow {
     void reset_to_full();
     void clear_preview();
     void apply_denoise();
-    void _on_crop(int x1, int y1, int w, int h);
+    void on_crop(int x1, int y1, int w, int h);
     void export_dxf();
     void export_svg();
     void export_plt();
-    void _export(ExportKind kind);
+    void export_as(ExportKind kind);
     // What the export buttons would write, with the output settings of the panel.
-    ExportInput _export_input() const;
+    ExportInput export_input() const;
     // The cut report of the current contours under the export buttons, what
     // the preview draws of the export (curves, cut order, kerf) and the node
     // count in the status bar, made on the report job's thread.
-    void _update_cut_report();
-    void _show_drawing_view(const DrawingView& view);
+    void update_cut_report();
+    void show_drawing_view(const DrawingView& view);
     // Shows (or, for a drawing on the page, hides) the note on where the
     // exported drawing lies.
-    void _show_off_page_note(const OffPage& off);
+    void show_off_page_note(const OffPage& off);
     // The artwork's size (the contours' box) in mm, as the export would write it.
-    void _update_artwork_size();
-    void _convert_dxf_splines();
-    void _save_preset();
-    void _load_preset();
+    void update_artwork_size();
+    void convert_dxf_splines();
+    void save_preset();
+    void load_preset();
 
     // ---- vectorisation jobs ----
     void process_image(int draw_overlay = 0, bool fit = false);
-    void _process_with_cursor(bool fit = false);
-    void _do_process();
-    void _on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
-                                const QString& dims_text, const QString& count_text, bool fit);
-    void _on_vectorization_error(const QString& msg);
-    void _cleanup_worker();
+    void process_with_cursor(bool fit = false);
+    void do_process();
+    void on_vectorization_done(const Contours& contours, const QImage& bg_qimage,
+                               const QString& dims_text, const QString& count_text, bool fit);
+    void on_vectorization_error(const QString& msg);
+    void cleanup_worker();
     // Enables or disables the action buttons (the ones a running job locks).
-    void _set_controls_enabled(bool enabled);
+    void set_controls_enabled(bool enabled);
     // The parameter set from the controls; every field but fit.
-    VectorizeParams _collect_params() const;
+    VectorizeParams collect_params() const;
 
     // ---- state ----
-    TextTable txt;
-    std::optional<cv::Mat> full_res_img;      // 8-bit BGR, as last imported
-    std::optional<cv::Mat> current_view_img;  // 8-bit BGR, what jobs work on
-    Contours processed_contours;
-    Contours processed_open_paths;  // centre lines of the last result
-    Curves processed_curves;        // the tracer's curves of processed_contours, when asked for
-    CurveMode _traced_curves = CurveMode::Chords;  // the curve mode of the latest run started
-    mutable CurveExport _curve_export;             // what _export_input points at
-    bool _hide_bg = false;
-    EditHistory _history;
-    QAction* act_undo = nullptr;
-    QAction* act_redo = nullptr;
-    QString _drop_note;  // shown with the next result: files of a drop left out
-    JobScheduler* _jobs = nullptr;
+    TextTable txt_;
+    std::optional<cv::Mat> full_res_img_;      // 8-bit BGR, as last imported
+    std::optional<cv::Mat> current_view_img_;  // 8-bit BGR, what jobs work on
+    Contours processed_contours_;
+    Contours processed_open_paths_;  // centre lines of the last result
+    Curves processed_curves_;        // the tracer's curves of processed_contours_, when asked for
+    CurveMode traced_curves_ = CurveMode::Chords;  // the curve mode of the latest run started
+    mutable CurveExport curve_export_;             // what export_input() points at
+    bool hide_bg_ = false;
+    EditHistory history_;
+    QAction* act_undo_ = nullptr;
+    QAction* act_redo_ = nullptr;
+    QString drop_note_;  // shown with the next result: files of a drop left out
+    JobScheduler* jobs_ = nullptr;
     // The cut report, made off the GUI thread.
-    CutReportJob* _report_job = nullptr;
-    QSettings* settings = nullptr;  // organisation "Tamsel", application "ORVA"
-    std::unique_ptr<FileDialogs> _dialogs;
+    CutReportJob* report_job_ = nullptr;
+    QSettings* settings_ = nullptr;  // organisation "Tamsel", application "ORVA"
+    std::unique_ptr<FileDialogs> dialogs_;
 
     // ---- parts ----
-    QWidget* central_widget = nullptr;
-    QHBoxLayout* main_layout = nullptr;
-    ControlPanel* panel = nullptr;
-    QScrollArea* scroll = nullptr;
-    PreviewWidget* preview = nullptr;
-    SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
-    QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
-    QLabel* lbl_nodes = nullptr;        // the status bar's node count
+    QWidget* central_widget_ = nullptr;
+    QHBoxLayout* main_layout_ = nullptr;
+    ControlPanel* panel_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    PreviewWidget* preview_ = nullptr;
+    SpinnerOverlay* spinner_ = nullptr;  // child of preview, hidden
+    QComboBox* combo_origin_ = nullptr;  // hidden, in no layout; index 2
+    QLabel* lbl_nodes_ = nullptr;        // the status bar's node count
     // The status bar's note after an export whose drawing lies wholly at
     // negative coordinates; hidden otherwise.
-    QLabel* lbl_off_page = nullptr;
+    QLabel* lbl_off_page_ = nullptr;
 };
 
 }  // namespace qv

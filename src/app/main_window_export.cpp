@@ -13,7 +13,7 @@
 
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
-#include "app/quorvane_pro.h"
+#include "app/main_window.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
 #include "engine/param_table.h"
@@ -27,36 +27,37 @@
 
 namespace qv {
 
-void QuorvanePro::export_dxf() {
-    _export(ExportKind::Dxf);
+void MainWindow::export_dxf() {
+    export_as(ExportKind::Dxf);
 }
-void QuorvanePro::export_svg() {
-    _export(ExportKind::Svg);
+void MainWindow::export_svg() {
+    export_as(ExportKind::Svg);
 }
-void QuorvanePro::export_plt() {
-    _export(ExportKind::Plt);
+void MainWindow::export_plt() {
+    export_as(ExportKind::Plt);
 }
 
-void QuorvanePro::_export(ExportKind kind) {
-    if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) return;
+void MainWindow::export_as(ExportKind kind) {
+    if ((processed_contours_.empty() && processed_open_paths_.empty()) || !current_view_img_)
+        return;
     // The format's texts in the interface language.
     ExportFormat format = export_format(kind);
     format.caption = localized(format.caption);
     format.ok_text = localized(format.ok_text);
     format.err_text = localized(format.err_text);
-    const QString dir = settings->value(QStringLiteral("last_export_dir"), QString()).toString();
+    const QString dir = settings_->value(QStringLiteral("last_export_dir"), QString()).toString();
     const QString path =
-        _dialogs->save_file(this, format.caption, export_start_path(format, dir), format.filter);
+        dialogs_->save_file(this, format.caption, export_start_path(format, dir), format.filter);
     if (path.isEmpty()) return;
 
-    const auto text = [this](const QString& key) { return txt[key]; };
-    _show_off_page_note({});
+    const auto text = [this](const QString& key) { return txt_[key]; };
+    show_off_page_note({});
     try {
-        ExportInput in = _export_input();
+        ExportInput in = export_input();
         if (!format.write(in, path)) return;  // an SVG without contours
-        settings->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
+        settings_->setValue(QStringLiteral("last_export_dir"), parent_dir_for_settings(path));
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
-        _show_off_page_note(off_page(in, kind));
+        show_off_page_note(off_page(in, kind));
     } catch (const std::exception& e) {
         const QString message = error_text(e);
         statusBar()->showMessage(export_failure_message(format, message, text), kExportFailureMs);
@@ -66,16 +67,16 @@ void QuorvanePro::_export(ExportKind kind) {
     }
 }
 
-ExportInput QuorvanePro::_export_input() const {
-    const VectorizeParams p = panel->params();
+ExportInput MainWindow::export_input() const {
+    const VectorizeParams p = panel_->params();
     ExportInput in;
-    in.contours = &processed_contours;
-    in.img_w = current_view_img->cols;
-    in.img_h = current_view_img->rows;
-    in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
-    if (full_res_img) in.scale_ref_w = full_res_img->cols;
-    in.open_paths = &processed_open_paths;
-    set_export_params(in, p, &processed_curves, _curve_export);
+    in.contours = &processed_contours_;
+    in.img_w = current_view_img_->cols;
+    in.img_h = current_view_img_->rows;
+    in.origin = static_cast<ExportOrigin>(combo_origin_->currentIndex());
+    if (full_res_img_) in.scale_ref_w = full_res_img_->cols;
+    in.open_paths = &processed_open_paths_;
+    set_export_params(in, p, &processed_curves_, curve_export_);
     return in;
 }
 
@@ -112,50 +113,50 @@ QString cut_report_window_text(const CutReport& r) {
     return text;
 }
 
-void QuorvanePro::_update_artwork_size() {
-    if (!current_view_img) {
-        panel->set_artwork_text(QString());
+void MainWindow::update_artwork_size() {
+    if (!current_view_img_) {
+        panel_->set_artwork_text(QString());
         return;
     }
-    const Contour box = paths_box(&processed_contours, &processed_open_paths);
+    const Contour box = paths_box(&processed_contours_, &processed_open_paths_);
     if (box.empty()) {
-        panel->set_artwork_text(QString());
+        panel_->set_artwork_text(QString());
         return;
     }
     try {
         // The scale the export uses, sizing included; the box's corners stand
         // for the contours.
-        const ExportInput in = _export_input();
+        const ExportInput in = export_input();
         const ShopMapping m = shop_mapping({box}, in.img_w, in.img_h, in.scale_ref_w,
                                            in.total_width_mm, 0, in.output);
-        panel->set_artwork_text(
+        panel_->set_artwork_text(
             QCoreApplication::translate("qv::ControlPanel", "Artwork: %1 × %2 mm")
                 .arg(qfixed((box[1].x - box[0].x) * m.scale, 1),
                      qfixed((box[1].y - box[0].y) * m.scale, 1)));
     } catch (const std::exception&) {
-        panel->set_artwork_text(QString());
+        panel_->set_artwork_text(QString());
     }
 }
 
-void QuorvanePro::_update_cut_report() {
-    const bool order = panel->show_order_check()->isChecked();
-    const bool kerf = panel->show_kerf_check()->isChecked();
-    preview->set_overlays(order, kerf);
-    if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) {
-        _report_job->clear();
-        panel->set_report_text(QString());
-        _show_drawing_view({});
+void MainWindow::update_cut_report() {
+    const bool order = panel_->show_order_check()->isChecked();
+    const bool kerf = panel_->show_kerf_check()->isChecked();
+    preview_->set_overlays(order, kerf);
+    if ((processed_contours_.empty() && processed_open_paths_.empty()) || !current_view_img_) {
+        report_job_->clear();
+        panel_->set_report_text(QString());
+        show_drawing_view({});
         return;
     }
     // Made off this thread on a copy; what is shown stays until the new one is ready.
-    _report_job->request(ExportSnapshot::of(_export_input()), order || kerf);
+    report_job_->request(ExportSnapshot::of(export_input()), order || kerf);
 }
 
-void QuorvanePro::_show_off_page_note(const OffPage& off) {
+void MainWindow::show_off_page_note(const OffPage& off) {
     if (!off) {
-        lbl_off_page->clear();
-        lbl_off_page->setToolTip(QString());
-        lbl_off_page->hide();
+        lbl_off_page_->clear();
+        lbl_off_page_->setToolTip(QString());
+        lbl_off_page_->hide();
         return;
     }
     // The choices by their names in the Output section.
@@ -170,51 +171,50 @@ void QuorvanePro::_show_off_page_note(const OffPage& off) {
     const QString axes = off.left && off.below ? tr("X and Y")
                          : off.left            ? QStringLiteral("X")
                                                : QStringLiteral("Y");
-    lbl_off_page->setText(tr("⚠  All %1 negative: set the %2 under Output").arg(axes, fix));
-    lbl_off_page->setToolTip(
+    lbl_off_page_->setText(tr("⚠  All %1 negative: set the %2 under Output").arg(axes, fix));
+    lbl_off_page_->setToolTip(
         tr("The drawing lies entirely at negative %1. Most programs show only positive "
            "coordinates (Inkscape places it off the page, a CAD print at 1:1 is blank) and "
            "plotters clip it. The file is written as asked; the %2 in the Output section puts "
            "the drawing on the page.")
             .arg(axes, fix));
-    lbl_off_page->show();
+    lbl_off_page_->show();
 }
 
-void QuorvanePro::_show_drawing_view(const DrawingView& view) {
-    preview->set_curves(view.curves);
-    preview->set_cut_paths(view.cut_paths);
-    lbl_nodes->setText(
-        view.nodes > 0
-            ? QCoreApplication::translate("qv::QuorvanePro", "Nodes: %L1").arg(view.nodes)
-            : QString());
+void MainWindow::show_drawing_view(const DrawingView& view) {
+    preview_->set_curves(view.curves);
+    preview_->set_cut_paths(view.cut_paths);
+    lbl_nodes_->setText(
+        view.nodes > 0 ? QCoreApplication::translate("qv::MainWindow", "Nodes: %L1").arg(view.nodes)
+                       : QString());
 }
 
-void QuorvanePro::_convert_dxf_splines() {
+void MainWindow::convert_dxf_splines() {
     const QString filter = QStringLiteral("DXF (*.dxf);;") + tr("All files (*.*)");
-    const QString dir = settings->value(QStringLiteral("last_import_dir"), QString()).toString();
+    const QString dir = settings_->value(QStringLiteral("last_import_dir"), QString()).toString();
     const QString input =
-        _dialogs->open_file(this, tr("Choose a DXF file to convert"), dir, filter);
+        dialogs_->open_file(this, tr("Choose a DXF file to convert"), dir, filter);
     if (input.isEmpty()) return;
     // The options of the last conversion; a stored value out of range gives
     // the default.
     SplineConvertOptions start;
-    settings->beginGroup(QStringLiteral("spline_conversion"));
+    settings_->beginGroup(QStringLiteral("spline_conversion"));
     bool ok = false;
-    const double tol = settings->value(QStringLiteral("tolerance")).toDouble(&ok);
+    const double tol = settings_->value(QStringLiteral("tolerance")).toDouble(&ok);
     if (ok && std::isfinite(tol) && tol >= SplineOptionsDialog::kMinTolerance &&
         tol <= SplineOptionsDialog::kMaxTolerance)
         start.tolerance = tol;
-    start.arcs = settings->value(QStringLiteral("arcs"), false).toBool();
-    start.close = settings->value(QStringLiteral("close"), false).toBool();
-    settings->endGroup();
-    const std::optional<SplineConvertOptions> options = _dialogs->conversion_options(this, start);
+    start.arcs = settings_->value(QStringLiteral("arcs"), false).toBool();
+    start.close = settings_->value(QStringLiteral("close"), false).toBool();
+    settings_->endGroup();
+    const std::optional<SplineConvertOptions> options = dialogs_->conversion_options(this, start);
     if (!options) return;
-    settings->beginGroup(QStringLiteral("spline_conversion"));
-    settings->setValue(QStringLiteral("tolerance"), options->tolerance);
-    settings->setValue(QStringLiteral("arcs"), options->arcs);
-    settings->setValue(QStringLiteral("close"), options->close);
-    settings->endGroup();
-    const QString output = _dialogs->save_file(this, tr("Save the converted DXF"),
+    settings_->beginGroup(QStringLiteral("spline_conversion"));
+    settings_->setValue(QStringLiteral("tolerance"), options->tolerance);
+    settings_->setValue(QStringLiteral("arcs"), options->arcs);
+    settings_->setValue(QStringLiteral("close"), options->close);
+    settings_->endGroup();
+    const QString output = dialogs_->save_file(this, tr("Save the converted DXF"),
                                                converted_name_proposal(input), filter);
     if (output.isEmpty()) return;
     try {
@@ -223,7 +223,7 @@ void QuorvanePro::_convert_dxf_splines() {
         QStringList parts{localized(result.message)};
         for (const QString& note : result.notes) parts << localized(note);
         statusBar()->showMessage(parts.join(QStringLiteral("; ")), 8000);
-        settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
+        settings_->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
     } catch (const std::exception& e) {
         statusBar()->showMessage(tr("DXF conversion error: ") + error_text(e), 8000);
     }

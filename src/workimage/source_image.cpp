@@ -1,4 +1,4 @@
-#include "workimage/asset.h"
+#include "workimage/source_image.h"
 
 #include "platform/fileio/regular_file.h"
 #include "platform/imageio/imageio.h"

@@ -12,7 +12,7 @@
 
 #include "platform/error.h"
 #include "testutil.h"
-#include "workimage/asset.h"
+#include "workimage/source_image.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
