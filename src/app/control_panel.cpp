@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "app/strings.h"
+#include "settings/stored_params.h"
 
 namespace qv {
 
@@ -321,43 +322,19 @@ void ControlPanel::set_report_text(const QString& text) {
 }
 
 void ControlPanel::save_output(QSettings& settings) const {
-    const VectorizeParams p = params();
-    for (const Row& r : rows_) {
-        if (r.param->section != ParamSection::Output) continue;
-        const QString key = QStringLiteral("output/") + QLatin1String(r.param->name);
-        if (r.param->kind == ParamKind::Text)
-            settings.setValue(key, QString::fromStdString(param_text_value(p, *r.param)));
-        else
-            settings.setValue(key, param_value(p, *r.param));
-    }
+    write_stored_params(settings, QStringLiteral("output/"), params(), ParamSection::Output);
     settings.setValue(QStringLiteral("output/open"), btn_output_->isChecked());
     settings.setValue(QStringLiteral("output/show_cut_order"), chk_show_order_->isChecked());
     settings.setValue(QStringLiteral("output/show_kerf"), chk_show_kerf_->isChecked());
 }
 
 void ControlPanel::restore_output(const QSettings& settings) {
-    for (const Row& r : rows_) {
-        const ParamRow& row = *r.param;
-        if (row.section != ParamSection::Output) continue;
-        const QVariant stored = settings.value(QStringLiteral("output/") + QLatin1String(row.name));
-        if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
-            const std::string text = stored.toString().toStdString();
-            if (stored.isValid() && !check_param_text(row, text)) {
-                const QSignalBlocker block(e);
-                show_taken_text(e, QString::fromStdString(text).trimmed());
-            }
-            continue;
-        }
-        bool ok = false;
-        const double v = stored.toDouble(&ok);
-        if (!stored.isValid() || !ok || v < row.min || v > row.max) continue;
-        const QSignalBlocker block(r.control);
-        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
-        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
-        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
-        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
-        if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(slider_label_text(row, row_text(row.label), s->value()));
+    VectorizeParams p = params();
+    read_stored_params(settings, QStringLiteral("output/"), p, ParamSection::Output);
+    {
+        // Restoring is no edit: nothing is asked of the window.
+        const QSignalBlocker block(this);
+        show_values(p, ParamSection::Output);
     }
     // Open on the first run: the profile decides where the drawing lands.
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), true).toBool());
@@ -547,21 +524,24 @@ void ControlPanel::set_params(const VectorizeParams& p) {
         // The boxes' own handlers show and hide the rows they rule; the one
         // run is asked for below.
         const QSignalBlocker block(this);
-        for (const Row& r : rows_) {
-            const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
-            if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
-            if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
-            if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
-            if (auto* c = qobject_cast<QComboBox*>(r.control))
-                c->setCurrentIndex(static_cast<int>(v));
-            if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
-                const std::string text = param_text_value(p, *r.param);
-                if (!check_param_text(*r.param, text))
-                    show_taken_text(e, QString::fromStdString(text));
-            }
-        }
+        show_values(p, std::nullopt);
     }
     emit edited(false);
+}
+
+void ControlPanel::show_values(const VectorizeParams& p, std::optional<ParamSection> section) {
+    for (const Row& r : rows_) {
+        if (section && r.param->section != *section) continue;
+        const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+        if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
+            const std::string text = param_text_value(p, *r.param);
+            if (!check_param_text(*r.param, text)) show_taken_text(e, QString::fromStdString(text));
+        }
+    }
 }
 
 void ControlPanel::set_actions_enabled(bool enabled) {

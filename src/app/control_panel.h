@@ -5,12 +5,13 @@
 // gives the parameter set of its controls.
 #include <QFrame>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "app/strings.h"
-#include "engine/param_table.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
+#include "settings/param_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -109,6 +110,8 @@ class ControlPanel : public QFrame {
     void add_slider(const ParamRow& row, const QString& name);
     void add_line_edit(const ParamRow& row, const QString& name);
     void on_toggled(const ParamRow& row, int value);
+    // Sets the controls of the rows of `section` (all rows without one).
+    void show_values(const VectorizeParams& p, std::optional<ParamSection> section);
     const Row* find_row(const char* param) const;
 
     const TextTable& txt_;

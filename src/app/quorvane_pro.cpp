@@ -14,10 +14,10 @@
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
 #include "app/job_scheduler.h"
-#include "engine/param_table.h"
 #include "engine/preprocess.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
+#include "settings/stored_params.h"
 
 namespace qv {
 
@@ -166,35 +166,12 @@ void QuorvanePro::load_control_values() {
     // A stored value that is not a number or lies outside its row's range is
     // ignored: the control keeps its default.
     VectorizeParams p = panel->params();
-    settings->beginGroup(QStringLiteral("controls"));
-    for (const ParamRow& row : param_table()) {
-        const QVariant stored = settings->value(QString::fromUtf8(row.name));
-        if (!stored.isValid()) continue;
-        if (row.kind == ParamKind::Text) {
-            const std::string text = stored.toString().toStdString();
-            if (!check_param_text(row, text)) set_param_text(p, row, text);
-            continue;
-        }
-        bool ok = false;
-        const double v = stored.toDouble(&ok);
-        if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
-        set_param_value(p, row, v);
-    }
-    settings->endGroup();
+    read_stored_params(*settings, QStringLiteral("controls/"), p);
     panel->set_params(p);
 }
 
 void QuorvanePro::save_control_values() {
-    const VectorizeParams p = panel->params();
-    settings->beginGroup(QStringLiteral("controls"));
-    for (const ParamRow& row : param_table()) {
-        if (row.kind == ParamKind::Text)
-            settings->setValue(QString::fromUtf8(row.name),
-                               QString::fromStdString(param_text_value(p, row)));
-        else
-            settings->setValue(QString::fromUtf8(row.name), param_value(p, row));
-    }
-    settings->endGroup();
+    write_stored_params(*settings, QStringLiteral("controls/"), panel->params());
 }
 
 void QuorvanePro::_set_controls_enabled(bool enabled) {

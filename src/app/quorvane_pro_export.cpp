@@ -16,7 +16,7 @@
 #include "app/quorvane_pro.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"

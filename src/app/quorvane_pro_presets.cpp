@@ -6,7 +6,7 @@
 
 #include "app/control_panel.h"
 #include "app/quorvane_pro.h"
-#include "engine/preset.h"
+#include "settings/preset.h"
 
 namespace qv {
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "engine/format.h"
-#include "engine/param_table.h"
-#include "engine/preset.h"
 #include "export/export_formats.h"
+#include "settings/param_table.h"
+#include "settings/param_value.h"
+#include "settings/preset.h"
 
 namespace qv::cli {
 
@@ -105,33 +106,31 @@ std::string with_suggestion(const QString& message, const QString& typed,
         .toStdString();
 }
 
-int parse_int(const QString& opt, const QString& text, int min, int max) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < min || v > max)
-        throw UsageError(QStringLiteral("%1 takes a whole number from %2 to %3 (got \"%4\")")
-                             .arg(opt)
-                             .arg(min)
-                             .arg(max)
-                             .arg(text)
-                             .toStdString());
-    return v;
+// The message of a number outside an option's range.
+UsageError range_error(const QString& opt, const QString& text, int min, int max) {
+    return UsageError(QStringLiteral("%1 takes a whole number from %2 to %3 (got \"%4\")")
+                          .arg(opt)
+                          .arg(min)
+                          .arg(max)
+                          .arg(text)
+                          .toStdString());
 }
 
-double parse_double(const QString& opt, const QString& text, double min, double max, int decimals,
-                    bool length = false) {
-    bool ok = false;
-    double v = text.toDouble(&ok);  // C locale: a point as decimal separator
-    if (!ok && length) {
-        const std::optional<double> mm = parse_length_mm(text);
-        ok = mm.has_value();
-        v = mm.value_or(0.0);
-    }
-    if (!ok || !std::isfinite(v) || v < min || v > max)
-        throw UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
-                             .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
-                             .toStdString());
-    return v;
+UsageError range_error(const QString& opt, const QString& text, double min, double max,
+                       int decimals) {
+    return UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
+                          .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
+                          .toStdString());
+}
+
+int parse_int(const QString& opt, const QString& text, int min, int max) {
+    if (const auto v = whole_from_text(text, min, max)) return *v;
+    throw range_error(opt, text, min, max);
+}
+
+double parse_double(const QString& opt, const QString& text, double min, double max, int decimals) {
+    if (const auto v = number_from_text(text, min, max)) return *v;
+    throw range_error(opt, text, min, max, decimals);
 }
 
 CropRect parse_crop(const QString& text) {
@@ -148,84 +147,62 @@ CropRect parse_crop(const QString& text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
-// The value of a flag given as --flag=VALUE.
-bool parse_bool(const QString& opt, const QString& text) {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
-        t == QLatin1String("on"))
-        return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
-        t == QLatin1String("off"))
-        return false;
-    throw UsageError(QCoreApplication::translate("quorvane-cli",
-                                                 "%1 takes no value, or one of true, false, "
-                                                 "1, 0, yes, no, on, off (got \"%2\")")
-                         .arg(opt, text)
-                         .toStdString());
+UsageError flag_error(const QString& opt, const QString& text) {
+    return UsageError(QCoreApplication::translate("quorvane-cli",
+                                                  "%1 takes no value, or one of true, false, "
+                                                  "1, 0, yes, no, on, off (got \"%2\")")
+                          .arg(opt, text)
+                          .toStdString());
 }
 
-// Millimetre rows (the width and any other length) also take cm and inches.
-bool is_length(const ParamRow& row) {
-    return row.kind == ParamKind::Double && QLatin1String(row.suffix) == QLatin1String(" mm");
+// The value of a flag given as --flag=VALUE.
+bool parse_bool(const QString& opt, const QString& text) {
+    if (const auto on = flag_from_text(text)) return *on;
+    throw flag_error(opt, text);
+}
+
+// The message of a choice that names none of the row's choices.
+UsageError choice_error(const ParamRow& row, const QString& flag, const QString& text) {
+    QStringList names;
+    for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+    // The output choices go by name: the message lists them. The others list
+    // them on a line of their own, by name and number.
+    QString message = QString::fromUtf8(
+        range_error(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)).what());
+    if (row.section == ParamSection::Output) {
+        message += QStringLiteral("; or a name: ") + names.join(QStringLiteral(", "));
+    } else {
+        QStringList numbered;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            numbered << QStringLiteral("%1 (%2)").arg(names[k]).arg(k);
+        message +=
+            QLatin1Char('\n') + QCoreApplication::translate("quorvane-cli", "Choices of %1: %2")
+                                    .arg(flag, numbered.join(QStringLiteral(", ")));
+    }
+    return UsageError(with_suggestion(message, text, names));
 }
 
 // Reads the value of a parameter row into the options.
-void set_param(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
-    switch (row.kind) {
-        case ParamKind::Bool:
-            set_param_value(o.params, row, parse_bool(flag, value) ? 1.0 : 0.0);
+void read_row(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
+    const ParamValue read = read_param_text(row, value);
+    switch (read.fault) {
+        case ValueFault::None:
+            set_param(o.params, row, read);
+            return;
+        case ValueFault::NotFlag:
+            throw flag_error(flag, value);
+        case ValueFault::NotWhole:
+            if (row.kind == ParamKind::Choice) throw choice_error(row, flag, value);
+            throw range_error(flag, value, static_cast<int>(row.min), static_cast<int>(row.max));
+        case ValueFault::NotNumber:
+            throw range_error(flag, value, row.min, row.max, row.decimals);
+        case ValueFault::NotText:
+        case ValueFault::TextRefused:
             break;
-        case ParamKind::Choice: {
-            const QString& text = value;
-            if (const int k = find_choice(row, text.toStdString()); k >= 0) {
-                set_param_value(o.params, row, static_cast<double>(k));
-                return;
-            }
-            QStringList names;
-            for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
-            try {
-                set_param_value(
-                    o.params, row,
-                    parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
-            } catch (const UsageError& e) {
-                // The output choices go by name: the message lists them. The
-                // others list them on a line of their own, by name and number.
-                QString message = QString::fromUtf8(e.what());
-                if (row.section == ParamSection::Output) {
-                    message += QStringLiteral("; or a name: ") + names.join(QStringLiteral(", "));
-                } else {
-                    QStringList numbered;
-                    for (qsizetype k = 0; k < names.size(); ++k)
-                        numbered << QStringLiteral("%1 (%2)").arg(names[k]).arg(k);
-                    message += QLatin1Char('\n') +
-                               QCoreApplication::translate("quorvane-cli", "Choices of %1: %2")
-                                   .arg(flag, numbered.join(QStringLiteral(", ")));
-                }
-                throw UsageError(with_suggestion(message, text, names));
-            }
-            break;
-        }
-        case ParamKind::Int:
-            set_param_value(
-                o.params, row,
-                parse_int(flag, value, static_cast<int>(row.min), static_cast<int>(row.max)));
-            break;
-        case ParamKind::Double:
-            set_param_value(
-                o.params, row,
-                parse_double(flag, value, row.min, row.max, row.decimals, is_length(row)));
-            break;
-        case ParamKind::Text: {
-            const QByteArray text = value.toUtf8();
-            const std::string_view utf8(text.constData(), static_cast<std::size_t>(text.size()));
-            if (const char* why = check_param_text(row, utf8))
-                throw UsageError(QStringLiteral("%1: %2 (got \"%3\")")
-                                     .arg(flag, QString::fromUtf8(why), value)
-                                     .toStdString());
-            set_param_text(o.params, row, utf8);
-            break;
-        }
     }
+    throw UsageError(QStringLiteral("%1: %2 (got \"%3\")")
+                         .arg(flag, QString::fromUtf8(read.refusal), value)
+                         .toStdString());
 }
 
 // One option of --help: the flag and its value in a column of 18, the text
@@ -382,7 +359,7 @@ Parser::Parser(Options& o) {
                         [&o, &row](bool on) { set_param_value(o.params, row, on ? 1.0 : 0.0); });
         else
             value_option(
-                row.flag, flag, [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); },
+                row.flag, flag, [&o, &row, flag](const QString& v) { read_row(o, row, flag, v); },
                 row.kind == ParamKind::Text);
     }
     value_option("-o,--output", QStringLiteral("-o"), [&o](const QString& v) { o.output = v; });
@@ -567,25 +544,6 @@ Options parse_arguments(const QStringList& args) {
                 "quorvane-cli", "--report-json - and -o - cannot both write standard output")
                 .toStdString());
     return o;
-}
-
-std::optional<double> parse_length_mm(const QString& text) {
-    static constexpr struct {
-        const char* unit;
-        double mm;
-    } kUnits[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}};
-    const QString t = text.trimmed();
-    for (const auto& u : kUnits) {
-        if (!t.endsWith(QLatin1String(u.unit), Qt::CaseInsensitive)) continue;
-        bool ok = false;
-        const double v = t.chopped(2).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(v)) return v * u.mm;
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    return std::nullopt;
 }
 
 QString version_text() {

@@ -1,7 +1,7 @@
 #pragma once
 // The parameter set of one vectorisation run, collected from the controls.
 // Defaults are those of the control panel; ranges, labels and help texts are
-// in the parameter table (engine/param_table.h).
+// in the parameter table (settings/param_table.h).
 #include <string>
 
 namespace qv {

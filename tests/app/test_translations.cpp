@@ -14,7 +14,7 @@
 
 #include "app/control_panel.h"
 #include "app/messages.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "export/export_formats.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"

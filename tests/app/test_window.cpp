@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 #include "window_test_util.h"

@@ -26,7 +26,7 @@
 #include <climits>
 
 #include "engine/format.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
 #include "window_test_util.h"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
 #include "window_test_util.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 
 #include <QtGlobal>
 #include <array>
