@@ -71,37 +71,6 @@ constexpr std::array<ParamChoice, 3> kTraceModes{{
     {"auto", QT_TRANSLATE_NOOP("ParamTable", "Auto (thin strokes as lines)")},
 }};
 
-// What every row states: its name, kind, flag, help and label.
-ParamRow base_row(const char* name, ParamKind kind, const char* flag, const char* help,
-                  const char* label_key, const char* label) {
-    ParamRow r;
-    r.name = name;
-    r.kind = kind;
-    r.flag = flag;
-    r.help = help;
-    r.label_key = label_key;
-    r.label = label;
-    return r;
-}
-
-ParamRow int_row(const char* name, int P::*field, int min, int max, const char* flag,
-                 const char* help, const char* label_key, const char* label = "") {
-    ParamRow r = base_row(name, ParamKind::Int, flag, help, label_key, label);
-    r.field = field;
-    r.min = min;
-    r.max = max;
-    return r;
-}
-
-ParamRow bool_row(const char* name, bool P::*field, const char* flag, const char* help,
-                  const char* label_key, const char* label = "", const char* tooltip = "") {
-    ParamRow r = base_row(name, ParamKind::Bool, flag, help, label_key, label);
-    r.field = field;
-    r.max = 1;
-    r.tooltip = tooltip;
-    return r;
-}
-
 // Spaces and line ends around a text.
 std::string_view trimmed(std::string_view t) {
     constexpr std::string_view kSpace = " \t\r\n\f\v";
@@ -145,303 +114,227 @@ bool utf8_code_points(std::string_view t, std::vector<char32_t>& out) {
     return true;
 }
 
-const std::vector<ParamRow>& rows() {
-    static const std::vector<ParamRow> table = [] {
-        std::vector<ParamRow> t;
-        int group = 0;  // the window's rows between two dividers
-        const auto add = [&](ParamRow r) {
-            r.group = group;
-            t.push_back(r);
-        };
+constexpr auto kInt = ParamKind::Int;
+constexpr auto kDouble = ParamKind::Double;
+constexpr auto kBool = ParamKind::Bool;
+constexpr auto kChoice = ParamKind::Choice;
+constexpr auto kText = ParamKind::Text;
+constexpr auto kOutput = ParamSection::Output;
 
-        ParamRow width;
-        width.name = "mm_width";
-        width.kind = ParamKind::Double;
-        width.field = &P::mm_width;
-        width.min = 0.1;
-        width.max = 99999.0;
-        width.step = 1.0;
-        width.decimals = 1;
-        width.flag = "--width-mm";
-        width.help = "total width of the image in mm";
-        width.label_key = "real_dim";
-        width.suffix = " mm";
-        add(width);
-
-        group = 1;
-        add(int_row("blur", &P::blur, 0, 15, "--blur", "edge smoothing (Gaussian blur radius)",
-                    "edge"));
-        ParamRow thresh = int_row("thresh", &P::thresh, 0, 255, "--thresh", "threshold", "thresh");
-        thresh.range_note = ", 0 = Otsu";
-        add(thresh);
-        ParamRow adaptive = bool_row("adaptive", &P::adaptive, "--adaptive", "adaptive threshold",
-                                     nullptr, "Próg adaptacyjny (detale)",
-                                     "Adaptacyjny próg — każdy fragment obrazu ma własny próg.\n"
-                                     "Lepiej wykrywa małe detale przy niejednolitym kontraście.");
-        adaptive.excludes = "canny";
-        add(adaptive);
-        ParamRow block = int_row("block", &P::block, 5, 100, "--block", "adaptive block radius",
-                                 nullptr, "Blok adaptacyjny");
-        block.shown_by = "adaptive";
-        add(block);
-        ParamRow canny =
-            bool_row("canny", &P::canny, "--canny", "edge mode (Canny); wins over --adaptive",
-                     nullptr, "Tryb krawędzi (Canny)",
-                     "Canny — wykrywa dokładną granicę jasny/ciemny.\n"
-                     "Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.");
-        canny.excludes = "adaptive";
-        add(canny);
-        ParamRow lo = int_row("canny_lo", &P::canny_lo, 0, 255, "--canny-lo",
-                              "lower Canny threshold", nullptr, "Canny dolny próg");
-        lo.shown_by = "canny";
-        add(lo);
-        ParamRow hi = int_row("canny_hi", &P::canny_hi, 0, 255, "--canny-hi",
-                              "upper Canny threshold", nullptr, "Canny górny próg");
-        hi.shown_by = "canny";
-        add(hi);
-        add(int_row("smooth", &P::smooth, 0, 100, "--smooth", "path smoothing", "path"));
-        ParamRow eps =
-            int_row("epsilon", &P::epsilon, 0, 100, "--epsilon", "edge accuracy", "epsilon");
-        // With curves, 0 takes the tracer's corner rule: round shapes stay round.
-        eps.range_note =
-            ", 0 = every corner kept; with --curves arcs or beziers 0 = the tracer's own "
-            "corners (as 75)";
-        add(eps);
-        add(int_row("min_area", &P::min_area, 0, 2000, "--min-area", "filter small details",
-                    "filter"));
-
-        group = 2;
-        ParamRow method;
-        method.name = "bw_method";
-        method.kind = ParamKind::Choice;
-        method.field = &P::bw_method;
-        method.max = static_cast<double>(kBwMethods.size() - 1);
-        method.flag = "--bw-method";
-        method.help = "colour to B&W";
-        method.label = "Kolor → B&W";
-        method.choices = kBwMethods;
-        add(method);
-        ParamRow bw = int_row("bw_thresh", &P::bw_thresh, 0, 255, "--bw-thresh",
-                              "threshold of method 1", nullptr, "Próg B&W");
-        bw.shown_by = "bw_method";
-        bw.shown_when = static_cast<int>(BwMethod::Threshold);
-        bw.heading_label = true;
-        add(bw);
-
-        group = 3;
-        add(int_row("brightness", &P::brightness, -100, 100, "--brightness", "", "brightness"));
-        add(int_row("contrast", &P::contrast, -100, 100, "--contrast", "", "contrast"));
-        add(bool_row("invert", &P::invert, "--invert", "invert the colours", "invert"));
-
-        group = 4;
-        ParamRow mode;
-        mode.name = "mode";
-        mode.kind = ParamKind::Choice;
-        mode.field = &P::mode;
-        mode.max = static_cast<double>(kTraceModes.size() - 1);
-        mode.flag = "--mode";
-        mode.help = "what is traced (a name or its number)";
-        mode.label = QT_TRANSLATE_NOOP("ParamTable", "Tracing mode");
-        mode.tooltip = QT_TRANSLATE_NOOP(
-            "ParamTable",
-            "Outlines: closed paths around the ink.\n"
-            "Centre lines: one open path down the middle of each stroke (engraving, pen "
-            "plotters).\n"
-            "Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas.");
-        mode.choices = kTraceModes;
-        add(mode);
-        ParamRow stroke;
-        stroke.name = "max_stroke_mm";
-        stroke.kind = ParamKind::Double;
-        stroke.field = &P::max_stroke_mm;
-        stroke.min = 0.01;
-        stroke.max = 1000.0;
-        stroke.step = 0.1;
-        stroke.decimals = 2;
-        stroke.flag = "--max-stroke";
-        stroke.help = "widest stroke traced as a centre line in --mode auto, in mm";
-        stroke.label = QT_TRANSLATE_NOOP("ParamTable", "Stroke limit");
-        stroke.tooltip = QT_TRANSLATE_NOOP(
-            "ParamTable", "Regions no wider than this become centre lines, wider ones outlines.");
-        stroke.suffix = " mm";
-        stroke.shown_by = "mode";
-        stroke.shown_when = static_cast<int>(TraceMode::Auto);
-        add(stroke);
-        // Output for the shop; the window shows these under the export buttons.
-        group = 5;
-        const auto add_out = [&](ParamRow r) {
-            r.section = ParamSection::Output;
-            add(r);
-        };
-        const auto choice_row = [](const char* name, int P::*field, const char* flag,
-                                   const char* help, const char* label,
-                                   std::span<const ParamChoice> choices) {
-            ParamRow r = base_row(name, ParamKind::Choice, flag, help, nullptr, label);
-            r.field = field;
-            r.max = static_cast<double>(choices.size() - 1);
-            r.choices = choices;
-            return r;
-        };
-        const auto mm_row = [](const char* name, double P::*field, double max, const char* flag,
-                               const char* help, const char* label, const char* note) {
-            ParamRow r = base_row(name, ParamKind::Double, flag, help, nullptr, label);
-            r.field = field;
-            r.max = max;
-            r.step = 0.1;
-            r.decimals = max > 50.0 ? 1 : 2;
-            r.suffix = " mm";
-            r.range_note = note;
-            return r;
-        };
-        add_out(choice_row("out_profile", &P::out_profile, "--profile",
-                           "output profile; the options below override its values",
-                           QT_TRANSLATE_NOOP("ParamTable", "Profile"), kProfiles));
-        add_out(choice_row("out_origin", &P::out_origin, "--origin", "zero point of the output",
-                           QT_TRANSLATE_NOOP("ParamTable", "Origin"), kOrigins));
-        add_out(mm_row("fit_w_mm", &P::fit_w_mm, 99999.0, "--fit-width",
-                       "scale so that the outlines are this wide",
-                       QT_TRANSLATE_NOOP("ParamTable", "Artwork width"),
-                       ", 0 = the image width sets the scale"));
-        add_out(mm_row("fit_h_mm", &P::fit_h_mm, 99999.0, "--fit-height",
-                       "and at most this high (keeping proportions)",
-                       QT_TRANSLATE_NOOP("ParamTable", "Artwork height"), ", 0 = no limit"));
-        add_out(bool_row("keep_scale", &P::keep_scale, "--keep-scale",
-                         "the width applies to the uncropped image (mm per pixel kept)", nullptr,
-                         QT_TRANSLATE_NOOP("ParamTable", "Keep the scale when cropping")));
-        add_out(choice_row("dxf_version", &P::dxf_version, "--dxf-version",
-                           QT_TRANSLATE_NOOP("ParamTable", "DXF version"),
-                           QT_TRANSLATE_NOOP("ParamTable", "DXF version"), kDxfVersions));
-        add_out(choice_row("dxf_layers", &P::dxf_layers, "--dxf-layers",
-                           QT_TRANSLATE_NOOP("ParamTable", "DXF layers"),
-                           QT_TRANSLATE_NOOP("ParamTable", "DXF layers"), kDxfLayers));
-        ParamRow svg_stroke =
-            mm_row("svg_stroke_mm", &P::svg_stroke_mm, 100.0, "--svg-stroke",
-                   "SVG stroke width (hairline: 0.0254)",
-                   QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), ", 0 = the profile's");
-        svg_stroke.decimals = 4;
-        svg_stroke.step = 0.01;
-        svg_stroke.zero_is_profile = true;
-        add_out(svg_stroke);
-        add_out(choice_row("svg_color", &P::svg_color, "--svg-color", "SVG stroke colour",
-                           QT_TRANSLATE_NOOP("ParamTable", "SVG colour"), kSvgColours));
-        ParamRow pen = int_row("plt_pen", &P::plt_pen, 0, 8, "--pen", "HP-GL pen number", nullptr,
-                               QT_TRANSLATE_NOOP("ParamTable", "Pen"));
-        pen.range_note = ", 0 = the profile's";
-        pen.zero_is_profile = true;
-        add_out(pen);
-        add_out(mm_row("overcut_mm", &P::overcut_mm, 50.0, "--overcut",
-                       "HP-GL overcut past the start of each outline",
-                       QT_TRANSLATE_NOOP("ParamTable", "Overcut"), ""));
-        add_out(choice_row("cut_order", &P::cut_order, "--order", "cut order",
-                           QT_TRANSLATE_NOOP("ParamTable", "Cut order"), kOrders));
-        add_out(bool_row("climb", &P::climb, "--climb",
-                         "outer outlines clockwise, holes counter-clockwise", nullptr,
-                         QT_TRANSLATE_NOOP("ParamTable", "Climb direction")));
-        add_out(mm_row("kerf_mm", &P::kerf_mm, 20.0, "--kerf",
-                       "kerf: outlines grow and holes shrink by half of it",
-                       QT_TRANSLATE_NOOP("ParamTable", "Kerf"), ""));
-        add_out(bool_row("json_roles", &P::json_roles, "--json-roles",
-                         "JSON: \"role\" and \"depth\" of each contour", nullptr,
-                         QT_TRANSLATE_NOOP("ParamTable", "JSON roles")));
-        ParamRow speed = mm_row("speed_mm_s", &P::speed_mm_s, 100000.0, "--speed",
-                                "cutting speed in mm/s, for the time estimate",
-                                QT_TRANSLATE_NOOP("ParamTable", "Cutting speed"), "");
-        speed.min = 0.1;
-        speed.decimals = 1;
-        speed.step = 1.0;
-        speed.suffix = " mm/s";
-        add_out(speed);
-        ParamRow travel = speed;
-        travel.name = "travel_speed_mm_s";
-        travel.field = &P::travel_speed_mm_s;
-        travel.flag = "--travel-speed";
-        travel.help = "travel speed in mm/s, for the time estimate";
-        travel.label = QT_TRANSLATE_NOOP("ParamTable", "Travel speed");
-        add_out(travel);
-        // Curves in the exported files.
-        group = 6;
-        ParamRow curves;
-        curves.name = "curves";
-        curves.kind = ParamKind::Choice;
-        curves.field = &P::curves;
-        curves.max = static_cast<double>(kCurveModes.size() - 1);
-        curves.flag = "--curves";
-        curves.help = "curves in the exported files";
-        curves.label = QT_TRANSLATE_NOOP("ParamTable", "Curves");
-        curves.tooltip = QT_TRANSLATE_NOOP("ParamTable",
-                                           "Chords: line segments, as before; Arcs: circular arcs "
-                                           "within the tolerance;\nBéziers: the tracer's own "
-                                           "cubic Béziers (SVG).\nWith curves, edge accuracy 0 "
-                                           "traces with the tracer's own corners (as 75), so "
-                                           "round shapes stay round.");
-        curves.choices = kCurveModes;
-        add_out(curves);
-        ParamRow tol;
-        tol.name = "arc_tol";
-        tol.kind = ParamKind::Double;
-        tol.field = &P::arc_tol;
-        tol.min = 0.001;
-        tol.max = 10.0;
-        tol.step = 0.005;
-        tol.decimals = 3;
-        tol.flag = "--arc-tol";
-        tol.help = "largest distance of the arcs from the traced curves in mm";
-        tol.label = QT_TRANSLATE_NOOP("ParamTable", "Arc tolerance");
-        tol.suffix = " mm";
-        add_out(tol);
-        add_out(bool_row("plt_arcs", &P::plt_arcs, "--plt-arcs",
-                         "HP-GL: write arcs as AA instead of chords", nullptr,
-                         QT_TRANSLATE_NOOP("ParamTable", "Arcs in PLT (AA)"),
-                         QT_TRANSLATE_NOOP("ParamTable",
-                                           "Writes arcs in PLT as AA; many plotters "
-                                           "know only PU/PD.")));
-        // DXF layer names and colours over the profile's.
-        group = 7;
-        const auto layer_row = [](const char* name, std::string P::*field, const char* flag,
-                                  const char* help, const char* label, const char* tooltip) {
-            ParamRow r = base_row(name, ParamKind::Text, flag, help, nullptr, label);
-            r.field = field;
-            r.tooltip = tooltip;
-            r.check = check_layer_name;
-            return r;
-        };
-        const auto color_row = [](const char* name, int P::*field, const char* flag,
-                                  const char* help, const char* label) {
-            ParamRow r = int_row(name, field, 0, 255, flag, help, nullptr, label);
-            r.range_note = ", 0 = the profile's";
-            r.zero_is_profile = true;
-            return r;
-        };
-        add_out(layer_row(
-            "layer_outer", &P::layer_outer, "--layer-outer",
-            "DXF layer of the outer outlines (empty: the profile's, CUT or \"0\"); with one "
-            "layer (--dxf-layers single) it names that layer",
-            QT_TRANSLATE_NOOP("ParamTable", "Outer layer"),
-            QT_TRANSLATE_NOOP("ParamTable",
-                              "DXF layer of the outer outlines; empty: the profile's.\n"
-                              "With one layer, the name of that layer.")));
-        add_out(color_row("layer_outer_color", &P::layer_outer_color, "--layer-outer-color",
-                          "AutoCAD colour number (ACI) of the outer outlines' layer",
-                          QT_TRANSLATE_NOOP("ParamTable", "Outer layer colour")));
-        add_out(layer_row("layer_holes", &P::layer_holes, "--layer-holes",
-                          "DXF layer of the holes (empty: the profile's, HOLES); unused with "
-                          "one layer",
-                          QT_TRANSLATE_NOOP("ParamTable", "Hole layer"),
-                          QT_TRANSLATE_NOOP("ParamTable",
-                                            "DXF layer of the holes; empty: the profile's.\n"
-                                            "Unused while all outlines are on one layer.")));
-        add_out(color_row("layer_holes_color", &P::layer_holes_color, "--layer-holes-color",
-                          "AutoCAD colour number (ACI) of the holes' layer",
-                          QT_TRANSLATE_NOOP("ParamTable", "Hole layer colour")));
-        return t;
-    }();
-    return table;
+// The largest index of a list of choices.
+constexpr double last(std::span<const ParamChoice> choices) {
+    return static_cast<double>(choices.size() - 1);
 }
+
+// The rows, in the order of the control panel; `group` counts the window's
+// dividers above the row.
+// clang-format off
+constexpr ParamRow kRows[] = {
+    {.name = "mm_width", .kind = kDouble, .field = &P::mm_width, .min = 0.1, .max = 99999.0,
+     .decimals = 1, .flag = "--width-mm", .help = "total width of the image in mm",
+     .label_key = "real_dim", .group = 0, .suffix = " mm"},
+
+    {.name = "blur", .kind = kInt, .field = &P::blur, .max = 15, .flag = "--blur",
+     .help = "edge smoothing (Gaussian blur radius)", .label_key = "edge", .group = 1},
+    {.name = "thresh", .kind = kInt, .field = &P::thresh, .max = 255, .flag = "--thresh",
+     .help = "threshold", .range_note = ", 0 = Otsu", .label_key = "thresh", .group = 1},
+    {.name = "adaptive", .kind = kBool, .field = &P::adaptive, .max = 1, .flag = "--adaptive",
+     .help = "adaptive threshold", .label = "Próg adaptacyjny (detale)",
+     .tooltip = "Adaptacyjny próg — każdy fragment obrazu ma własny próg.\n"
+                "Lepiej wykrywa małe detale przy niejednolitym kontraście.",
+     .group = 1, .excludes = "canny"},
+    {.name = "block", .kind = kInt, .field = &P::block, .min = 5, .max = 100, .flag = "--block",
+     .help = "adaptive block radius", .label = "Blok adaptacyjny", .group = 1,
+     .shown_by = "adaptive"},
+    {.name = "canny", .kind = kBool, .field = &P::canny, .max = 1, .flag = "--canny",
+     .help = "edge mode (Canny); wins over --adaptive", .label = "Tryb krawędzi (Canny)",
+     .tooltip = "Canny — wykrywa dokładną granicę jasny/ciemny.\n"
+                "Linie siedzą precyzyjnie na krawędzi, nie w środku przejścia.",
+     .group = 1, .excludes = "adaptive"},
+    {.name = "canny_lo", .kind = kInt, .field = &P::canny_lo, .max = 255, .flag = "--canny-lo",
+     .help = "lower Canny threshold", .label = "Canny dolny próg", .group = 1,
+     .shown_by = "canny"},
+    {.name = "canny_hi", .kind = kInt, .field = &P::canny_hi, .max = 255, .flag = "--canny-hi",
+     .help = "upper Canny threshold", .label = "Canny górny próg", .group = 1,
+     .shown_by = "canny"},
+    {.name = "smooth", .kind = kInt, .field = &P::smooth, .max = 100, .flag = "--smooth",
+     .help = "path smoothing", .label_key = "path", .group = 1},
+    // With curves, 0 takes the tracer's corner rule: round shapes stay round.
+    {.name = "epsilon", .kind = kInt, .field = &P::epsilon, .max = 100, .flag = "--epsilon",
+     .help = "edge accuracy",
+     .range_note = ", 0 = every corner kept; with --curves arcs or beziers 0 = the tracer's "
+                   "own corners (as 75)",
+     .label_key = "epsilon", .group = 1},
+    {.name = "min_area", .kind = kInt, .field = &P::min_area, .max = 2000, .flag = "--min-area",
+     .help = "filter small details", .label_key = "filter", .group = 1},
+
+    {.name = "bw_method", .kind = kChoice, .field = &P::bw_method, .max = last(kBwMethods),
+     .flag = "--bw-method", .help = "colour to B&W", .label = "Kolor → B&W",
+     .choices = kBwMethods, .group = 2},
+    {.name = "bw_thresh", .kind = kInt, .field = &P::bw_thresh, .max = 255,
+     .flag = "--bw-thresh", .help = "threshold of method 1", .label = "Próg B&W", .group = 2,
+     .shown_by = "bw_method", .shown_when = static_cast<int>(BwMethod::Threshold),
+     .heading_label = true},
+
+    {.name = "brightness", .kind = kInt, .field = &P::brightness, .min = -100, .max = 100,
+     .flag = "--brightness", .label_key = "brightness", .group = 3},
+    {.name = "contrast", .kind = kInt, .field = &P::contrast, .min = -100, .max = 100,
+     .flag = "--contrast", .label_key = "contrast", .group = 3},
+    {.name = "invert", .kind = kBool, .field = &P::invert, .max = 1, .flag = "--invert",
+     .help = "invert the colours", .label_key = "invert", .group = 3},
+
+    {.name = "mode", .kind = kChoice, .field = &P::mode, .max = last(kTraceModes),
+     .flag = "--mode", .help = "what is traced (a name or its number)",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Tracing mode"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "ParamTable",
+         "Outlines: closed paths around the ink.\n"
+         "Centre lines: one open path down the middle of each stroke (engraving, pen "
+         "plotters).\n"
+         "Auto: centre lines for strokes up to the stroke limit, outlines for thicker areas."),
+     .choices = kTraceModes, .group = 4},
+    {.name = "max_stroke_mm", .kind = kDouble, .field = &P::max_stroke_mm, .min = 0.01,
+     .max = 1000.0, .step = 0.1, .decimals = 2, .flag = "--max-stroke",
+     .help = "widest stroke traced as a centre line in --mode auto, in mm",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Stroke limit"),
+     .tooltip = QT_TRANSLATE_NOOP(
+         "ParamTable", "Regions no wider than this become centre lines, wider ones outlines."),
+     .group = 4, .shown_by = "mode", .shown_when = static_cast<int>(TraceMode::Auto),
+     .suffix = " mm"},
+
+    // Output for the shop; the window shows these under the export buttons.
+    {.name = "out_profile", .kind = kChoice, .field = &P::out_profile, .max = last(kProfiles),
+     .flag = "--profile", .help = "output profile; the options below override its values",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Profile"), .choices = kProfiles, .group = 5,
+     .section = kOutput},
+    {.name = "out_origin", .kind = kChoice, .field = &P::out_origin, .max = last(kOrigins),
+     .flag = "--origin", .help = "zero point of the output",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Origin"), .choices = kOrigins, .group = 5,
+     .section = kOutput},
+    {.name = "fit_w_mm", .kind = kDouble, .field = &P::fit_w_mm, .max = 99999.0, .step = 0.1,
+     .decimals = 1, .flag = "--fit-width", .help = "scale so that the outlines are this wide",
+     .range_note = ", 0 = the image width sets the scale",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Artwork width"), .group = 5, .suffix = " mm",
+     .section = kOutput},
+    {.name = "fit_h_mm", .kind = kDouble, .field = &P::fit_h_mm, .max = 99999.0, .step = 0.1,
+     .decimals = 1, .flag = "--fit-height",
+     .help = "and at most this high (keeping proportions)", .range_note = ", 0 = no limit",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Artwork height"), .group = 5, .suffix = " mm",
+     .section = kOutput},
+    {.name = "keep_scale", .kind = kBool, .field = &P::keep_scale, .max = 1,
+     .flag = "--keep-scale",
+     .help = "the width applies to the uncropped image (mm per pixel kept)",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Keep the scale when cropping"), .group = 5,
+     .section = kOutput},
+    {.name = "dxf_version", .kind = kChoice, .field = &P::dxf_version,
+     .max = last(kDxfVersions), .flag = "--dxf-version",
+     .help = QT_TRANSLATE_NOOP("ParamTable", "DXF version"),
+     .label = QT_TRANSLATE_NOOP("ParamTable", "DXF version"), .choices = kDxfVersions,
+     .group = 5, .section = kOutput},
+    {.name = "dxf_layers", .kind = kChoice, .field = &P::dxf_layers, .max = last(kDxfLayers),
+     .flag = "--dxf-layers", .help = QT_TRANSLATE_NOOP("ParamTable", "DXF layers"),
+     .label = QT_TRANSLATE_NOOP("ParamTable", "DXF layers"), .choices = kDxfLayers, .group = 5,
+     .section = kOutput},
+    {.name = "svg_stroke_mm", .kind = kDouble, .field = &P::svg_stroke_mm, .max = 100.0,
+     .step = 0.01, .decimals = 4, .flag = "--svg-stroke",
+     .help = "SVG stroke width (hairline: 0.0254)", .range_note = ", 0 = the profile's",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "SVG stroke"), .group = 5, .suffix = " mm",
+     .zero_is_profile = true, .section = kOutput},
+    {.name = "svg_color", .kind = kChoice, .field = &P::svg_color, .max = last(kSvgColours),
+     .flag = "--svg-color", .help = "SVG stroke colour",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "SVG colour"), .choices = kSvgColours,
+     .group = 5, .section = kOutput},
+    {.name = "plt_pen", .kind = kInt, .field = &P::plt_pen, .max = 8, .flag = "--pen",
+     .help = "HP-GL pen number", .range_note = ", 0 = the profile's",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Pen"), .group = 5, .zero_is_profile = true,
+     .section = kOutput},
+    {.name = "overcut_mm", .kind = kDouble, .field = &P::overcut_mm, .max = 50.0, .step = 0.1,
+     .decimals = 2, .flag = "--overcut", .help = "HP-GL overcut past the start of each outline",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Overcut"), .group = 5, .suffix = " mm",
+     .section = kOutput},
+    {.name = "cut_order", .kind = kChoice, .field = &P::cut_order, .max = last(kOrders),
+     .flag = "--order", .help = "cut order", .label = QT_TRANSLATE_NOOP("ParamTable", "Cut order"),
+     .choices = kOrders, .group = 5, .section = kOutput},
+    {.name = "climb", .kind = kBool, .field = &P::climb, .max = 1, .flag = "--climb",
+     .help = "outer outlines clockwise, holes counter-clockwise",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Climb direction"), .group = 5,
+     .section = kOutput},
+    {.name = "kerf_mm", .kind = kDouble, .field = &P::kerf_mm, .max = 20.0, .step = 0.1,
+     .decimals = 2, .flag = "--kerf", .help = "kerf: outlines grow and holes shrink by half of it",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Kerf"), .group = 5, .suffix = " mm",
+     .section = kOutput},
+    {.name = "json_roles", .kind = kBool, .field = &P::json_roles, .max = 1,
+     .flag = "--json-roles", .help = "JSON: \"role\" and \"depth\" of each contour",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "JSON roles"), .group = 5, .section = kOutput},
+    {.name = "speed_mm_s", .kind = kDouble, .field = &P::speed_mm_s, .min = 0.1,
+     .max = 100000.0, .decimals = 1, .flag = "--speed",
+     .help = "cutting speed in mm/s, for the time estimate",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Cutting speed"), .group = 5,
+     .suffix = " mm/s", .section = kOutput},
+    {.name = "travel_speed_mm_s", .kind = kDouble, .field = &P::travel_speed_mm_s, .min = 0.1,
+     .max = 100000.0, .decimals = 1, .flag = "--travel-speed",
+     .help = "travel speed in mm/s, for the time estimate",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Travel speed"), .group = 5, .suffix = " mm/s",
+     .section = kOutput},
+
+    // Curves in the exported files.
+    {.name = "curves", .kind = kChoice, .field = &P::curves, .max = last(kCurveModes),
+     .flag = "--curves", .help = "curves in the exported files",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Curves"),
+     .tooltip = QT_TRANSLATE_NOOP("ParamTable",
+                                  "Chords: line segments, as before; Arcs: circular arcs "
+                                  "within the tolerance;\nBéziers: the tracer's own "
+                                  "cubic Béziers (SVG).\nWith curves, edge accuracy 0 "
+                                  "traces with the tracer's own corners (as 75), so "
+                                  "round shapes stay round."),
+     .choices = kCurveModes, .group = 6, .section = kOutput},
+    {.name = "arc_tol", .kind = kDouble, .field = &P::arc_tol, .min = 0.001, .max = 10.0,
+     .step = 0.005, .decimals = 3, .flag = "--arc-tol",
+     .help = "largest distance of the arcs from the traced curves in mm",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Arc tolerance"), .group = 6, .suffix = " mm",
+     .section = kOutput},
+    {.name = "plt_arcs", .kind = kBool, .field = &P::plt_arcs, .max = 1, .flag = "--plt-arcs",
+     .help = "HP-GL: write arcs as AA instead of chords",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Arcs in PLT (AA)"),
+     .tooltip = QT_TRANSLATE_NOOP("ParamTable",
+                                  "Writes arcs in PLT as AA; many plotters "
+                                  "know only PU/PD."),
+     .group = 6, .section = kOutput},
+
+    // DXF layer names and colours over the profile's.
+    {.name = "layer_outer", .kind = kText, .field = &P::layer_outer, .flag = "--layer-outer",
+     .help = "DXF layer of the outer outlines (empty: the profile's, CUT or \"0\"); with one "
+             "layer (--dxf-layers single) it names that layer",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Outer layer"),
+     .tooltip = QT_TRANSLATE_NOOP("ParamTable",
+                                  "DXF layer of the outer outlines; empty: the profile's.\n"
+                                  "With one layer, the name of that layer."),
+     .group = 7, .section = kOutput, .check = check_layer_name},
+    {.name = "layer_outer_color", .kind = kInt, .field = &P::layer_outer_color, .max = 255,
+     .flag = "--layer-outer-color",
+     .help = "AutoCAD colour number (ACI) of the outer outlines' layer",
+     .range_note = ", 0 = the profile's",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Outer layer colour"), .group = 7,
+     .zero_is_profile = true, .section = kOutput},
+    {.name = "layer_holes", .kind = kText, .field = &P::layer_holes, .flag = "--layer-holes",
+     .help = "DXF layer of the holes (empty: the profile's, HOLES); unused with one layer",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Hole layer"),
+     .tooltip = QT_TRANSLATE_NOOP("ParamTable",
+                                  "DXF layer of the holes; empty: the profile's.\n"
+                                  "Unused while all outlines are on one layer."),
+     .group = 7, .section = kOutput, .check = check_layer_name},
+    {.name = "layer_holes_color", .kind = kInt, .field = &P::layer_holes_color, .max = 255,
+     .flag = "--layer-holes-color", .help = "AutoCAD colour number (ACI) of the holes' layer",
+     .range_note = ", 0 = the profile's",
+     .label = QT_TRANSLATE_NOOP("ParamTable", "Hole layer colour"), .group = 7,
+     .zero_is_profile = true, .section = kOutput},
+};
+// clang-format on
 
 }  // namespace
 
 std::span<const ParamRow> param_table() {
-    return rows();
+    return kRows;
 }
 
 int find_choice(const ParamRow& row, std::string_view name) {
@@ -454,13 +347,13 @@ int find_choice(const ParamRow& row, std::string_view name) {
 }
 
 const ParamRow* find_param(std::string_view name) {
-    for (const ParamRow& r : rows())
+    for (const ParamRow& r : kRows)
         if (name == r.name) return &r;
     return nullptr;
 }
 
 const ParamRow* find_param_flag(std::string_view flag) {
-    for (const ParamRow& r : rows())
+    for (const ParamRow& r : kRows)
         if (r.flag && flag == r.flag) return &r;
     return nullptr;
 }
