@@ -32,6 +32,27 @@ enum class TraceMode {
     Auto = 2,
 };
 
+// The output's choices: each 0 takes the value of the chosen output profile.
+// The indices are the choices' numbers on the command line, in presets and in
+// the stored settings.
+enum class OutputProfile { Spec = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
+enum class OriginChoice {
+    Profile = 0,
+    BottomLeft = 1,
+    TopLeft = 2,
+    BottomRight = 3,
+    Centre = 4,
+    Artwork = 5,  // the bottom-left corner of the outlines' box: every coordinate 0 or more
+};
+enum class DxfVersionChoice { Profile = 0, R2000 = 1, R12 = 2 };
+enum class DxfLayersChoice {
+    Profile = 0,
+    Single = 1,
+    CutHoles = 2
+};  // one layer "0", or CUT and HOLES
+enum class SvgColourChoice { Profile = 0, Black = 1, Red = 2, Blue = 3 };
+enum class CutOrder { AsTraced = 0, InsideFirst = 1 };
+
 struct VectorizeParams {
     bool invert = false;
     int brightness = 0;  // -100..100
@@ -56,19 +77,18 @@ struct VectorizeParams {
     // Output for the shop: how the contours are placed, styled, ordered and
     // compensated in the exported files. Each default keeps the plain export;
     // a choice of 0 takes the value of the chosen output profile.
-    int out_profile = 0;  // 0 plain, 1 laser DXF, 2 print-driver laser SVG, 3 plotter
-    int out_origin =
-        0;  // 0 profile, 1 bottom left, 2 top left, 3 bottom right, 4 centre, 5 artwork
-    double fit_w_mm = 0.0;             // 0: the width of the image sets the scale
-    double fit_h_mm = 0.0;             // 0: no height limit
-    bool keep_scale = false;           // mm per pixel of the uncropped image
-    int dxf_version = 0;               // 0 profile, 1 R2000, 2 R12
-    int dxf_layers = 0;                // 0 profile, 1 one layer "0", 2 CUT and HOLES
-    double svg_stroke_mm = 0;          // 0: the profile's (plain: 0.2 % of the larger side)
-    int svg_color = 0;                 // 0 profile, 1 black, 2 red, 3 blue
-    int plt_pen = 0;                   // 0: the profile's pen (1)
-    double overcut_mm = 0.0;           // HP-GL: the pen runs on past the start of each closed path
-    int cut_order = 0;                 // 0 as traced, 1 inside first
+    OutputProfile out_profile = OutputProfile::Spec;
+    OriginChoice out_origin = OriginChoice::Profile;
+    double fit_w_mm = 0.0;    // 0: the width of the image sets the scale
+    double fit_h_mm = 0.0;    // 0: no height limit
+    bool keep_scale = false;  // mm per pixel of the uncropped image
+    DxfVersionChoice dxf_version = DxfVersionChoice::Profile;
+    DxfLayersChoice dxf_layers = DxfLayersChoice::Profile;
+    double svg_stroke_mm = 0;  // 0: the profile's (plain: 0.2 % of the larger side)
+    SvgColourChoice svg_color = SvgColourChoice::Profile;
+    int plt_pen = 0;          // 0: the profile's pen (1)
+    double overcut_mm = 0.0;  // HP-GL: the pen runs on past the start of each closed path
+    CutOrder cut_order = CutOrder::AsTraced;
     bool climb = false;                // reverse the normalised directions
     double kerf_mm = 0.0;              // outlines grow and holes shrink by half of it
     bool json_roles = false;           // JSON: "role" and "depth" of each contour

@@ -56,7 +56,7 @@ bool OutputSettings::plain_layers() const {
 
 OutputSettings output_settings(const VectorizeParams& p) {
     OutputSettings s;
-    switch (static_cast<OutputProfile>(p.out_profile)) {
+    switch (p.out_profile) {
         case OutputProfile::LaserDxf:
             s.dxf_version = DxfVersion::R12;
             s.origin = kOriginArtwork;
@@ -72,21 +72,23 @@ OutputSettings output_settings(const VectorizeParams& p) {
         case OutputProfile::Spec:
             break;
     }
-    if (p.out_origin >= 1 && p.out_origin <= static_cast<int>(kOriginOfChoice.size()))
-        s.origin = kOriginOfChoice[static_cast<std::size_t>(p.out_origin - 1)];
+    if (const int o = static_cast<int>(p.out_origin);
+        o >= 1 && o <= static_cast<int>(kOriginOfChoice.size()))
+        s.origin = kOriginOfChoice[static_cast<std::size_t>(o - 1)];
     s.fit_w_mm = p.fit_w_mm;
     s.fit_h_mm = p.fit_h_mm;
     s.keep_scale = p.keep_scale;
-    if (p.dxf_version == 1) s.dxf_version = DxfVersion::R2000;
-    if (p.dxf_version == 2) s.dxf_version = DxfVersion::R12;
-    if (p.dxf_layers == 1) s.role_layers = false;
-    if (p.dxf_layers == 2) s.role_layers = true;
+    if (p.dxf_version == DxfVersionChoice::R2000) s.dxf_version = DxfVersion::R2000;
+    if (p.dxf_version == DxfVersionChoice::R12) s.dxf_version = DxfVersion::R12;
+    if (p.dxf_layers == DxfLayersChoice::Single) s.role_layers = false;
+    if (p.dxf_layers == DxfLayersChoice::CutHoles) s.role_layers = true;
     if (p.svg_stroke_mm > 0.0) s.svg_stroke_mm = p.svg_stroke_mm;
-    if (p.svg_color >= 1 && p.svg_color < static_cast<int>(kSvgColors.size()))
-        s.svg_color = kSvgColors[static_cast<std::size_t>(p.svg_color)];
+    if (const int c = static_cast<int>(p.svg_color);
+        c >= 1 && c < static_cast<int>(kSvgColors.size()))
+        s.svg_color = kSvgColors[static_cast<std::size_t>(c)];
     if (p.plt_pen > 0) s.pen = p.plt_pen;
     s.overcut_mm = p.overcut_mm;
-    s.inside_first = p.cut_order == 1;
+    s.inside_first = p.cut_order == CutOrder::InsideFirst;
     s.climb = p.climb;
     s.kerf_mm = p.kerf_mm;
     s.json_roles = p.json_roles;

@@ -14,7 +14,6 @@
 
 namespace qv {
 
-enum class OutputProfile { Spec = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
 enum class DxfVersion { R2000, R12 };
 
 // The origin index past ExportOrigin's: the bottom-left corner of the

@@ -32,7 +32,10 @@ struct ParamChoice {
 using ParamField =
     std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
                  BwMethod VectorizeParams::*, CurveMode VectorizeParams::*,
-                 TraceMode VectorizeParams::*, std::string VectorizeParams::*>;
+                 TraceMode VectorizeParams::*, OutputProfile VectorizeParams::*,
+                 OriginChoice VectorizeParams::*, DxfVersionChoice VectorizeParams::*,
+                 DxfLayersChoice VectorizeParams::*, SvgColourChoice VectorizeParams::*,
+                 CutOrder VectorizeParams::*, std::string VectorizeParams::*>;
 
 // A text row's check of a value (UTF-8, as typed): nullptr when it is
 // acceptable, else why not, in English (a ParamTable text for the window).

@@ -428,30 +428,30 @@ TEST(ShopOpenPaths, OutlineReportsUnchanged) {
 TEST(ShopProfiles, ProfilesAndOverrides) {
     qv::VectorizeParams p;
     EXPECT_TRUE(qv::output_settings(p).plain());
-    p.out_profile = 1;  // laser DXF
+    p.out_profile = qv::OutputProfile::LaserDxf;
     auto s = qv::output_settings(p);
     EXPECT_EQ(s.dxf_version, qv::DxfVersion::R12);
     EXPECT_TRUE(s.role_layers);
     EXPECT_EQ(s.origin, qv::kOriginArtwork);
-    p.dxf_version = 1;  // R2000 over the profile
-    p.dxf_layers = 1;
-    p.out_origin = 1;  // bottom left
+    p.dxf_version = qv::DxfVersionChoice::R2000;  // over the profile
+    p.dxf_layers = qv::DxfLayersChoice::Single;
+    p.out_origin = qv::OriginChoice::BottomLeft;
     s = qv::output_settings(p);
     EXPECT_EQ(s.dxf_version, qv::DxfVersion::R2000);
     EXPECT_FALSE(s.role_layers);
     EXPECT_EQ(s.origin, 0);
     p = {};
-    p.out_profile = 2;  // print-driver laser
+    p.out_profile = qv::OutputProfile::PrintLaserSvg;
     s = qv::output_settings(p);
     EXPECT_EQ(s.svg_stroke_mm, qv::kHairlineMm);
     EXPECT_EQ(s.svg_color, "#FF0000");
-    p.svg_color = 3;
+    p.svg_color = qv::SvgColourChoice::Blue;
     p.svg_stroke_mm = 0.1;
     s = qv::output_settings(p);
     EXPECT_EQ(s.svg_color, "#0000FF");
     EXPECT_EQ(s.svg_stroke_mm, 0.1);
     p = {};
-    p.out_profile = 3;  // plotter
+    p.out_profile = qv::OutputProfile::Plotter;
     p.plt_pen = 2;
     s = qv::output_settings(p);
     EXPECT_EQ(s.origin, qv::kOriginArtwork);
