@@ -105,9 +105,10 @@ auto fastest(Span& best, Fn&& fn) {
 
 void run(const char* name, const cv::Mat& bgr) {
     qv::VectorizeParams p;
-    p.hide_bg = true;
+    qv::VectorizeOptions no_grey;
+    no_grey.keep_grey = false;
     Timer timer;
-    const qv::VectorizeResult r = qv::vectorize(bgr, p);
+    const qv::VectorizeResult r = qv::vectorize(bgr, p, no_grey);
     const Span t_trace = timer.done();
 
     qv::OutputSettings plain;

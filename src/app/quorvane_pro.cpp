@@ -179,10 +179,11 @@ void QuorvanePro::_set_controls_enabled(bool enabled) {
 }
 
 VectorizeParams QuorvanePro::_collect_params() const {
-    VectorizeParams p = panel->params();
-    p.hide_bg = _hide_bg;
-    p.zoom_pct = preview->zoom() * 100.0;
-    return p;
+    return panel->params();
+}
+
+JobView QuorvanePro::_job_view(bool fit) const {
+    return {.fit = fit, .hide_background = _hide_bg, .zoom_pct = preview->zoom() * 100.0};
 }
 
 }  // namespace qv

@@ -37,6 +37,7 @@ class ControlPanel;
 class CutReportJob;
 struct DrawingView;
 class JobScheduler;
+struct JobView;
 class PreviewWidget;
 class SpinnerOverlay;
 
@@ -136,6 +137,8 @@ class QuorvanePro : public QMainWindow {
     void _set_controls_enabled(bool enabled);
     // The parameter set from the controls; every field but fit.
     VectorizeParams _collect_params() const;
+    // What the next job is asked beside the parameters: fit, background, zoom.
+    JobView _job_view(bool fit) const;
 
     // ---- state ----
     TextTable txt;

@@ -29,8 +29,7 @@ void QuorvanePro::_do_process() {
 
     spinner->start(tr("Vectorizing..."));  // lets pending events run
     _set_controls_enabled(false);
-    VectorizeParams params = _collect_params();
-    params.fit = fit;
+    const VectorizeParams params = _collect_params();
 
     if (!current_view_img) {
         spinner->stop();
@@ -38,7 +37,7 @@ void QuorvanePro::_do_process() {
         return;
     }
     _traced_curves = params.curves;
-    _jobs->start(*current_view_img, params);
+    _jobs->start(*current_view_img, params, _job_view(fit));
 }
 
 void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage& bg_qimage,

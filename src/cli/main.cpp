@@ -161,13 +161,12 @@ struct Traced {
 // Takes the image over: its pixels are let go once the grey image is made.
 Traced trace_image(cv::Mat img, const Options& o) {
     try {
-        qv::VectorizeParams p = o.params;
-        p.hide_bg = true;  // no background to show
         qv::VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
         opt.grey_input = true;
-        qv::VectorizeResult r = qv::vectorize(std::move(img), p, opt);
+        opt.keep_grey = false;  // no background to show
+        qv::VectorizeResult r = qv::vectorize(std::move(img), o.params, opt);
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {

@@ -62,17 +62,14 @@ struct VectorizeParams {
     int canny_lo = 50;   // 0..255
     int canny_hi = 150;  // 0..255
     bool adaptive = false;
-    int block = 17;    // 5..100
-    int thresh = 86;   // 0..255, 0 = Otsu
-    int smooth = 3;    // 0..100
-    int epsilon = 0;   // 0..100
-    int min_area = 0;  // 0..2000
-    bool hide_bg = false;
+    int block = 17;           // 5..100
+    int thresh = 86;          // 0..255, 0 = Otsu
+    int smooth = 3;           // 0..100
+    int epsilon = 0;          // 0..100
+    int min_area = 0;         // 0..2000
     double mm_width = 500.0;  // 0.1..99999.0
-    double zoom_pct = 100.0;
     BwMethod bw_method = BwMethod::Luminance;
     int bw_thresh = 128;  // 0..255
-    bool fit = false;
 
     // Output for the shop: how the contours are placed, styled, ordered and
     // compensated in the exported files. Each default keeps the plain export;

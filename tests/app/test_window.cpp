@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/param_table.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
+#include "settings/param_table.h"
 #include "window_test_util.h"
 
 namespace {
@@ -382,6 +382,7 @@ TEST(Window, ParameterSetFromTheControls) {
     w.combo_bw_method->setCurrentIndex(4);
     w.sld_bw_thresh->setValue(77);
     const qv::VectorizeParams p = w._collect_params();
+    const qv::JobView view = w._job_view(false);
     EXPECT_TRUE(p.invert);
     EXPECT_EQ(p.brightness, -30);
     EXPECT_EQ(p.contrast, 40);
@@ -395,12 +396,12 @@ TEST(Window, ParameterSetFromTheControls) {
     EXPECT_EQ(p.smooth, 9);
     EXPECT_EQ(p.epsilon, 12);
     EXPECT_EQ(p.min_area, 1500);
-    EXPECT_TRUE(p.hide_bg);
+    EXPECT_TRUE(view.hide_background);
     EXPECT_DOUBLE_EQ(p.mm_width, 123.45);
-    EXPECT_DOUBLE_EQ(p.zoom_pct, 50.0);
+    EXPECT_DOUBLE_EQ(view.zoom_pct, 50.0);
     EXPECT_EQ(p.bw_method, qv::BwMethod::Blue);
     EXPECT_EQ(p.bw_thresh, 77);
-    EXPECT_FALSE(p.fit);
+    EXPECT_FALSE(view.fit);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ class QuorvaneProTestPeer {
           _bw_thresh_label(panel->label("bw_thresh")) {
         _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
         QObject::connect(window._jobs, &JobScheduler::started, window._jobs,
-                         [this](const VectorizeParams& p) {
+                         [this](const VectorizeParams& p, bool fit) {
                              ++started;
-                             last_fit = p.fit;
+                             last_fit = fit;
                              last_params = p;
                          });
     }
@@ -132,6 +132,7 @@ class QuorvaneProTestPeer {
     void _do_process() { window._do_process(); }
     void _set_controls_enabled(bool enabled) { window._set_controls_enabled(enabled); }
     VectorizeParams _collect_params() const { return window._collect_params(); }
+    JobView _job_view(bool fit) const { return window._job_view(fit); }
     void set_file_dialogs(std::unique_ptr<FileDialogs> d) { window.set_file_dialogs(std::move(d)); }
 
     // ---- observations ----
