@@ -23,17 +23,7 @@
 
 namespace qv {
 
-QString param_text(const char* text) {
-    const QString translated = QCoreApplication::translate("ParamTable", text);
-    if (translated != QString::fromUtf8(text)) return translated;
-    return localized(text);
-}
-
 namespace {
-
-QString row_text(const char* text) {
-    return param_text(text);
-}
 
 // What a row whose 0 takes the profile's value shows for 0.
 QString profile_value_text() {
@@ -374,8 +364,8 @@ void ControlPanel::add_header() {
 
 void ControlPanel::add_param_row(const ParamRow& row) {
     const bool output = row.section == ParamSection::Output;
-    const QString name =
-        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : row_text(row.label);
+    const QString name = param_label_text(row, txt_);
+    const QString tooltip = param_tooltip(row);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -392,7 +382,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             if (output)
                 connect(spin, &QDoubleSpinBox::valueChanged, this,
                         [this] { emit output_edited(); });
-            if (*row.tooltip) spin->setToolTip(row_text(row.tooltip));
+            if (!tooltip.isEmpty()) spin->setToolTip(tooltip);
             target_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
@@ -404,7 +394,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             auto* box = new QCheckBox(name);
             box->setStyleSheet(kCheckStyle);
             box->setChecked(def != 0.0);
-            if (*row.tooltip) box->setToolTip(row_text(row.tooltip));
+            if (!tooltip.isEmpty()) box->setToolTip(tooltip);
             connect(box, &QCheckBox::stateChanged, this,
                     [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
             target_->addWidget(box);
@@ -415,8 +405,9 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             QLabel* label = side_label(name);
             target_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices) combo->addItem(row_text(c.label));
-            if (*row.tooltip) combo->setToolTip(row_text(row.tooltip));
+            for (std::size_t i = 0; i < row.choices.size(); ++i)
+                combo->addItem(param_choice_text(row, i));
+            if (!tooltip.isEmpty()) combo->setToolTip(tooltip);
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,
@@ -435,8 +426,8 @@ void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
     QLabel* label = side_label(name);
     target_->addWidget(label);
     auto* edit = new QLineEdit();
-    edit->setPlaceholderText(row_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
-    edit->setProperty(kRowTooltip, *row.tooltip ? row_text(row.tooltip) : QString());
+    edit->setPlaceholderText(param_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
+    edit->setProperty(kRowTooltip, param_tooltip(row));
     show_taken_text(edit, QString::fromStdString(param_text_value(VectorizeParams{}, row)));
     // Each change is checked as it is typed; a text the row takes is the new value.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &row](const QString& text) {

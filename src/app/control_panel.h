@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/param_labels.h"
 #include "app/strings.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
@@ -25,12 +26,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace qv {
-
-// A label, tooltip or choice of the parameter table in the interface
-// language. The later rows are written in English and translated through the
-// catalogue; the first rows are written in Polish and have their English in
-// the message catalogue.
-QString param_text(const char* text);
 
 class ControlPanel : public QFrame {
     Q_OBJECT

@@ -13,16 +13,17 @@
 
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
+#include "app/param_labels.h"
 #include "app/quorvane_pro.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
-#include "settings/param_table.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/placement.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
+#include "settings/param_table.h"
 
 namespace qv {
 
@@ -40,12 +41,11 @@ void QuorvanePro::_export(ExportKind kind) {
     if ((processed_contours.empty() && processed_open_paths.empty()) || !current_view_img) return;
     // The format's texts in the interface language.
     ExportFormat format = export_format(kind);
-    format.caption = localized(format.caption);
     format.ok_text = localized(format.ok_text);
     format.err_text = localized(format.err_text);
     const QString dir = settings->value(QStringLiteral("last_export_dir"), QString()).toString();
-    const QString path =
-        _dialogs->save_file(this, format.caption, export_start_path(format, dir), format.filter);
+    const QString path = _dialogs->save_file(this, export_caption(kind),
+                                             export_start_path(format, dir), format.filter);
     if (path.isEmpty()) return;
 
     const auto text = [this](const QString& key) { return txt[key]; };
@@ -159,7 +159,7 @@ void QuorvanePro::_show_off_page_note(const OffPage& off) {
     }
     // The choices by their names in the Output section.
     const auto choice = [](const char* param, int index) {
-        return param_text(find_param(param)->choices[static_cast<std::size_t>(index)].label);
+        return param_choice_text(*find_param(param), static_cast<std::size_t>(index));
     };
     const QString artwork = choice("out_origin", static_cast<int>(find_param("out_origin")->max));
     const QString fix =

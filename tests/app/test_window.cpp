@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/param_labels.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 #include "settings/param_table.h"
@@ -117,8 +118,13 @@ TEST(Window, ParameterRowsFollowTheTable) {
     JobWindow w;
     for (const qv::ParamRow& row : qv::param_table()) {
         SCOPED_TRACE(row.name);
-        const QString name =
-            row.label_key ? w.txt[QString::fromUtf8(row.label_key)] : qv::param_text(row.label);
+        // Every row has its words in the window's label table.
+        const qv::ParamLabel& words = qv::param_label(row);
+        ASSERT_TRUE(words.label_key || *words.label);
+        EXPECT_STREQ(words.name, row.name);
+        EXPECT_EQ(words.choices.size(), row.choices.size());
+        const QString name = words.label_key ? w.txt[QString::fromUtf8(words.label_key)]
+                                             : qv::param_text(words.label);
         const double def = qv::param_default(row);
         switch (row.kind) {
             case qv::ParamKind::Int: {
@@ -147,12 +153,15 @@ TEST(Window, ParameterRowsFollowTheTable) {
                 ASSERT_NE(w.panel->check(row.name), nullptr);
                 EXPECT_EQ(w.panel->check(row.name)->text(), name);
                 EXPECT_EQ(w.panel->check(row.name)->isChecked(), def != 0);
-                EXPECT_EQ(w.panel->check(row.name)->toolTip(), qv::param_text(row.tooltip));
+                EXPECT_EQ(w.panel->check(row.name)->toolTip(), qv::param_text(words.tooltip));
                 break;
             case qv::ParamKind::Choice:
                 ASSERT_NE(w.panel->combo(row.name), nullptr);
                 EXPECT_EQ(w.panel->combo(row.name)->count(), static_cast<int>(row.choices.size()));
                 EXPECT_EQ(w.panel->combo(row.name)->currentIndex(), def);
+                for (std::size_t i = 0; i < row.choices.size(); ++i)
+                    EXPECT_EQ(w.panel->combo(row.name)->itemText(static_cast<int>(i)),
+                              qv::param_text(words.choices[i]));
                 break;
             case qv::ParamKind::Text:
                 ASSERT_NE(w.panel->line_edit(row.name), nullptr);
