@@ -89,7 +89,7 @@ QString cut_report_window_text(const CutReport& r) {
                        .arg(r.nodes)
                        .arg(r.cut_mm, 0, 'f', 0)
                        .arg(r.travel_mm, 0, 'f', 0)
-                       .arg(r.travel_spec_mm, 0, 'f', 0)
+                       .arg(r.travel_as_traced_mm, 0, 'f', 0)
                        .arg(r.width_mm, 0, 'f', 1)
                        .arg(r.height_mm, 0, 'f', 1)
                        .arg(secs / 60)

@@ -35,7 +35,7 @@ enum class TraceMode {
 // The output's choices: each 0 takes the value of the chosen output profile.
 // The indices are the choices' numbers on the command line, in presets and in
 // the stored settings.
-enum class OutputProfile { Spec = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
+enum class OutputProfile { Plain = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
 enum class OriginChoice {
     Profile = 0,
     BottomLeft = 1,
@@ -74,7 +74,7 @@ struct VectorizeParams {
     // Output for the shop: how the contours are placed, styled, ordered and
     // compensated in the exported files. Each default keeps the plain export;
     // a choice of 0 takes the value of the chosen output profile.
-    OutputProfile out_profile = OutputProfile::Spec;
+    OutputProfile out_profile = OutputProfile::Plain;
     OriginChoice out_origin = OriginChoice::Profile;
     double fit_w_mm = 0.0;    // 0: the width of the image sets the scale
     double fit_h_mm = 0.0;    // 0: no height limit

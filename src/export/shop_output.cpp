@@ -69,7 +69,7 @@ OutputSettings output_settings(const VectorizeParams& p) {
         case OutputProfile::Plotter:
             s.origin = kOriginArtwork;
             break;
-        case OutputProfile::Spec:
+        case OutputProfile::Plain:
             break;
     }
     if (const int o = static_cast<int>(p.out_origin);
@@ -120,8 +120,8 @@ std::string cut_report_text(const CutReport& r) {
     if (r.open)
         t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
              " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
-    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_spec_mm, 1) +
-         " mm)\n";
+    t += "travel: " + number(r.travel_mm, 1) +
+         " mm (as traced: " + number(r.travel_as_traced_mm, 1) + " mm)\n";
     t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
     if (r.holes_dropped || r.outlines_merged)
         t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +
@@ -141,7 +141,7 @@ std::string cut_report_json(const CutReport& r) {
         "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
         ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
         ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
-        ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
+        ",\"travel_spec_mm\":" + number(r.travel_as_traced_mm, 3) +
         ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
         ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
         ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
@@ -278,9 +278,9 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         return i < closed_count ? mm[i] : open[i - closed_count];
     };
     const MmPoint home{0.0, 0.0};
-    const std::vector<CutStep> spec = traced_order(paths.size());
+    const std::vector<CutStep> as_traced = traced_order(paths.size());
     const std::vector<CutStep> order =
-        s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : spec;
+        s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : as_traced;
     const auto add_step = [&](const CutStep& step) {
         const auto i = static_cast<std::size_t>(step.index);
         d.paths.push_back(apply_step(pts_of(i), step));
@@ -291,7 +291,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     if (s.climb && !s.inside_first) {
         // Directions only: the traced order, each path from its first vertex
         // (an open one as traced).
-        std::vector<CutStep> keep = spec;
+        std::vector<CutStep> keep = as_traced;
         for (const CutStep& step : order)
             if (static_cast<std::size_t>(step.index) < closed_count)
                 keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
@@ -305,7 +305,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         for (const CutStep& step : order) add_step(step);
         r.travel_mm = travel_length(paths, order, home);
     }
-    r.travel_spec_mm = travel_length(paths, spec, home);
+    r.travel_as_traced_mm = travel_length(paths, as_traced, home);
 
     Box box;
     for (std::size_t i = 0; i < paths.size(); ++i) {

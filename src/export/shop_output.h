@@ -70,8 +70,8 @@ struct CutReport {
     double open_mm = 0.0;
     bool kerf_skipped_open = false;
     double cut_mm = 0.0;
-    double travel_mm = 0.0;       // in the order written
-    double travel_spec_mm = 0.0;  // as traced
+    double travel_mm = 0.0;            // in the order written
+    double travel_as_traced_mm = 0.0;  // as traced
     double width_mm = 0.0, height_mm = 0.0;
     int holes_dropped = 0;    // closed up by the kerf
     int outlines_merged = 0;  // outer outlines fewer after the kerf
