@@ -141,12 +141,6 @@ void QuorvanePro::init_ui() {
     connect(panel, &ControlPanel::save_preset_clicked, this, [this] { _save_preset(); });
     connect(panel, &ControlPanel::load_preset_clicked, this, [this] { _load_preset(); });
 
-    // The origin of the export mapping: never shown, so it stays at bottom right.
-    combo_origin = new QComboBox(this);
-    combo_origin->addItems(txt.origin_list);
-    combo_origin->setCurrentIndex(2);
-    combo_origin->hide();
-
     preview = new PreviewWidget();
     preview->setText(txt[QStringLiteral("welcome")]);
     preview->set_crop_callback([this](int x, int y, int w, int h) { _on_crop(x, y, w, h); });

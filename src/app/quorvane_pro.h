@@ -167,7 +167,6 @@ class QuorvanePro : public QMainWindow {
     QScrollArea* scroll = nullptr;
     PreviewWidget* preview = nullptr;
     SpinnerOverlay* spinner = nullptr;  // child of preview, hidden
-    QComboBox* combo_origin = nullptr;  // hidden, in no layout; index 2
     QLabel* lbl_nodes = nullptr;        // the status bar's node count
     // The status bar's note after an export whose drawing lies wholly at
     // negative coordinates; hidden otherwise.

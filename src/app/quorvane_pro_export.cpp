@@ -23,6 +23,7 @@
 #include "export/placement.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
+#include "settings/export_input.h"
 #include "settings/param_table.h"
 
 namespace qv {
@@ -66,16 +67,14 @@ void QuorvanePro::_export(ExportKind kind) {
 }
 
 ExportInput QuorvanePro::_export_input() const {
-    const VectorizeParams p = panel->params();
-    ExportInput in;
-    in.contours = &processed_contours;
-    in.img_w = current_view_img->cols;
-    in.img_h = current_view_img->rows;
-    in.origin = static_cast<ExportOrigin>(combo_origin->currentIndex());
-    if (full_res_img) in.scale_ref_w = full_res_img->cols;
-    in.open_paths = &processed_open_paths;
-    set_export_params(in, p, &processed_curves, _curve_export);
-    return in;
+    TracedOutlines traced;
+    traced.contours = &processed_contours;
+    traced.open_paths = &processed_open_paths;
+    traced.curves = &processed_curves;
+    traced.img_w = current_view_img->cols;
+    traced.img_h = current_view_img->rows;
+    if (full_res_img) traced.scale_ref_w = full_res_img->cols;
+    return export_input(traced, panel->params(), _curve_export);
 }
 
 QString cut_report_window_text(const CutReport& r) {

@@ -45,6 +45,7 @@
 #include "export/text_file.h"
 #include "platform/allocator.h"
 #include "platform/error.h"
+#include "settings/export_input.h"
 #include "workimage/asset.h"
 #include "workimage/edits.h"
 
@@ -203,16 +204,16 @@ qv::OffPage write_output(const QString& format, cv::Size size, const Traced& t, 
                          const QString& out, int uncropped_w = 0, qv::CutReport* report = nullptr) {
     const qv::ExportFormat& f = *qv::find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
-    qv::ExportInput in;
-    in.contours = &t.contours;
-    in.img_w = size.width;
-    in.img_h = size.height;
-    in.fallback = t.fallback;
-    in.scale_ref_w = uncropped_w;
-    in.report = report;
+    const qv::TracedOutlines traced{.contours = &t.contours,
+                                    .open_paths = &t.open_paths,
+                                    .curves = &t.curves,
+                                    .img_w = size.width,
+                                    .img_h = size.height,
+                                    .scale_ref_w = uncropped_w,
+                                    .fallback = t.fallback};
     qv::CurveExport curves;
-    qv::set_export_params(in, o.params, &t.curves, curves);
-    in.open_paths = &t.open_paths;
+    qv::ExportInput in = qv::export_input(traced, o.params, curves);
+    in.report = report;
     bool written = false;
     try {
         written = f.write(in, out);

@@ -184,15 +184,11 @@ TEST(Window, HiddenRowsAndOriginSelector) {
     JobWindow& w = s.w;
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              w.sld_block, w._block_label, w.sld_canny_lo, w._canny_lo_label, w.sld_canny_hi,
-             w._canny_hi_label, w._bw_thresh_label, w.sld_bw_thresh, w.combo_origin}) {
+             w._canny_hi_label, w._bw_thresh_label, w.sld_bw_thresh}) {
         EXPECT_FALSE(hidden->isVisible());
     }
     EXPECT_TRUE(w.sld_thresh->isVisible());
     EXPECT_TRUE(w.btn_export->isVisible());
-    EXPECT_EQ(w.combo_origin->currentIndex(), 2);
-    QStringList items;
-    for (int i = 0; i < w.combo_origin->count(); ++i) items << w.combo_origin->itemText(i);
-    EXPECT_EQ(items, w.txt.origin_list);
 }
 
 TEST(Window, ModeTogglesAreMutuallyExclusiveAndRequestProcessing) {

@@ -37,7 +37,6 @@ class QuorvaneProTestPeer {
           scroll(window.scroll),
           preview(window.preview),
           spinner(window.spinner),
-          combo_origin(window.combo_origin),
           btn_load(panel->button(ControlPanel::Button::Load)),
           btn_clear(panel->button(ControlPanel::Button::Clear)),
           btn_denoise(panel->button(ControlPanel::Button::Denoise)),
@@ -102,7 +101,6 @@ class QuorvaneProTestPeer {
     QScrollArea* scroll;
     PreviewWidget* preview;
     SpinnerOverlay* spinner;
-    QComboBox* combo_origin;
     QPushButton *btn_load, *btn_clear, *btn_denoise, *btn_convert_dxf;
     QPushButton *btn_export, *btn_export_svg, *btn_export_plt;
     QLabel* lbl_dims;
