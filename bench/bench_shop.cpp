@@ -105,9 +105,10 @@ auto fastest(Span& best, Fn&& fn) {
 
 void run(const char* name, const cv::Mat& bgr) {
     qv::VectorizeParams p;
-    p.hide_bg = true;
+    qv::VectorizeOptions no_grey;
+    no_grey.keep_grey = false;
     Timer timer;
-    const qv::VectorizeResult r = qv::vectorize(bgr, p);
+    const qv::VectorizeResult r = qv::vectorize(bgr, p, no_grey);
     const Span t_trace = timer.done();
 
     qv::OutputSettings plain;
@@ -143,7 +144,7 @@ void run(const char* name, const cv::Mat& bgr) {
     std::snprintf(extra, sizeof extra, "  %zu -> %zu contours", mapped.paths.size(), kerfed.size());
     line("kerf 0.2 mm (holes known)", t_kerf, t_trace, extra);
     std::snprintf(extra, sizeof extra, "  travel %.0f mm, as traced %.0f mm", d.report.travel_mm,
-                  d.report.travel_spec_mm);
+                  d.report.travel_as_traced_mm);
     line("whole shop drawing", t_all, t_trace, extra);
     Digest dh, dorder, dkerf, dall;
     for (std::size_t i = 0; i < h.parent.size(); ++i) {

@@ -18,21 +18,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/panel_widgets.h"
+#include "settings/stored_params.h"
 #include "texts/strings.h"
 
 namespace qv {
 
-QString param_text(const char* text) {
-    const QString translated = QCoreApplication::translate("ParamTable", text);
-    if (translated != QString::fromUtf8(text)) return translated;
-    return localized(text);
-}
+using namespace panel;
 
 namespace {
-
-QString row_text(const char* text) {
-    return param_text(text);
-}
 
 // What a row whose 0 takes the profile's value shows for 0.
 QString profile_value_text() {
@@ -45,84 +39,6 @@ QString slider_label_text(const ParamRow& row, const QString& name, int value) {
            (value == 0 && row.zero_is_profile ? profile_value_text() : QString::number(value));
 }
 
-// A spin box that writes its numbers with a point whatever the locale, as
-// every other number of the program, and takes a comma typed for the point.
-class PointSpinBox : public QDoubleSpinBox {
-  public:
-    PointSpinBox() { setLocale(QLocale::c()); }
-    QValidator::State validate(QString& text, int& pos) const override {
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        return QDoubleSpinBox::validate(text, pos);
-    }
-    double valueFromText(const QString& text) const override {
-        QString t = text;
-        return QDoubleSpinBox::valueFromText(t.replace(QLatin1Char(','), QLatin1Char('.')));
-    }
-};
-
-// The panel scrolls with the mouse wheel: a slider, combo box or spin box
-// under the pointer takes a wheel turn only once it has the focus (clicked
-// or tabbed to); otherwise the turn goes on to the scrolling panel.
-class WheelNeedsFocus : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            const auto* w = qobject_cast<QWidget*>(watched);
-            if (w != nullptr && !w->hasFocus()) {
-                // Ignored: the event goes on to the parents, the scroll area last.
-                event->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-const QString kCheckStyle = QStringLiteral(
-    "QCheckBox { color: #1A1814; font-size: 11px; padding-left: 4px; spacing: 6px; }"
-    "QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid #A09B94; "
-    "border-radius: 3px; background: #FFFFFF; }"
-    "QCheckBox::indicator:checked { background: #C8410A; border-color: #C8410A; image: none; }"
-    "QCheckBox::indicator:hover { border-color: #C8410A; }");
-const QString kSliderStyle = QStringLiteral(
-    "QSlider::groove:horizontal { height:5px; background:#B0A898; border-radius:2px }"
-    "QSlider::sub-page:horizontal { background:#4A90D9; border-radius:2px }"
-    "QSlider::add-page:horizontal { background:#B0A898; border-radius:2px }"
-    "QSlider::handle:horizontal { width:14px; height:14px; margin:-5px 0;  background:#4A90D9; "
-    "border-radius:7px; border:1px solid #2a70b9; }");
-const QString kSliderLabelStyle =
-    QStringLiteral("font-size: 10px; color: #5A5650; margin-top: 8px; background: transparent;");
-const QString kSideLabelStyle =
-    QStringLiteral("font-size: 10px; color: #1A3B2A; font-weight: bold; border: none;");
-const QString kDividerStyle =
-    QStringLiteral("color: #D4CFC8; margin: 4px 0; background-color: #D4CFC8;");
-// Styling the box hides the platform's step arrows: they are drawn again from
-// the program's own small triangles.
-const QString kSpinStyle = QStringLiteral(
-    "QDoubleSpinBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
-    "padding: 5px; font-weight: bold; }"
-    "QDoubleSpinBox::up-button, QDoubleSpinBox::down-button { width: 16px; border: none; "
-    "background: transparent; }"
-    "QDoubleSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; }"
-    "QDoubleSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; }"
-    "QDoubleSpinBox::up-arrow { image: url(:/qv/icons/spin_up.svg); width: 8px; height: 5px; }"
-    "QDoubleSpinBox::down-arrow { image: url(:/qv/icons/spin_down.svg); width: 8px; height: 5px; }"
-    "QDoubleSpinBox::up-arrow:disabled, QDoubleSpinBox::down-arrow:disabled { image: none; }");
-const QString kComboStyle = QStringLiteral(
-    "QComboBox { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
-    "border-radius: 4px; padding: 4px 6px; font-weight: bold; }"
-    "QComboBox::drop-down { border: none; }"
-    "QComboBox QAbstractItemView { background: #FFFFFF; color: #1A1814; "
-    "selection-background-color: #C8410A; selection-color: #FFFFFF; }");
-const QString kLineEditStyle = QStringLiteral(
-    "QLineEdit { background-color: #F5F2ED; color: #1A1814; border: 1px solid #D4CFC8; "
-    "border-radius: 4px; padding: 4px 6px; font-weight: bold; }");
-const QString kLineEditRefusedStyle = QStringLiteral(
-    "QLineEdit { background-color: #FDE2E2; color: #1A1814; border: 2px solid #C81E1E; "
-    "border-radius: 4px; padding: 3px 5px; font-weight: bold; }");
 // The text a text row's box last took (its value), and its row's tooltip,
 // kept on the box.
 constexpr const char* kTakenText = "qv_taken_text";
@@ -136,42 +52,6 @@ void show_taken_text(QLineEdit* edit, const QString& text) {
     edit->setToolTip(edit->property(kRowTooltip).toString());
 }
 
-const QString kDimsStyle = QStringLiteral("font-size: 10px; color: #475569; padding: 3px 4px;");
-
-const QString kLight = QStringLiteral("#FDEAE0");
-const QString kDark = QStringLiteral("#C8410A");
-
-QLabel* styled_label(const QString& text, const QString& style) {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QLabel* side_label(const QString& text) {
-    QLabel* label = styled_label(text, kSideLabelStyle);
-    // The accents over capitals (Ś, Ć, Ż) reach above the font's ascent, out
-    // of a label of the text's height: room for them above.
-    label->setContentsMargins(0, 3, 0, 0);
-    return label;
-}
-
-QFrame* divider() {
-    auto* line = new QFrame();
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(kDividerStyle);
-    return line;
-}
-
-QPushButton* make_button(const QString& text, const QString& color) {
-    auto* btn = new QPushButton(text);
-    btn->setStyleSheet(QStringLiteral("QPushButton { background-color: ") + color +
-                       QStringLiteral("; color: #1A1814; padding: 10px; font-weight: bold; "
-                                      "border-radius: 4px; border: 1px solid #D4CFC8; }"
-                                      "QPushButton:disabled { background-color: #ECE8E2; "
-                                      "color: #A8A29A; border: 1px solid #E2DDD6; }"));
-    return btn;
-}
-
 }  // namespace
 
 ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(parent), txt_(txt) {
@@ -182,27 +62,39 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
     layout_->setSpacing(2);
 
     add_header();
+    add_import_section();
+    add_tracing_rows();
+    add_export_section();
+    // The output settings next to the exports they shape, the profile first.
+    add_output_section();
+    layout_->addWidget(divider());
+    add_preset_buttons();
+    guard_wheel();
+}
 
+void ControlPanel::add_import_section() {
     // Import, background, dimensions.
     layout_->addWidget(divider());
-    btn_load = make_button(txt_[QStringLiteral("import")], kLight);
-    connect(btn_load, &QPushButton::clicked, this, &ControlPanel::load_clicked);
-    layout_->addWidget(btn_load);
-    btn_clear = make_button(tr("🗑  HIDE PREVIEW"), kLight);
-    connect(btn_clear, &QPushButton::clicked, this, &ControlPanel::clear_clicked);
-    layout_->addWidget(btn_clear);
-    lbl_dims = new QLabel(QString());
-    lbl_dims->setStyleSheet(kDimsStyle);
-    lbl_dims->setAlignment(Qt::AlignLeft);
-    lbl_dims->setWordWrap(true);
-    layout_->addWidget(lbl_dims);
+    btn_load_ = make_button(txt_[QStringLiteral("import")], kLight);
+    connect(btn_load_, &QPushButton::clicked, this, &ControlPanel::load_clicked);
+    layout_->addWidget(btn_load_);
+    btn_clear_ = make_button(tr("🗑  HIDE PREVIEW"), kLight);
+    connect(btn_clear_, &QPushButton::clicked, this, &ControlPanel::clear_clicked);
+    layout_->addWidget(btn_clear_);
+    lbl_dims_ = new QLabel(QString());
+    lbl_dims_->setStyleSheet(kDimsStyle);
+    lbl_dims_->setAlignment(Qt::AlignLeft);
+    lbl_dims_->setWordWrap(true);
+    layout_->addWidget(lbl_dims_);
     lbl_artwork_ = new QLabel(QString());
     lbl_artwork_->setStyleSheet(kDimsStyle);
     lbl_artwork_->setAlignment(Qt::AlignLeft);
     lbl_artwork_->setWordWrap(true);
     lbl_artwork_->hide();
     layout_->addWidget(lbl_artwork_);
+}
 
+void ControlPanel::add_tracing_rows() {
     // The parameters, a divider before each group.
     int group = -1;
     for (const ParamRow& row : param_table()) {
@@ -222,10 +114,12 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
         r.control->setVisible(visible);
         if (r.label) r.label->setVisible(visible);
     }
+}
 
-    btn_denoise = make_button(txt_[QStringLiteral("denoise")], kLight);
-    connect(btn_denoise, &QPushButton::clicked, this, &ControlPanel::denoise_clicked);
-    layout_->addWidget(btn_denoise);
+void ControlPanel::add_export_section() {
+    btn_denoise_ = make_button(txt_[QStringLiteral("denoise")], kLight);
+    connect(btn_denoise_, &QPushButton::clicked, this, &ControlPanel::denoise_clicked);
+    layout_->addWidget(btn_denoise_);
     layout_->addWidget(divider());
 
     // Export and conversion.
@@ -242,27 +136,27 @@ ControlPanel::ControlPanel(const TextTable& txt, QWidget* parent) : QFrame(paren
         export_buttons_.emplace_back(kind, btn);
     }
     layout_->addLayout(export_row);
-    btn_convert_dxf = make_button(tr("🔄  CONVERT DXF (spline→polyline)"), kLight);
-    connect(btn_convert_dxf, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
-    layout_->addWidget(btn_convert_dxf);
+    btn_convert_dxf_ = make_button(tr("🔄  CONVERT DXF (spline→polyline)"), kLight);
+    connect(btn_convert_dxf_, &QPushButton::clicked, this, &ControlPanel::convert_clicked);
+    layout_->addWidget(btn_convert_dxf_);
     layout_->addWidget(divider());
+}
 
-    // The output settings next to the exports they shape, the profile first.
-    add_output_section();
-    layout_->addWidget(divider());
-
+void ControlPanel::add_preset_buttons() {
     // Presets: the values above in a file, for another session or quorvane-cli --preset.
     // One button a row, like the others: side by side they would be wider than
     // the sidebar in Polish.
-    btn_save_preset = make_button(tr("Save preset…"), kLight);
-    btn_save_preset->setToolTip(tr("Save the settings to a JSON file (quorvane-cli --preset)"));
-    connect(btn_save_preset, &QPushButton::clicked, this, &ControlPanel::save_preset_clicked);
-    btn_load_preset = make_button(tr("Load preset…"), kLight);
-    btn_load_preset->setToolTip(tr("Load settings from a JSON preset file"));
-    connect(btn_load_preset, &QPushButton::clicked, this, &ControlPanel::load_preset_clicked);
-    layout_->addWidget(btn_save_preset);
-    layout_->addWidget(btn_load_preset);
+    btn_save_preset_ = make_button(tr("Save preset…"), kLight);
+    btn_save_preset_->setToolTip(tr("Save the settings to a JSON file (quorvane-cli --preset)"));
+    connect(btn_save_preset_, &QPushButton::clicked, this, &ControlPanel::save_preset_clicked);
+    btn_load_preset_ = make_button(tr("Load preset…"), kLight);
+    btn_load_preset_->setToolTip(tr("Load settings from a JSON preset file"));
+    connect(btn_load_preset_, &QPushButton::clicked, this, &ControlPanel::load_preset_clicked);
+    layout_->addWidget(btn_save_preset_);
+    layout_->addWidget(btn_load_preset_);
+}
 
+void ControlPanel::guard_wheel() {
     auto* wheel_guard = new WheelNeedsFocus(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!qobject_cast<QSlider*>(w) && !qobject_cast<QComboBox*>(w) &&
@@ -321,43 +215,19 @@ void ControlPanel::set_report_text(const QString& text) {
 }
 
 void ControlPanel::save_output(QSettings& settings) const {
-    const VectorizeParams p = params();
-    for (const Row& r : rows_) {
-        if (r.param->section != ParamSection::Output) continue;
-        const QString key = QStringLiteral("output/") + QLatin1String(r.param->name);
-        if (r.param->kind == ParamKind::Text)
-            settings.setValue(key, QString::fromStdString(param_text_value(p, *r.param)));
-        else
-            settings.setValue(key, param_value(p, *r.param));
-    }
+    write_stored_params(settings, QStringLiteral("output/"), params(), ParamSection::Output);
     settings.setValue(QStringLiteral("output/open"), btn_output_->isChecked());
     settings.setValue(QStringLiteral("output/show_cut_order"), chk_show_order_->isChecked());
     settings.setValue(QStringLiteral("output/show_kerf"), chk_show_kerf_->isChecked());
 }
 
 void ControlPanel::restore_output(const QSettings& settings) {
-    for (const Row& r : rows_) {
-        const ParamRow& row = *r.param;
-        if (row.section != ParamSection::Output) continue;
-        const QVariant stored = settings.value(QStringLiteral("output/") + QLatin1String(row.name));
-        if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
-            const std::string text = stored.toString().toStdString();
-            if (stored.isValid() && !check_param_text(row, text)) {
-                const QSignalBlocker block(e);
-                show_taken_text(e, QString::fromStdString(text).trimmed());
-            }
-            continue;
-        }
-        bool ok = false;
-        const double v = stored.toDouble(&ok);
-        if (!stored.isValid() || !ok || v < row.min || v > row.max) continue;
-        const QSignalBlocker block(r.control);
-        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
-        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
-        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
-        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
-        if (auto* s = qobject_cast<QSlider*>(r.control); s && r.label && !row.heading_label)
-            r.label->setText(slider_label_text(row, row_text(row.label), s->value()));
+    VectorizeParams p = params();
+    read_stored_params(settings, QStringLiteral("output/"), p, ParamSection::Output);
+    {
+        // Restoring is no edit: nothing is asked of the window.
+        const QSignalBlocker block(this);
+        show_values(p, ParamSection::Output);
     }
     // Open on the first run: the profile decides where the drawing lands.
     btn_output_->setChecked(settings.value(QStringLiteral("output/open"), true).toBool());
@@ -397,8 +267,8 @@ void ControlPanel::add_header() {
 
 void ControlPanel::add_param_row(const ParamRow& row) {
     const bool output = row.section == ParamSection::Output;
-    const QString name =
-        row.label_key ? txt_[QString::fromUtf8(row.label_key)] : row_text(row.label);
+    const QString name = param_label_text(row, txt_);
+    const QString tooltip = param_tooltip(row);
     const auto def = param_default(row);
     switch (row.kind) {
         case ParamKind::Double: {
@@ -415,7 +285,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             if (output)
                 connect(spin, &QDoubleSpinBox::valueChanged, this,
                         [this] { emit output_edited(); });
-            if (*row.tooltip) spin->setToolTip(row_text(row.tooltip));
+            if (!tooltip.isEmpty()) spin->setToolTip(tooltip);
             target_->addWidget(spin);
             rows_.push_back({&row, spin, label});
             break;
@@ -427,7 +297,7 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             auto* box = new QCheckBox(name);
             box->setStyleSheet(kCheckStyle);
             box->setChecked(def != 0.0);
-            if (*row.tooltip) box->setToolTip(row_text(row.tooltip));
+            if (!tooltip.isEmpty()) box->setToolTip(tooltip);
             connect(box, &QCheckBox::stateChanged, this,
                     [this, &row](int state) { on_toggled(row, state == Qt::Checked ? 1 : 0); });
             target_->addWidget(box);
@@ -438,8 +308,9 @@ void ControlPanel::add_param_row(const ParamRow& row) {
             QLabel* label = side_label(name);
             target_->addWidget(label);
             auto* combo = new QComboBox();
-            for (const ParamChoice& c : row.choices) combo->addItem(row_text(c.label));
-            if (*row.tooltip) combo->setToolTip(row_text(row.tooltip));
+            for (std::size_t i = 0; i < row.choices.size(); ++i)
+                combo->addItem(param_choice_text(row, i));
+            if (!tooltip.isEmpty()) combo->setToolTip(tooltip);
             combo->setCurrentIndex(static_cast<int>(def));
             combo->setStyleSheet(kComboStyle);
             connect(combo, &QComboBox::currentIndexChanged, this,
@@ -458,8 +329,8 @@ void ControlPanel::add_line_edit(const ParamRow& row, const QString& name) {
     QLabel* label = side_label(name);
     target_->addWidget(label);
     auto* edit = new QLineEdit();
-    edit->setPlaceholderText(row_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
-    edit->setProperty(kRowTooltip, *row.tooltip ? row_text(row.tooltip) : QString());
+    edit->setPlaceholderText(param_text(QT_TRANSLATE_NOOP("ParamTable", "From profile")));
+    edit->setProperty(kRowTooltip, param_tooltip(row));
     show_taken_text(edit, QString::fromStdString(param_text_value(VectorizeParams{}, row)));
     // Each change is checked as it is typed; a text the row takes is the new value.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, &row](const QString& text) {
@@ -547,21 +418,24 @@ void ControlPanel::set_params(const VectorizeParams& p) {
         // The boxes' own handlers show and hide the rows they rule; the one
         // run is asked for below.
         const QSignalBlocker block(this);
-        for (const Row& r : rows_) {
-            const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
-            if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
-            if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
-            if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
-            if (auto* c = qobject_cast<QComboBox*>(r.control))
-                c->setCurrentIndex(static_cast<int>(v));
-            if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
-                const std::string text = param_text_value(p, *r.param);
-                if (!check_param_text(*r.param, text))
-                    show_taken_text(e, QString::fromStdString(text));
-            }
-        }
+        show_values(p, std::nullopt);
     }
     emit edited(false);
+}
+
+void ControlPanel::show_values(const VectorizeParams& p, std::optional<ParamSection> section) {
+    for (const Row& r : rows_) {
+        if (section && r.param->section != *section) continue;
+        const double v = std::clamp(param_value(p, *r.param), r.param->min, r.param->max);
+        if (auto* s = qobject_cast<QSlider*>(r.control)) s->setValue(static_cast<int>(v));
+        if (auto* b = qobject_cast<QCheckBox*>(r.control)) b->setChecked(v != 0.0);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(r.control)) d->setValue(v);
+        if (auto* c = qobject_cast<QComboBox*>(r.control)) c->setCurrentIndex(static_cast<int>(v));
+        if (auto* e = qobject_cast<QLineEdit*>(r.control)) {
+            const std::string text = param_text_value(p, *r.param);
+            if (!check_param_text(*r.param, text)) show_taken_text(e, QString::fromStdString(text));
+        }
+    }
 }
 
 void ControlPanel::set_actions_enabled(bool enabled) {
@@ -569,15 +443,15 @@ void ControlPanel::set_actions_enabled(bool enabled) {
     // control, the width box, where typing would change the width: the panel
     // takes it instead.
     if (!enabled && qobject_cast<QPushButton*>(focusWidget()) != nullptr) setFocus();
-    btn_load->setEnabled(enabled);
+    btn_load_->setEnabled(enabled);
     for (const auto& [kind, btn] : export_buttons_) btn->setEnabled(enabled);
-    btn_denoise->setEnabled(enabled);
-    btn_convert_dxf->setEnabled(enabled);
-    btn_clear->setEnabled(enabled);
+    btn_denoise_->setEnabled(enabled);
+    btn_convert_dxf_->setEnabled(enabled);
+    btn_clear_->setEnabled(enabled);
 }
 
 void ControlPanel::set_dims_text(const QString& text) {
-    lbl_dims->setText(text);
+    lbl_dims_->setText(text);
 }
 
 void ControlPanel::set_artwork_text(const QString& text) {
@@ -586,7 +460,7 @@ void ControlPanel::set_artwork_text(const QString& text) {
 }
 
 void ControlPanel::set_background_hidden(bool hidden) {
-    btn_clear->setText(hidden ? tr("🖼  SHOW PREVIEW") : tr("🗑  HIDE PREVIEW"));
+    btn_clear_->setText(hidden ? tr("🖼  SHOW PREVIEW") : tr("🗑  HIDE PREVIEW"));
 }
 
 const ControlPanel::Row* ControlPanel::find_row(const char* param) const {
@@ -633,17 +507,17 @@ QLabel* ControlPanel::label(const char* param) const {
 QPushButton* ControlPanel::button(Button which) const {
     switch (which) {
         case Button::Load:
-            return btn_load;
+            return btn_load_;
         case Button::Clear:
-            return btn_clear;
+            return btn_clear_;
         case Button::Denoise:
-            return btn_denoise;
+            return btn_denoise_;
         case Button::Convert:
-            return btn_convert_dxf;
+            return btn_convert_dxf_;
         case Button::SavePreset:
-            return btn_save_preset;
+            return btn_save_preset_;
         case Button::LoadPreset:
-            return btn_load_preset;
+            return btn_load_preset_;
     }
     return nullptr;
 }

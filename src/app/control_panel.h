@@ -5,11 +5,13 @@
 // gives the parameter set of its controls.
 #include <QFrame>
 #include <QString>
+#include <optional>
 #include <vector>
 
-#include "engine/param_table.h"
+#include "app/param_labels.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
+#include "settings/param_table.h"
 #include "texts/strings.h"
 
 class QCheckBox;
@@ -24,12 +26,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace qv {
-
-// A label, tooltip or choice of the parameter table in the interface
-// language. The later rows are written in English and translated through the
-// catalogue; the first rows are written in Polish and have their English in
-// the message catalogue.
-QString param_text(const char* text);
 
 class ControlPanel : public QFrame {
     Q_OBJECT
@@ -64,7 +60,7 @@ class ControlPanel : public QFrame {
     QLabel* label(const char* param) const;  // the row's label
     QPushButton* button(Button which) const;
     QPushButton* export_button(ExportKind kind) const;
-    QLabel* dims_label() const { return lbl_dims; }
+    QLabel* dims_label() const { return lbl_dims_; }
     QLabel* artwork_label() const { return lbl_artwork_; }
 
     // The "Output" section under the export buttons: its rows come from the
@@ -104,31 +100,41 @@ class ControlPanel : public QFrame {
     };
 
     void add_header();
+    void add_import_section();
+    // The tracing rows, a divider before each group.
+    void add_tracing_rows();
+    void add_export_section();
+    // Presets: the values in a file, for another session or quorvane-cli --preset.
+    void add_preset_buttons();
+    // A slider, list or number box takes the wheel only once it has the focus.
+    void guard_wheel();
     void add_output_section();
     void add_param_row(const ParamRow& row);
     void add_slider(const ParamRow& row, const QString& name);
     void add_line_edit(const ParamRow& row, const QString& name);
     void on_toggled(const ParamRow& row, int value);
+    // Sets the controls of the rows of `section` (all rows without one).
+    void show_values(const VectorizeParams& p, std::optional<ParamSection> section);
     const Row* find_row(const char* param) const;
 
     const TextTable& txt_;
     QVBoxLayout* layout_ = nullptr;
     QVBoxLayout* target_ = nullptr;  // where add_param_row puts a row
     std::vector<Row> rows_;
-    QPushButton* btn_load = nullptr;
-    QPushButton* btn_clear = nullptr;
-    QLabel* lbl_dims = nullptr;
-    QPushButton* btn_denoise = nullptr;
+    QPushButton* btn_load_ = nullptr;
+    QPushButton* btn_clear_ = nullptr;
+    QLabel* lbl_dims_ = nullptr;
+    QPushButton* btn_denoise_ = nullptr;
     std::vector<std::pair<ExportKind, QPushButton*>> export_buttons_;
-    QPushButton* btn_convert_dxf = nullptr;
+    QPushButton* btn_convert_dxf_ = nullptr;
     QToolButton* btn_output_ = nullptr;
     QWidget* output_box_ = nullptr;
     QLabel* lbl_report_ = nullptr;
     QCheckBox* chk_show_order_ = nullptr;
     QCheckBox* chk_show_kerf_ = nullptr;
     QLabel* lbl_artwork_ = nullptr;
-    QPushButton* btn_save_preset = nullptr;
-    QPushButton* btn_load_preset = nullptr;
+    QPushButton* btn_save_preset_ = nullptr;
+    QPushButton* btn_load_preset_ = nullptr;
 };
 
 }  // namespace qv

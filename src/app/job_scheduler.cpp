@@ -41,20 +41,22 @@ void JobScheduler::replace_current(int wait_ms) {
     current_ = nullptr;
 }
 
-void JobScheduler::start(const cv::Mat& image, const VectorizeParams& params) {
+void JobScheduler::start(const cv::Mat& image, const VectorizeParams& params, const JobView& view) {
     auto owned = std::make_unique<VectorizerWorker>(image, params);
     VectorizerWorker* job = owned.get();
     job->set_trace_options(trace_options_);
     job->set_stage_cache(stage_cache_);
-    const bool fit = params.fit;
+    job->set_keep_grey(!view.hide_background);
+    const bool fit = view.fit;
+    const double zoom_pct = view.zoom_pct;
 
     // The presentation (background image, texts) is built in the job's thread;
     // the GUI thread only applies it. Deliveries of a job that is no longer
     // current run no handler.
     connect(
         job, &VectorizerWorker::finished, this,
-        [this, job, fit, params](const VectorizeResult& r) {
-            auto outcome = std::make_shared<JobOutcome>(present_result(r, params));
+        [this, job, fit, params, zoom_pct](const VectorizeResult& r) {
+            auto outcome = std::make_shared<JobOutcome>(present_result(r, params, zoom_pct));
             QMetaObject::invokeMethod(
                 this,
                 [this, job, fit, outcome] {
@@ -74,7 +76,7 @@ void JobScheduler::start(const cv::Mat& image, const VectorizeParams& params) {
 
     jobs_.push_back(std::move(owned));
     current_ = job;
-    emit started(params);
+    emit started(params, fit);
     job->start();
 }
 

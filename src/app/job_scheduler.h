@@ -20,6 +20,13 @@ namespace qv {
 
 class VectorizerWorker;
 
+// What the view asks of a job beside the parameters.
+struct JobView {
+    bool fit = false;              // the preview fits the result into view
+    bool hide_background = false;  // no grey background image is made
+    double zoom_pct = 100.0;       // the preview's zoom, for the count text
+};
+
 class JobScheduler : public QObject {
     Q_OBJECT
   public:
@@ -42,7 +49,7 @@ class JobScheduler : public QObject {
     // is held until its thread ends.
     void replace_current(int wait_ms);
     // Starts a job on a copy of the image; it becomes the current job.
-    void start(const cv::Mat& image, const VectorizeParams& params);
+    void start(const cv::Mat& image, const VectorizeParams& params, const JobView& view);
     // The current job has reported: there is none any more.
     void forget_current() { current_ = nullptr; }
     bool has_current() const { return current_ != nullptr; }
@@ -55,7 +62,7 @@ class JobScheduler : public QObject {
   signals:
     // The pause ended: time to start a job.
     void due();
-    void started(const qv::VectorizeParams& params);
+    void started(const qv::VectorizeParams& params, bool fit);
     // The current job's result, presented, with its fit request.
     void done(const qv::JobOutcome& outcome, bool fit);
     void failed(const QString& message);

@@ -40,7 +40,7 @@ QImage make_background(const cv::Mat& gray) {
     return img.rgbSwapped();
 }
 
-JobOutcome present_result(VectorizeResult result, const VectorizeParams& params) {
+JobOutcome present_result(VectorizeResult result, const VectorizeParams& params, double zoom_pct) {
     JobOutcome out;
     const int w = result.size.width;
     const int h = result.size.height;
@@ -48,7 +48,7 @@ JobOutcome present_result(VectorizeResult result, const VectorizeParams& params)
     const double mm_w = params.mm_width;
     const double mm_h = w > 0 ? (static_cast<double>(h) / w) * mm_w : 0.0;
     out.dims_text = dims_text(w, h, mm_w, mm_h);
-    out.count_text = count_text(result.contours.size(), params.zoom_pct);
+    out.count_text = count_text(result.contours.size(), zoom_pct);
     out.contours = std::move(result.contours);
     out.open_paths = std::move(result.open_paths);
     out.curves = std::move(result.curves);

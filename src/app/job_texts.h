@@ -30,8 +30,8 @@ struct JobOutcome {
     QString count_text;
 };
 
-// The presentation of a result for the parameters it was made with. Safe to
-// call in any thread (it makes no pixmap).
-JobOutcome present_result(VectorizeResult result, const VectorizeParams& params);
+// The presentation of a result for the parameters it was made with, at the
+// preview's zoom. Safe to call in any thread (it makes no pixmap).
+JobOutcome present_result(VectorizeResult result, const VectorizeParams& params, double zoom_pct);
 
 }  // namespace qv

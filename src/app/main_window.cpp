@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -14,10 +13,10 @@
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
 #include "app/job_scheduler.h"
-#include "engine/param_table.h"
 #include "engine/preprocess.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
+#include "settings/stored_params.h"
 
 namespace qv {
 
@@ -141,12 +140,6 @@ void MainWindow::init_ui() {
     connect(panel_, &ControlPanel::save_preset_clicked, this, [this] { save_preset(); });
     connect(panel_, &ControlPanel::load_preset_clicked, this, [this] { load_preset(); });
 
-    // The origin of the export mapping: never shown, so it stays at bottom right.
-    combo_origin_ = new QComboBox(this);
-    combo_origin_->addItems(txt_.origin_list);
-    combo_origin_->setCurrentIndex(2);
-    combo_origin_->hide();
-
     preview_ = new PreviewWidget();
     preview_->setText(txt_[QStringLiteral("welcome")]);
     preview_->set_crop_callback([this](int x, int y, int w, int h) { on_crop(x, y, w, h); });
@@ -166,35 +159,12 @@ void MainWindow::load_control_values() {
     // A stored value that is not a number or lies outside its row's range is
     // ignored: the control keeps its default.
     VectorizeParams p = panel_->params();
-    settings_->beginGroup(QStringLiteral("controls"));
-    for (const ParamRow& row : param_table()) {
-        const QVariant stored = settings_->value(QString::fromUtf8(row.name));
-        if (!stored.isValid()) continue;
-        if (row.kind == ParamKind::Text) {
-            const std::string text = stored.toString().toStdString();
-            if (!check_param_text(row, text)) set_param_text(p, row, text);
-            continue;
-        }
-        bool ok = false;
-        const double v = stored.toDouble(&ok);
-        if (!ok || !std::isfinite(v) || v < row.min || v > row.max) continue;
-        set_param_value(p, row, v);
-    }
-    settings_->endGroup();
+    read_stored_params(*settings_, QStringLiteral("controls/"), p);
     panel_->set_params(p);
 }
 
 void MainWindow::save_control_values() {
-    const VectorizeParams p = panel_->params();
-    settings_->beginGroup(QStringLiteral("controls"));
-    for (const ParamRow& row : param_table()) {
-        if (row.kind == ParamKind::Text)
-            settings_->setValue(QString::fromUtf8(row.name),
-                                QString::fromStdString(param_text_value(p, row)));
-        else
-            settings_->setValue(QString::fromUtf8(row.name), param_value(p, row));
-    }
-    settings_->endGroup();
+    write_stored_params(*settings_, QStringLiteral("controls/"), panel_->params());
 }
 
 void MainWindow::set_controls_enabled(bool enabled) {
@@ -202,10 +172,11 @@ void MainWindow::set_controls_enabled(bool enabled) {
 }
 
 VectorizeParams MainWindow::collect_params() const {
-    VectorizeParams p = panel_->params();
-    p.hide_bg = hide_bg_;
-    p.zoom_pct = preview_->zoom() * 100.0;
-    return p;
+    return panel_->params();
+}
+
+JobView MainWindow::job_view(bool fit) const {
+    return {.fit = fit, .hide_background = hide_bg_, .zoom_pct = preview_->zoom() * 100.0};
 }
 
 }  // namespace qv

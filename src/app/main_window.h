@@ -38,6 +38,7 @@ class ControlPanel;
 class CutReportJob;
 struct DrawingView;
 class JobScheduler;
+struct JobView;
 class PreviewWidget;
 class SpinnerOverlay;
 
@@ -141,6 +142,8 @@ class MainWindow : public QMainWindow {
     void set_controls_enabled(bool enabled);
     // The parameter set from the controls; every field but fit.
     VectorizeParams collect_params() const;
+    // What the next job is asked beside the parameters: fit, background, zoom.
+    JobView job_view(bool fit) const;
 
     // ---- state ----
     TextTable txt_;
@@ -169,7 +172,6 @@ class MainWindow : public QMainWindow {
     QScrollArea* scroll_ = nullptr;
     PreviewWidget* preview_ = nullptr;
     SpinnerOverlay* spinner_ = nullptr;  // child of preview, hidden
-    QComboBox* combo_origin_ = nullptr;  // hidden, in no layout; index 2
     QLabel* lbl_nodes_ = nullptr;        // the status bar's node count
     // The status bar's note after an export whose drawing lies wholly at
     // negative coordinates; hidden otherwise.

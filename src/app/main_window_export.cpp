@@ -14,15 +14,17 @@
 #include "app/control_panel.h"
 #include "app/cut_report_job.h"
 #include "app/main_window.h"
+#include "app/param_labels.h"
 #include "app/spline_options_dialog.h"
 #include "engine/format.h"
-#include "engine/param_table.h"
 #include "export/drawing_view.h"
 #include "export/export_formats.h"
 #include "export/export_paths.h"
 #include "export/placement.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
+#include "settings/export_input.h"
+#include "settings/param_table.h"
 #include "texts/error_text.h"
 
 namespace qv {
@@ -42,12 +44,11 @@ void MainWindow::export_as(ExportKind kind) {
         return;
     // The format's texts in the interface language.
     ExportFormat format = export_format(kind);
-    format.caption = localized(format.caption);
     format.ok_text = localized(format.ok_text);
     format.err_text = localized(format.err_text);
     const QString dir = settings_->value(QStringLiteral("last_export_dir"), QString()).toString();
-    const QString path =
-        dialogs_->save_file(this, format.caption, export_start_path(format, dir), format.filter);
+    const QString path = dialogs_->save_file(this, export_caption(kind),
+                                             export_start_path(format, dir), format.filter);
     if (path.isEmpty()) return;
 
     const auto text = [this](const QString& key) { return txt_[key]; };
@@ -68,16 +69,14 @@ void MainWindow::export_as(ExportKind kind) {
 }
 
 ExportInput MainWindow::export_input() const {
-    const VectorizeParams p = panel_->params();
-    ExportInput in;
-    in.contours = &processed_contours_;
-    in.img_w = current_view_img_->cols;
-    in.img_h = current_view_img_->rows;
-    in.origin = static_cast<ExportOrigin>(combo_origin_->currentIndex());
-    if (full_res_img_) in.scale_ref_w = full_res_img_->cols;
-    in.open_paths = &processed_open_paths_;
-    set_export_params(in, p, &processed_curves_, curve_export_);
-    return in;
+    TracedOutlines traced;
+    traced.contours = &processed_contours_;
+    traced.open_paths = &processed_open_paths_;
+    traced.curves = &processed_curves_;
+    traced.img_w = current_view_img_->cols;
+    traced.img_h = current_view_img_->rows;
+    if (full_res_img_) traced.scale_ref_w = full_res_img_->cols;
+    return qv::export_input(traced, panel_->params(), curve_export_);
 }
 
 QString cut_report_window_text(const CutReport& r) {
@@ -91,7 +90,7 @@ QString cut_report_window_text(const CutReport& r) {
                        .arg(r.nodes)
                        .arg(r.cut_mm, 0, 'f', 0)
                        .arg(r.travel_mm, 0, 'f', 0)
-                       .arg(r.travel_spec_mm, 0, 'f', 0)
+                       .arg(r.travel_as_traced_mm, 0, 'f', 0)
                        .arg(r.width_mm, 0, 'f', 1)
                        .arg(r.height_mm, 0, 'f', 1)
                        .arg(secs / 60)
@@ -161,7 +160,7 @@ void MainWindow::show_off_page_note(const OffPage& off) {
     }
     // The choices by their names in the Output section.
     const auto choice = [](const char* param, int index) {
-        return param_text(find_param(param)->choices[static_cast<std::size_t>(index)].label);
+        return param_choice_text(*find_param(param), static_cast<std::size_t>(index));
     };
     const QString artwork = choice("out_origin", static_cast<int>(find_param("out_origin")->max));
     const QString fix =

@@ -29,8 +29,7 @@ void MainWindow::do_process() {
 
     spinner_->start(tr("Vectorizing..."));  // lets pending events run
     set_controls_enabled(false);
-    VectorizeParams params = collect_params();
-    params.fit = fit;
+    const VectorizeParams params = collect_params();
 
     if (!current_view_img_) {
         spinner_->stop();
@@ -38,7 +37,7 @@ void MainWindow::do_process() {
         return;
     }
     traced_curves_ = params.curves;
-    jobs_->start(*current_view_img_, params);
+    jobs_->start(*current_view_img_, params, job_view(fit));
 }
 
 void MainWindow::on_vectorization_done(const Contours& contours, const QImage& bg_qimage,

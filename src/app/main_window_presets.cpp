@@ -6,7 +6,7 @@
 
 #include "app/control_panel.h"
 #include "app/main_window.h"
-#include "engine/preset.h"
+#include "settings/preset.h"
 #include "texts/error_text.h"
 
 namespace qv {

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/tool_options.h"
+
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <algorithm>
@@ -11,23 +13,12 @@
 #include <vector>
 
 #include "engine/format.h"
-#include "engine/param_table.h"
-#include "engine/preset.h"
 #include "export/export_formats.h"
+#include "settings/param_table.h"
+#include "settings/param_value.h"
+#include "settings/preset.h"
 
 namespace qv::cli {
-
-namespace {
-
-// Options of the tool itself; the vectorisation parameters come from the
-// parameter table.
-struct IntOption {
-    const char* name;
-    int min, max;
-    const char* help;
-    const char* default_text;
-    std::function<void(Options&, int)> set;
-};
 
 const std::vector<IntOption>& int_options() {
     static const std::vector<IntOption> table = {
@@ -38,6 +29,8 @@ const std::vector<IntOption>& int_options() {
     };
     return table;
 }
+
+namespace {
 
 QString number_text(double v, int decimals) {
     return qfixed(v, decimals);
@@ -105,33 +98,31 @@ std::string with_suggestion(const QString& message, const QString& typed,
         .toStdString();
 }
 
-int parse_int(const QString& opt, const QString& text, int min, int max) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < min || v > max)
-        throw UsageError(QStringLiteral("%1 takes a whole number from %2 to %3 (got \"%4\")")
-                             .arg(opt)
-                             .arg(min)
-                             .arg(max)
-                             .arg(text)
-                             .toStdString());
-    return v;
+// The message of a number outside an option's range.
+UsageError range_error(const QString& opt, const QString& text, int min, int max) {
+    return UsageError(QStringLiteral("%1 takes a whole number from %2 to %3 (got \"%4\")")
+                          .arg(opt)
+                          .arg(min)
+                          .arg(max)
+                          .arg(text)
+                          .toStdString());
 }
 
-double parse_double(const QString& opt, const QString& text, double min, double max, int decimals,
-                    bool length = false) {
-    bool ok = false;
-    double v = text.toDouble(&ok);  // C locale: a point as decimal separator
-    if (!ok && length) {
-        const std::optional<double> mm = parse_length_mm(text);
-        ok = mm.has_value();
-        v = mm.value_or(0.0);
-    }
-    if (!ok || !std::isfinite(v) || v < min || v > max)
-        throw UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
-                             .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
-                             .toStdString());
-    return v;
+UsageError range_error(const QString& opt, const QString& text, double min, double max,
+                       int decimals) {
+    return UsageError(QStringLiteral("%1 takes a number from %2 to %3 (got \"%4\")")
+                          .arg(opt, number_text(min, decimals), number_text(max, decimals), text)
+                          .toStdString());
+}
+
+int parse_int(const QString& opt, const QString& text, int min, int max) {
+    if (const auto v = whole_from_text(text, min, max)) return *v;
+    throw range_error(opt, text, min, max);
+}
+
+double parse_double(const QString& opt, const QString& text, double min, double max, int decimals) {
+    if (const auto v = number_from_text(text, min, max)) return *v;
+    throw range_error(opt, text, min, max, decimals);
 }
 
 CropRect parse_crop(const QString& text) {
@@ -148,157 +139,62 @@ CropRect parse_crop(const QString& text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
-// The value of a flag given as --flag=VALUE.
-bool parse_bool(const QString& opt, const QString& text) {
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("yes") ||
-        t == QLatin1String("on"))
-        return true;
-    if (t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no") ||
-        t == QLatin1String("off"))
-        return false;
-    throw UsageError(QCoreApplication::translate("quorvane-cli",
-                                                 "%1 takes no value, or one of true, false, "
-                                                 "1, 0, yes, no, on, off (got \"%2\")")
-                         .arg(opt, text)
-                         .toStdString());
+UsageError flag_error(const QString& opt, const QString& text) {
+    return UsageError(QCoreApplication::translate("quorvane-cli",
+                                                  "%1 takes no value, or one of true, false, "
+                                                  "1, 0, yes, no, on, off (got \"%2\")")
+                          .arg(opt, text)
+                          .toStdString());
 }
 
-// Millimetre rows (the width and any other length) also take cm and inches.
-bool is_length(const ParamRow& row) {
-    return row.kind == ParamKind::Double && QLatin1String(row.suffix) == QLatin1String(" mm");
+// The value of a flag given as --flag=VALUE.
+bool parse_bool(const QString& opt, const QString& text) {
+    if (const auto on = flag_from_text(text)) return *on;
+    throw flag_error(opt, text);
+}
+
+// The message of a choice that names none of the row's choices.
+UsageError choice_error(const ParamRow& row, const QString& flag, const QString& text) {
+    QStringList names;
+    for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
+    // The output choices go by name: the message lists them. The others list
+    // them on a line of their own, by name and number.
+    QString message = QString::fromUtf8(
+        range_error(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)).what());
+    if (row.section == ParamSection::Output) {
+        message += QStringLiteral("; or a name: ") + names.join(QStringLiteral(", "));
+    } else {
+        QStringList numbered;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            numbered << QStringLiteral("%1 (%2)").arg(names[k]).arg(k);
+        message +=
+            QLatin1Char('\n') + QCoreApplication::translate("quorvane-cli", "Choices of %1: %2")
+                                    .arg(flag, numbered.join(QStringLiteral(", ")));
+    }
+    return UsageError(with_suggestion(message, text, names));
 }
 
 // Reads the value of a parameter row into the options.
-void set_param(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
-    switch (row.kind) {
-        case ParamKind::Bool:
-            set_param_value(o.params, row, parse_bool(flag, value) ? 1.0 : 0.0);
-            break;
-        case ParamKind::Choice: {
-            const QString& text = value;
-            if (const int k = find_choice(row, text.toStdString()); k >= 0) {
-                set_param_value(o.params, row, static_cast<double>(k));
-                return;
-            }
-            QStringList names;
-            for (const ParamChoice& c : row.choices) names << QString::fromUtf8(c.cli_name);
-            try {
-                set_param_value(
-                    o.params, row,
-                    parse_int(flag, text, static_cast<int>(row.min), static_cast<int>(row.max)));
-            } catch (const UsageError& e) {
-                // The output choices go by name: the message lists them. The
-                // others list them on a line of their own, by name and number.
-                QString message = QString::fromUtf8(e.what());
-                if (row.section == ParamSection::Output) {
-                    message += QStringLiteral("; or a name: ") + names.join(QStringLiteral(", "));
-                } else {
-                    QStringList numbered;
-                    for (qsizetype k = 0; k < names.size(); ++k)
-                        numbered << QStringLiteral("%1 (%2)").arg(names[k]).arg(k);
-                    message += QLatin1Char('\n') +
-                               QCoreApplication::translate("quorvane-cli", "Choices of %1: %2")
-                                   .arg(flag, numbered.join(QStringLiteral(", ")));
-                }
-                throw UsageError(with_suggestion(message, text, names));
-            }
-            break;
-        }
-        case ParamKind::Int:
-            set_param_value(
-                o.params, row,
-                parse_int(flag, value, static_cast<int>(row.min), static_cast<int>(row.max)));
-            break;
-        case ParamKind::Double:
-            set_param_value(
-                o.params, row,
-                parse_double(flag, value, row.min, row.max, row.decimals, is_length(row)));
-            break;
-        case ParamKind::Text: {
-            const QByteArray text = value.toUtf8();
-            const std::string_view utf8(text.constData(), static_cast<std::size_t>(text.size()));
-            if (const char* why = check_param_text(row, utf8))
-                throw UsageError(QStringLiteral("%1: %2 (got \"%3\")")
-                                     .arg(flag, QString::fromUtf8(why), value)
-                                     .toStdString());
-            set_param_text(o.params, row, utf8);
-            break;
-        }
-    }
-}
-
-// One option of --help: the flag and its value in a column of 18, the text
-// after it, wrapped at 76 columns under itself.
-QString option_line(const QString& left, const QString& text) {
-    constexpr int kIndent = 20, kWidth = 76;
-    QString out = QStringLiteral("  ") + left.leftJustified(kIndent - 3) + QLatin1Char(' ');
-    int col = static_cast<int>(out.size());
-    bool first = true;
-    for (const QString& word : text.split(QLatin1Char(' '))) {
-        if (!first && col + 1 + word.size() > kWidth) {
-            out += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
-            col = kIndent;
-        } else if (!first) {
-            out += QLatin1Char(' ');
-            ++col;
-        }
-        out += word;
-        col += static_cast<int>(word.size());
-        first = false;
-    }
-    return out + QLatin1Char('\n');
-}
-
-// A parameter row as --help shows it.
-OptionDoc param_doc(const ParamRow& row) {
-    OptionDoc d;
-    d.flag = QString::fromUtf8(row.flag);
-    d.parameter = true;
-    const QString help = QString::fromUtf8(row.help);
-    const auto with_help = [&](const QString& rest) {
-        return help.isEmpty() ? rest : help + QStringLiteral(", ") + rest;
-    };
-    const QString def = number_text(param_default(row), row.decimals);
-    for (const ParamChoice& c : row.choices) d.choices << QString::fromUtf8(c.cli_name);
-    switch (row.kind) {
-        case ParamKind::Bool:
-            d.kind = OptionDoc::Value::None;
-            d.text = help;
-            return d;
-        case ParamKind::Choice: {
-            d.value = QStringLiteral("N");
-            QStringList items;
-            for (qsizetype i = 0; i < d.choices.size(); ++i)
-                items << QStringLiteral("%1 %2").arg(i).arg(d.choices[i]);
-            d.text = help + QStringLiteral(": ") + items.join(QStringLiteral(", ")) +
-                     QStringLiteral(" (") + def + QLatin1Char(')');
-            return d;
-        }
-        case ParamKind::Text:
-            d.value = QStringLiteral("NAME");
-            d.text = help;
-            return d;
-        case ParamKind::Int:
-        case ParamKind::Double:
+void read_row(Options& o, const ParamRow& row, const QString& flag, const QString& value) {
+    const ParamValue read = read_param_text(row, value);
+    switch (read.fault) {
+        case ValueFault::None:
+            set_param(o.params, row, read);
+            return;
+        case ValueFault::NotFlag:
+            throw flag_error(flag, value);
+        case ValueFault::NotWhole:
+            if (row.kind == ParamKind::Choice) throw choice_error(row, flag, value);
+            throw range_error(flag, value, static_cast<int>(row.min), static_cast<int>(row.max));
+        case ValueFault::NotNumber:
+            throw range_error(flag, value, row.min, row.max, row.decimals);
+        case ValueFault::NotText:
+        case ValueFault::TextRefused:
             break;
     }
-    d.value = row.kind == ParamKind::Double ? QStringLiteral("F") : QStringLiteral("N");
-    d.text = with_help(number_text(row.min, row.decimals) + QStringLiteral("..") +
-                       number_text(row.max, row.decimals) + QString::fromUtf8(row.range_note) +
-                       QStringLiteral(" (") + def + QLatin1Char(')'));
-    return d;
-}
-
-// An option of the tool itself.
-OptionDoc doc(const char* flag, const char* value, const QString& text,
-              OptionDoc::Value kind = OptionDoc::Value::Other) {
-    OptionDoc d;
-    d.flag = QString::fromUtf8(flag);
-    d.value = QString::fromUtf8(value);
-    d.text = text;
-    d.kind = d.value.isEmpty() ? OptionDoc::Value::None : kind;
-    return d;
+    throw UsageError(QStringLiteral("%1: %2 (got \"%3\")")
+                         .arg(flag, QString::fromUtf8(read.refusal), value)
+                         .toStdString());
 }
 
 // "--fit W" or "--fit WxH" in mm.
@@ -314,21 +210,6 @@ void parse_fit(Options& o, const QString& text) {
     }
     o.params.fit_w_mm = v[0];
     o.params.fit_h_mm = v[1];
-}
-
-OptionDoc int_option_doc(const IntOption& opt) {
-    return doc(opt.name, "N",
-               QStringLiteral("%1, %2..%3 (%4)")
-                   .arg(QString::fromUtf8(opt.help))
-                   .arg(opt.min)
-                   .arg(opt.max)
-                   .arg(QString::fromUtf8(opt.default_text)));
-}
-
-const IntOption& int_option(const char* name) {
-    for (const auto& n : int_options())
-        if (QLatin1String(n.name) == QLatin1String(name)) return n;
-    return int_options().front();
 }
 
 // What CLI11 gives an option that came without its value.
@@ -382,7 +263,7 @@ Parser::Parser(Options& o) {
                         [&o, &row](bool on) { set_param_value(o.params, row, on ? 1.0 : 0.0); });
         else
             value_option(
-                row.flag, flag, [&o, &row, flag](const QString& v) { set_param(o, row, flag, v); },
+                row.flag, flag, [&o, &row, flag](const QString& v) { read_row(o, row, flag, v); },
                 row.kind == ParamKind::Text);
     }
     value_option("-o,--output", QStringLiteral("-o"), [&o](const QString& v) { o.output = v; });
@@ -445,40 +326,21 @@ QStringList accepted_option_names() {
     return names;
 }
 
-Options parse_arguments(const QStringList& args) {
-    Options o;
-    if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
-    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+namespace {
+
+// --help, --help-output or --version as the first word: nothing else is read.
+bool leading_request(const QString& first, Options& o) {
+    if (first == QLatin1String("--help") || first == QLatin1String("-h"))
         o.help = true;
-        return o;
-    }
-    if (args[0] == QLatin1String("--help-output")) {
+    else if (first == QLatin1String("--help-output"))
         o.help_output = true;
-        return o;
-    }
-    if (args[0] == QLatin1String("--version")) {
+    else if (first == QLatin1String("--version"))
         o.version = true;
-        return o;
-    }
-    o.command = args[0];
-    const QStringList commands = {"trace", "mask", "import", "convert-splines"};
-    if (!commands.contains(o.command))
-        throw UsageError(with_suggestion(QStringLiteral("unknown command \"%1\"").arg(o.command),
-                                         o.command, commands));
+    return o.help || o.help_output || o.version;
+}
 
-    // Everything after "--" is an input, whatever it looks like.
-    QStringList rest = args.mid(1), after_dashes;
-    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
-        after_dashes = rest.mid(dashes + 1);
-        rest = rest.first(dashes);
-    }
-
-    Parser parser(o);
-    CLI::App& app = parser.app;
-    CLI::Option* const preset = parser.preset;
-    const auto& readers = parser.readers;
-    const auto& positionals = parser.positionals;
-
+// The words as CLI11 takes them, last first.
+std::vector<std::string> parser_words(const QStringList& rest) {
     std::vector<std::string> words;
     for (const QString& a : rest) {
         // "--option=" is the option with an empty value, as "--option ''" is.
@@ -491,11 +353,14 @@ Options parse_arguments(const QStringList& args) {
         words.push_back(a.toStdString());
     }
     std::reverse(words.begin(), words.end());  // CLI11 takes them last first
-    try {
-        app.parse(words);
-    } catch (const CLI::ParseError& e) {
-        throw UsageError(e.what());
-    }
+    return words;
+}
+
+// The presets first, whatever their place (the options beside them win),
+// then every option's values in the order given.
+void read_values(const Parser& parser, Options& o) {
+    CLI::Option* const preset = parser.preset;
+    const auto& readers = parser.readers;
     for (const std::string& file : preset->results()) {
         const QString path = QString::fromStdString(file);
         if (path.isEmpty() || file == kNoValue) throw UsageError("--preset needs a value");
@@ -507,7 +372,7 @@ Options parse_arguments(const QStringList& args) {
         }
     }
     std::unordered_map<const CLI::Option*, std::size_t> seen;
-    for (const CLI::Option* opt : app.parse_order()) {
+    for (const CLI::Option* opt : parser.app.parse_order()) {
         const auto it = readers.find(opt);
         if (it == readers.end()) continue;  // the inputs
         const Reader& r = it->second;
@@ -518,6 +383,11 @@ Options parse_arguments(const QStringList& args) {
             throw UsageError(QStringLiteral("%1 needs a value").arg(r.name).toStdString());
         r.read(value);
     }
+}
+
+// The words no option took are inputs; one that looks like an option is a
+// mistyped one.
+void read_inputs(CLI::App& app, Options& o) {
     for (const std::string& extra : app.remaining()) {
         const QString a = QString::fromStdString(extra);
         if (a.startsWith(QLatin1Char('-')) && a != kStdStream) {
@@ -532,9 +402,10 @@ Options parse_arguments(const QStringList& args) {
         }
         o.inputs << a;
     }
-    for (const std::string& in : positionals) o.inputs << QString::fromStdString(in);
-    o.inputs << after_dashes;
-    if (o.help || o.help_output || o.version) return o;
+}
+
+// What the command needs of its inputs and outputs.
+void check_files(const Options& o) {
     if (o.inputs.isEmpty()) throw UsageError("no input file given");
     if (o.inputs.contains(kStdStream) && o.inputs.size() > 1)
         throw UsageError(QCoreApplication::translate(
@@ -566,175 +437,40 @@ Options parse_arguments(const QStringList& args) {
             QCoreApplication::translate(
                 "quorvane-cli", "--report-json - and -o - cannot both write standard output")
                 .toStdString());
+}
+
+}  // namespace
+
+Options parse_arguments(const QStringList& args) {
+    Options o;
+    if (args.isEmpty()) throw UsageError("missing command (trace, mask, import, convert-splines)");
+    if (leading_request(args[0], o)) return o;
+    o.command = args[0];
+    const QStringList commands = {"trace", "mask", "import", "convert-splines"};
+    if (!commands.contains(o.command))
+        throw UsageError(with_suggestion(QStringLiteral("unknown command \"%1\"").arg(o.command),
+                                         o.command, commands));
+
+    // Everything after "--" is an input, whatever it looks like.
+    QStringList rest = args.mid(1), after_dashes;
+    if (const qsizetype dashes = rest.indexOf(QStringLiteral("--")); dashes >= 0) {
+        after_dashes = rest.mid(dashes + 1);
+        rest = rest.first(dashes);
+    }
+
+    Parser parser(o);
+    try {
+        parser.app.parse(parser_words(rest));
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    read_values(parser, o);
+    read_inputs(parser.app, o);
+    for (const std::string& in : parser.positionals) o.inputs << QString::fromStdString(in);
+    o.inputs << after_dashes;
+    if (o.help || o.help_output || o.version) return o;
+    check_files(o);
     return o;
-}
-
-std::optional<double> parse_length_mm(const QString& text) {
-    static constexpr struct {
-        const char* unit;
-        double mm;
-    } kUnits[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}};
-    const QString t = text.trimmed();
-    for (const auto& u : kUnits) {
-        if (!t.endsWith(QLatin1String(u.unit), Qt::CaseInsensitive)) continue;
-        bool ok = false;
-        const double v = t.chopped(2).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(v)) return v * u.mm;
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    return std::nullopt;
-}
-
-QString version_text() {
-    return QStringLiteral("quorvane-cli (Quorvane PRO) " QV_VERSION "\n") +
-           QCoreApplication::translate(
-               "quorvane-cli",
-               "Licence: GNU Affero General Public License, version 3 or later "
-               "(AGPL-3.0-or-later).\n"
-               "This is free software: you may change and share it under that licence.\n"
-               "There is NO WARRANTY, to the extent permitted by law.\n");
-}
-
-QString OptionDoc::left() const {
-    QString out = flag;
-    if (!alias.isEmpty()) out += QStringLiteral(", ") + alias;
-    if (!value.isEmpty()) out += QLatin1Char(' ') + value;
-    return out;
-}
-
-std::vector<OptionDoc> option_docs(OptionGroup group) {
-    std::vector<OptionDoc> docs;
-    if (group == OptionGroup::Output) {
-        for (const ParamRow& row : param_table()) {
-            if (row.section != ParamSection::Output) continue;
-            OptionDoc d = param_doc(row);
-            if (row.kind == ParamKind::Choice) {
-                d.value = QStringLiteral("NAME");
-                d.text = QString::fromUtf8(row.help) + QStringLiteral(": ") +
-                         d.choices.join(QStringLiteral(", ")) + QStringLiteral(" (") +
-                         d.choices[static_cast<qsizetype>(param_default(row))] + QLatin1Char(')');
-            }
-            docs.push_back(d);
-        }
-        docs.push_back(
-            doc("--fit", "W[xH]", QStringLiteral("the same as --fit-width W [--fit-height H]")));
-        docs.push_back(doc("--report", "", QStringLiteral("print the cut report of each output")));
-        docs.push_back(doc("--report-json", "FILE",
-                           QStringLiteral("write the cut report as JSON (an array with several "
-                                          "inputs)"),
-                           OptionDoc::Value::File));
-        return docs;
-    }
-    // Not in --help's list (its synopsis names them): the output and --help-output.
-    OptionDoc out = doc("--output", "OUT",
-                        QStringLiteral("the output file, or with several inputs its folder; - "
-                                       "for standard output"),
-                        OptionDoc::Value::File);
-    out.alias = QStringLiteral("-o");
-    out.in_help = false;
-    docs.push_back(out);
-    for (const ParamRow& row : param_table())
-        if (row.section == ParamSection::Tracing) docs.push_back(param_doc(row));
-    docs.push_back(int_option_doc(int_option("--denoise")));
-    docs.push_back(doc("--crop", "X,Y,W,H",
-                       QStringLiteral("crop the imported image first (pixels; W, H > 10)")));
-    docs.push_back(doc("--no-potrace", "",
-                       QStringLiteral("trace with the OpenCV contour tracer instead of potrace")));
-    docs.push_back(doc("--external-potrace", "",
-                       QStringLiteral("run the potrace program instead of its library")));
-    OptionDoc format = doc("--format", "F",
-                           export_format_names() + QStringLiteral(", for several inputs (") +
-                               QLatin1String(export_formats().front().key) + QLatin1Char(')'));
-    for (const ExportFormat& f : export_formats()) format.choices << QString::fromLatin1(f.key);
-    docs.push_back(format);
-    docs.push_back(
-        doc("--preset", "FILE",
-            QCoreApplication::translate(
-                "quorvane-cli", "settings saved in the window (JSON); the options given here win"),
-            OptionDoc::Value::File));
-    docs.push_back(int_option_doc(int_option("--jobs")));
-    docs.push_back(
-        doc("--tolerance", "T",
-            QStringLiteral(
-                "convert-splines: largest distance from the splines in drawing units (0.1)")));
-    docs.push_back(doc("--arcs", "",
-                       QStringLiteral("convert-splines: lines and arcs (bulges) instead of "
-                                      "chords, far fewer vertices")));
-    docs.push_back(doc("--close", "",
-                       QStringLiteral("convert-splines: closed splines, or splines whose ends "
-                                      "meet, become closed polylines")));
-    OptionDoc quiet = doc("--quiet", "", QStringLiteral("no progress bar and no summary"));
-    quiet.alias = QStringLiteral("-q");
-    docs.push_back(quiet);
-    OptionDoc help = doc("--help", "", QStringLiteral("this text"));
-    help.alias = QStringLiteral("-h");
-    docs.push_back(help);
-    OptionDoc help_output = doc("--help-output", "", QStringLiteral("the output options alone"));
-    help_output.in_help = false;
-    docs.push_back(help_output);
-    docs.push_back(doc("--version", "",
-                       QCoreApplication::translate("quorvane-cli", "the version and the licence")));
-    return docs;
-}
-
-QString usage_text() {
-    QString options;
-    for (const OptionDoc& d : option_docs(OptionGroup::Main))
-        if (d.in_help) options += option_line(d.left(), d.text);
-
-    return QStringLiteral(
-               "Usage:\n"
-               "  quorvane-cli trace INPUT... -o OUT [options]\n"
-               "      Vectorise pictures (JPEG, PNG, BMP, GIF, TIFF, WebP, AVIF), the first page "
-               "of a\n"
-               "      PDF or a DXF drawing into closed outlines in millimetres.\n"
-               "      OUT is a file whose extension picks the format (.dxf .svg .plt .json); with\n"
-               "      several inputs OUT is a directory and --format picks the format (default "
-               "dxf);\n"
-               "      each output is named after its input.\n"
-               "  quorvane-cli mask INPUT -o MASK.png [preprocessing options]\n"
-               "      Write the black-and-white mask (0/255) that tracing works on.\n"
-               "  quorvane-cli import INPUT -o SOURCE.png\n"
-               "      Write the source image as the window imports it (PDF page at 300 dpi,\n"
-               "      DXF rasterised to 2048x2048).\n"
-               "  quorvane-cli convert-splines INPUT.dxf [-o OUT.dxf]\n"
-               "      Replace the splines of the model space by polylines (tolerance 0.1 drawing\n"
-               "      units); default output: INPUT_converted.dxf.\n"
-               "\n"
-               "Options (defaults are the window's):\n") +
-           options +
-           QStringLiteral(
-               "\n"
-               "JSON output: {\"width\":W,\"height\":H,\"tracer\":\"potrace\"|\"fallback\",\n"
-               "              \"contours\":[[[x,y],...],...]} in working-image pixels.\n"
-               "Exit status: 0 success, 1 when any input failed, 2 on a usage error.\n") +
-           QCoreApplication::translate(
-               "quorvane-cli",
-               "An input that traces to no contour fails in every format (nothing written).\n"
-               "Options also take --option=VALUE; millimetre values also take a unit:\n"
-               "120mm, 12cm, 4.7in. INPUT - reads standard input (the format from the content);\n"
-               "-o - writes standard output (trace: with --format F; mask, import: PNG).\n") +
-           QLatin1Char('\n') + output_usage_text();
-}
-
-QString output_usage_text() {
-    QString options;
-    for (const OptionDoc& d : option_docs(OptionGroup::Output))
-        if (d.in_help) options += option_line(d.left(), d.text);
-    return QStringLiteral(
-               "Output options of quorvane-cli trace (defaults: the plain files):\n"
-               "Profiles: spec (plain), laser-dxf (DXF R12, artwork origin, layers CUT and\n"
-               "HOLES), print-laser-svg (hairline red stroke), plotter (HP-GL, all coordinates\n"
-               "0 or more). The options after --profile override its values.\n") +
-           options +
-           QStringLiteral(
-               "With --json-roles, JSON output gains \"contour_info\": [{\"role\": "
-               "\"outer\"|\"hole\",\n"
-               "\"depth\": N}, ...], one per contour; --order applies to JSON too, the kerf\n"
-               "does not (pixels).\n");
 }
 
 }  // namespace qv::cli

@@ -80,8 +80,4 @@ QString output_usage_text();
 // What --version prints: the program, its version and its licence.
 QString version_text();
 
-// A length in millimetres from "120", "120mm", "12cm" or "4.7in" (a bare
-// number is millimetres); nullopt when the text is none of these.
-std::optional<double> parse_length_mm(const QString& text);
-
 }  // namespace qv::cli

@@ -17,6 +17,7 @@
 #include "export/export_formats.h"
 #include "export/placement.h"
 #include "export/shop_output.h"
+#include "settings/export_input.h"
 #include "texts/error_text.h"
 
 namespace qv::cli {
@@ -33,13 +34,12 @@ struct Traced {
 // Takes the image over: its pixels are let go once the grey image is made.
 Traced trace_image(cv::Mat img, const Options& o) {
     try {
-        VectorizeParams p = o.params;
-        p.hide_bg = true;  // no background to show
         VectorizeOptions opt;
         opt.use_potrace = !o.no_potrace;
         opt.trace.external_potrace = o.external_potrace;
         opt.grey_input = true;
-        VectorizeResult r = vectorize(std::move(img), p, opt);
+        opt.keep_grey = false;  // no background to show
+        VectorizeResult r = vectorize(std::move(img), o.params, opt);
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {
@@ -76,16 +76,16 @@ OffPage write_output(const QString& format, cv::Size size, const Traced& t, cons
                      const QString& out, int uncropped_w, CutReport* report) {
     const ExportFormat& f = *find_export_format(format);  // checked by the parser
     const auto lookup = [](const QString& key) { return texts()[key]; };
-    ExportInput in;
-    in.contours = &t.contours;
-    in.img_w = size.width;
-    in.img_h = size.height;
-    in.fallback = t.fallback;
-    in.scale_ref_w = uncropped_w;
-    in.report = report;
+    const TracedOutlines traced{.contours = &t.contours,
+                                .open_paths = &t.open_paths,
+                                .curves = &t.curves,
+                                .img_w = size.width,
+                                .img_h = size.height,
+                                .scale_ref_w = uncropped_w,
+                                .fallback = t.fallback};
     CurveExport curves;
-    set_export_params(in, o.params, &t.curves, curves);
-    in.open_paths = &t.open_paths;
+    ExportInput in = export_input(traced, o.params, curves);
+    in.report = report;
     bool written = false;
     try {
         written = f.write(in, out);

@@ -1,7 +1,7 @@
 #pragma once
 // The parameter set of one vectorisation run, collected from the controls.
 // Defaults are those of the control panel; ranges, labels and help texts are
-// in the parameter table (engine/param_table.h).
+// in the parameter table (settings/param_table.h).
 #include <string>
 
 namespace qv {
@@ -32,6 +32,27 @@ enum class TraceMode {
     Auto = 2,
 };
 
+// The output's choices: each 0 takes the value of the chosen output profile.
+// The indices are the choices' numbers on the command line, in presets and in
+// the stored settings.
+enum class OutputProfile { Plain = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
+enum class OriginChoice {
+    Profile = 0,
+    BottomLeft = 1,
+    TopLeft = 2,
+    BottomRight = 3,
+    Centre = 4,
+    Artwork = 5,  // the bottom-left corner of the outlines' box: every coordinate 0 or more
+};
+enum class DxfVersionChoice { Profile = 0, R2000 = 1, R12 = 2 };
+enum class DxfLayersChoice {
+    Profile = 0,
+    Single = 1,
+    CutHoles = 2
+};  // one layer "0", or CUT and HOLES
+enum class SvgColourChoice { Profile = 0, Black = 1, Red = 2, Blue = 3 };
+enum class CutOrder { AsTraced = 0, InsideFirst = 1 };
+
 struct VectorizeParams {
     bool invert = false;
     int brightness = 0;  // -100..100
@@ -41,34 +62,30 @@ struct VectorizeParams {
     int canny_lo = 50;   // 0..255
     int canny_hi = 150;  // 0..255
     bool adaptive = false;
-    int block = 17;    // 5..100
-    int thresh = 86;   // 0..255, 0 = Otsu
-    int smooth = 3;    // 0..100
-    int epsilon = 0;   // 0..100
-    int min_area = 0;  // 0..2000
-    bool hide_bg = false;
+    int block = 17;           // 5..100
+    int thresh = 86;          // 0..255, 0 = Otsu
+    int smooth = 3;           // 0..100
+    int epsilon = 0;          // 0..100
+    int min_area = 0;         // 0..2000
     double mm_width = 500.0;  // 0.1..99999.0
-    double zoom_pct = 100.0;
     BwMethod bw_method = BwMethod::Luminance;
     int bw_thresh = 128;  // 0..255
-    bool fit = false;
 
     // Output for the shop: how the contours are placed, styled, ordered and
     // compensated in the exported files. Each default keeps the plain export;
     // a choice of 0 takes the value of the chosen output profile.
-    int out_profile = 0;  // 0 plain, 1 laser DXF, 2 print-driver laser SVG, 3 plotter
-    int out_origin =
-        0;  // 0 profile, 1 bottom left, 2 top left, 3 bottom right, 4 centre, 5 artwork
-    double fit_w_mm = 0.0;             // 0: the width of the image sets the scale
-    double fit_h_mm = 0.0;             // 0: no height limit
-    bool keep_scale = false;           // mm per pixel of the uncropped image
-    int dxf_version = 0;               // 0 profile, 1 R2000, 2 R12
-    int dxf_layers = 0;                // 0 profile, 1 one layer "0", 2 CUT and HOLES
-    double svg_stroke_mm = 0;          // 0: the profile's (plain: 0.2 % of the larger side)
-    int svg_color = 0;                 // 0 profile, 1 black, 2 red, 3 blue
-    int plt_pen = 0;                   // 0: the profile's pen (1)
-    double overcut_mm = 0.0;           // HP-GL: the pen runs on past the start of each closed path
-    int cut_order = 0;                 // 0 as traced, 1 inside first
+    OutputProfile out_profile = OutputProfile::Plain;
+    OriginChoice out_origin = OriginChoice::Profile;
+    double fit_w_mm = 0.0;    // 0: the width of the image sets the scale
+    double fit_h_mm = 0.0;    // 0: no height limit
+    bool keep_scale = false;  // mm per pixel of the uncropped image
+    DxfVersionChoice dxf_version = DxfVersionChoice::Profile;
+    DxfLayersChoice dxf_layers = DxfLayersChoice::Profile;
+    double svg_stroke_mm = 0;  // 0: the profile's (plain: 0.2 % of the larger side)
+    SvgColourChoice svg_color = SvgColourChoice::Profile;
+    int plt_pen = 0;          // 0: the profile's pen (1)
+    double overcut_mm = 0.0;  // HP-GL: the pen runs on past the start of each closed path
+    CutOrder cut_order = CutOrder::AsTraced;
     bool climb = false;                // reverse the normalised directions
     double kerf_mm = 0.0;              // outlines grow and holes shrink by half of it
     bool json_roles = false;           // JSON: "role" and "depth" of each contour

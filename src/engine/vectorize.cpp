@@ -62,7 +62,7 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
         options.cache->store(image, params, {g.gray, g.gray_f, mask});
     }
     result.size = g.gray.size();
-    if (!params.hide_bg) result.gray = g.gray;
+    if (options.keep_grey) result.gray = g.gray;
     g = GrayImages{};  // not needed while tracing
     progress(0.4);
     if (cancelled()) return stopped();

@@ -36,11 +36,13 @@ struct VectorizeOptions {
     // for the BGR image whose three channels all hold it; the results are
     // that image's.
     bool grey_input = false;
+    // false: the result holds no grey image (no background is shown).
+    bool keep_grey = true;
 };
 
 struct VectorizeResult {
     Contours contours;            // each with kMinContourPoints points or more
-    std::optional<cv::Mat> gray;  // CV_8UC1 grey image for the background; absent when hide_bg
+    std::optional<cv::Mat> gray;  // CV_8UC1 grey image for the background; absent without keep_grey
     bool fallback = false;        // the contours come from the fallback tracer
     cv::Size size;                // the working image's width and height
     bool cancelled = false;       // stopped at a checkpoint: nothing else is set

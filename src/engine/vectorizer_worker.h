@@ -34,6 +34,8 @@ class VectorizerWorker : public QThread {
     void set_trace_options(const TraceOptions& options) { _options.trace = options; }
     // Intermediate images shared with the runs before and after this one.
     void set_stage_cache(std::shared_ptr<StageCache> cache) { _options.cache = std::move(cache); }
+    // false: the result holds no grey image (the background is hidden).
+    void set_keep_grey(bool keep) { _options.keep_grey = keep; }
 
   signals:
     // The job's result (distinct from QThread::finished, which marks the end

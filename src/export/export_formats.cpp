@@ -176,24 +176,21 @@ bool guarded(const ExportInput& in, const QString& path) {
 
 const std::array<ExportFormat, 4>& formats() {
     static const std::array<ExportFormat, 4> table{{
-        {ExportKind::Dxf, "dxf", guarded<write_dxf>, QStringLiteral("Zapisz DXF"),
-         QStringLiteral("laser_export.dxf"), QStringLiteral("DXF (*.dxf)"),
-         QStringLiteral("ok_saved"), QString(), QStringLiteral("err_export"), QString(),
-         QStringLiteral("\U0001F4BE DXF"),
+        {ExportKind::Dxf, "dxf", guarded<write_dxf>, QStringLiteral("laser_export.dxf"),
+         QStringLiteral("DXF (*.dxf)"), QStringLiteral("ok_saved"), QString(),
+         QStringLiteral("err_export"), QString(), QStringLiteral("\U0001F4BE DXF"),
          QStringLiteral("Eksportuj jako DXF (laser CO2/fiber, CNC)")},
-        {ExportKind::Svg, "svg", guarded<write_svg>, QStringLiteral("Zapisz SVG"),
-         QStringLiteral("laser_export.svg"), QStringLiteral("SVG (*.svg)"), QString(),
-         QStringLiteral("SVG zapisany"), QString(), QStringLiteral("Błąd eksportu SVG"),
-         QStringLiteral("\U0001F4BE SVG"),
+        {ExportKind::Svg, "svg", guarded<write_svg>, QStringLiteral("laser_export.svg"),
+         QStringLiteral("SVG (*.svg)"), QString(), QStringLiteral("SVG zapisany"), QString(),
+         QStringLiteral("Błąd eksportu SVG"), QStringLiteral("\U0001F4BE SVG"),
          QStringLiteral("Eksportuj jako SVG (LightBurn, Inkscape, web)")},
-        {ExportKind::Plt, "plt", guarded<write_plt>, QStringLiteral("Zapisz PLT (HPGL)"),
-         QStringLiteral("laser_export.plt"), QStringLiteral("PLT HPGL (*.plt)"), QString(),
-         QStringLiteral("PLT zapisany"), QString(), QStringLiteral("Błąd eksportu PLT"),
-         QStringLiteral("\U0001F4BE PLT"),
+        {ExportKind::Plt, "plt", guarded<write_plt>, QStringLiteral("laser_export.plt"),
+         QStringLiteral("PLT HPGL (*.plt)"), QString(), QStringLiteral("PLT zapisany"), QString(),
+         QStringLiteral("Błąd eksportu PLT"), QStringLiteral("\U0001F4BE PLT"),
          QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki)")},
         // Pixel contours for scripts: the command-line tool only.
         {ExportKind::Json, "json", guarded<write_json>, QString(), QString(), QString(), QString(),
-         QString(), QString(), QStringLiteral("JSON write error"), QString(), QString()},
+         QString(), QStringLiteral("JSON write error"), QString(), QString()},
     }};
     return table;
 }

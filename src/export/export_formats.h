@@ -69,7 +69,6 @@ struct ExportFormat {
     ExportKind kind;
     const char* key;  // "dxf": the file extension and the command-line name
     ExportWriter write;
-    QString caption;     // save dialog caption; empty: the window does not offer it
     QString start_name;  // file name the dialog starts with
     QString filter;      // save dialog filter
     // The word(s) after "✔  " in the success message: the text-table entry

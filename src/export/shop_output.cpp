@@ -56,7 +56,7 @@ bool OutputSettings::plain_layers() const {
 
 OutputSettings output_settings(const VectorizeParams& p) {
     OutputSettings s;
-    switch (static_cast<OutputProfile>(p.out_profile)) {
+    switch (p.out_profile) {
         case OutputProfile::LaserDxf:
             s.dxf_version = DxfVersion::R12;
             s.origin = kOriginArtwork;
@@ -69,24 +69,26 @@ OutputSettings output_settings(const VectorizeParams& p) {
         case OutputProfile::Plotter:
             s.origin = kOriginArtwork;
             break;
-        case OutputProfile::Spec:
+        case OutputProfile::Plain:
             break;
     }
-    if (p.out_origin >= 1 && p.out_origin <= static_cast<int>(kOriginOfChoice.size()))
-        s.origin = kOriginOfChoice[static_cast<std::size_t>(p.out_origin - 1)];
+    if (const int o = static_cast<int>(p.out_origin);
+        o >= 1 && o <= static_cast<int>(kOriginOfChoice.size()))
+        s.origin = kOriginOfChoice[static_cast<std::size_t>(o - 1)];
     s.fit_w_mm = p.fit_w_mm;
     s.fit_h_mm = p.fit_h_mm;
     s.keep_scale = p.keep_scale;
-    if (p.dxf_version == 1) s.dxf_version = DxfVersion::R2000;
-    if (p.dxf_version == 2) s.dxf_version = DxfVersion::R12;
-    if (p.dxf_layers == 1) s.role_layers = false;
-    if (p.dxf_layers == 2) s.role_layers = true;
+    if (p.dxf_version == DxfVersionChoice::R2000) s.dxf_version = DxfVersion::R2000;
+    if (p.dxf_version == DxfVersionChoice::R12) s.dxf_version = DxfVersion::R12;
+    if (p.dxf_layers == DxfLayersChoice::Single) s.role_layers = false;
+    if (p.dxf_layers == DxfLayersChoice::CutHoles) s.role_layers = true;
     if (p.svg_stroke_mm > 0.0) s.svg_stroke_mm = p.svg_stroke_mm;
-    if (p.svg_color >= 1 && p.svg_color < static_cast<int>(kSvgColors.size()))
-        s.svg_color = kSvgColors[static_cast<std::size_t>(p.svg_color)];
+    if (const int c = static_cast<int>(p.svg_color);
+        c >= 1 && c < static_cast<int>(kSvgColors.size()))
+        s.svg_color = kSvgColors[static_cast<std::size_t>(c)];
     if (p.plt_pen > 0) s.pen = p.plt_pen;
     s.overcut_mm = p.overcut_mm;
-    s.inside_first = p.cut_order == 1;
+    s.inside_first = p.cut_order == CutOrder::InsideFirst;
     s.climb = p.climb;
     s.kerf_mm = p.kerf_mm;
     s.json_roles = p.json_roles;
@@ -118,8 +120,8 @@ std::string cut_report_text(const CutReport& r) {
     if (r.open)
         t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
              " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
-    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_spec_mm, 1) +
-         " mm)\n";
+    t += "travel: " + number(r.travel_mm, 1) +
+         " mm (as traced: " + number(r.travel_as_traced_mm, 1) + " mm)\n";
     t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
     if (r.holes_dropped || r.outlines_merged)
         t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +
@@ -139,7 +141,7 @@ std::string cut_report_json(const CutReport& r) {
         "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
         ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
         ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
-        ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
+        ",\"travel_spec_mm\":" + number(r.travel_as_traced_mm, 3) +
         ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
         ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
         ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
@@ -276,9 +278,9 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         return i < closed_count ? mm[i] : open[i - closed_count];
     };
     const MmPoint home{0.0, 0.0};
-    const std::vector<CutStep> spec = traced_order(paths.size());
+    const std::vector<CutStep> as_traced = traced_order(paths.size());
     const std::vector<CutStep> order =
-        s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : spec;
+        s.inside_first || s.climb ? inside_first_order(paths, h, home, s.climb) : as_traced;
     const auto add_step = [&](const CutStep& step) {
         const auto i = static_cast<std::size_t>(step.index);
         d.paths.push_back(apply_step(pts_of(i), step));
@@ -289,7 +291,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     if (s.climb && !s.inside_first) {
         // Directions only: the traced order, each path from its first vertex
         // (an open one as traced).
-        std::vector<CutStep> keep = spec;
+        std::vector<CutStep> keep = as_traced;
         for (const CutStep& step : order)
             if (static_cast<std::size_t>(step.index) < closed_count)
                 keep[static_cast<std::size_t>(step.index)].reverse = step.reverse;
@@ -303,7 +305,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         for (const CutStep& step : order) add_step(step);
         r.travel_mm = travel_length(paths, order, home);
     }
-    r.travel_spec_mm = travel_length(paths, spec, home);
+    r.travel_as_traced_mm = travel_length(paths, as_traced, home);
 
     Box box;
     for (std::size_t i = 0; i < paths.size(); ++i) {

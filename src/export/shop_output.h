@@ -14,7 +14,6 @@
 
 namespace qv {
 
-enum class OutputProfile { Spec = 0, LaserDxf = 1, PrintLaserSvg = 2, Plotter = 3 };
 enum class DxfVersion { R2000, R12 };
 
 // The origin index past ExportOrigin's: the bottom-left corner of the
@@ -71,8 +70,8 @@ struct CutReport {
     double open_mm = 0.0;
     bool kerf_skipped_open = false;
     double cut_mm = 0.0;
-    double travel_mm = 0.0;       // in the order written
-    double travel_spec_mm = 0.0;  // as traced
+    double travel_mm = 0.0;            // in the order written
+    double travel_as_traced_mm = 0.0;  // as traced
     double width_mm = 0.0, height_mm = 0.0;
     int holes_dropped = 0;    // closed up by the kerf
     int outlines_merged = 0;  // outer outlines fewer after the kerf

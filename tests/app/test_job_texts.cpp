@@ -49,8 +49,7 @@ TEST(JobTexts, ResultPresentation) {
     r.gray = cv::Mat(150, 200, CV_8UC1, cv::Scalar(200));
     qv::VectorizeParams p;
     p.mm_width = 100.0;
-    p.zoom_pct = 46.0;
-    qv::JobOutcome o = qv::present_result(r, p);
+    qv::JobOutcome o = qv::present_result(r, p, 46.0);
     EXPECT_EQ(o.contours, r.contours);
     EXPECT_EQ(o.background.size(), QSize(200, 150));
     EXPECT_EQ(o.background.pixel(10, 10), qRgb(50, 50, 50));
@@ -59,7 +58,7 @@ TEST(JobTexts, ResultPresentation) {
 
     r.gray.reset();  // hidden background
     r.size = {0, 0};
-    o = qv::present_result(r, p);
+    o = qv::present_result(r, p, 46.0);
     EXPECT_TRUE(o.background.isNull());
     EXPECT_EQ(o.dims_text, QStringLiteral("📐  0 × 0 px  →  100.0 × 0.0 mm"));
 }

@@ -10,8 +10,8 @@
 #include <QSlider>
 
 #include "app/control_panel.h"
-#include "engine/param_table.h"
-#include "engine/preset.h"
+#include "settings/param_table.h"
+#include "settings/preset.h"
 #include "testutil.h"
 #include "window_test_util.h"
 

@@ -13,11 +13,12 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
+#include "app/param_labels.h"
 #include "texts/legacy_messages.h"
-#include "engine/param_table.h"
 #include "export/export_formats.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 #include "window_test_util.h"
 
@@ -292,14 +293,16 @@ TEST(Translations, LowerLayerMessages) {
         // So has every label, tool tip and choice of the parameter table and
         // every text of the export table the window shows.
         for (const qv::ParamRow& row : qv::param_table()) {
-            EXPECT_FALSE(looks_polish(qv::localized(row.label))) << row.name;
-            EXPECT_FALSE(looks_polish(qv::localized(row.tooltip))) << row.name;
-            for (const qv::ParamChoice& c : row.choices)
-                EXPECT_FALSE(looks_polish(qv::localized(c.label))) << c.label;
+            const qv::ParamLabel& words = qv::param_label(row);
+            EXPECT_FALSE(looks_polish(qv::localized(words.label))) << row.name;
+            EXPECT_FALSE(looks_polish(qv::localized(words.tooltip))) << row.name;
+            for (const char* c : words.choices) EXPECT_FALSE(looks_polish(qv::localized(c))) << c;
         }
-        for (const qv::ExportFormat& f : qv::export_formats())
-            for (const QString& t : {f.caption, f.ok_text, f.err_text, f.tooltip})
+        for (const qv::ExportFormat& f : qv::export_formats()) {
+            const QString caption = QString::fromUtf8(qv::export_caption_text(f.kind));
+            for (const QString& t : {caption, f.ok_text, f.err_text, f.tooltip})
                 EXPECT_FALSE(looks_polish(qv::localized(t))) << t.toStdString();
+        }
         EXPECT_EQ(qv::get_strings()[QStringLiteral("err_load")], QStringLiteral("Load error"));
     }
     const LanguageScope polish(Language::Polish);

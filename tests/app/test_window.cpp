@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_table.h"
+#include "app/param_labels.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
+#include "settings/param_table.h"
 #include "window_test_util.h"
 
 namespace {
@@ -117,8 +118,13 @@ TEST(Window, ParameterRowsFollowTheTable) {
     JobWindow w;
     for (const qv::ParamRow& row : qv::param_table()) {
         SCOPED_TRACE(row.name);
-        const QString name =
-            row.label_key ? w.txt[QString::fromUtf8(row.label_key)] : qv::param_text(row.label);
+        // Every row has its words in the window's label table.
+        const qv::ParamLabel& words = qv::param_label(row);
+        ASSERT_TRUE(words.label_key || *words.label);
+        EXPECT_STREQ(words.name, row.name);
+        EXPECT_EQ(words.choices.size(), row.choices.size());
+        const QString name = words.label_key ? w.txt[QString::fromUtf8(words.label_key)]
+                                             : qv::param_text(words.label);
         const double def = qv::param_default(row);
         switch (row.kind) {
             case qv::ParamKind::Int: {
@@ -147,12 +153,15 @@ TEST(Window, ParameterRowsFollowTheTable) {
                 ASSERT_NE(w.panel->check(row.name), nullptr);
                 EXPECT_EQ(w.panel->check(row.name)->text(), name);
                 EXPECT_EQ(w.panel->check(row.name)->isChecked(), def != 0);
-                EXPECT_EQ(w.panel->check(row.name)->toolTip(), qv::param_text(row.tooltip));
+                EXPECT_EQ(w.panel->check(row.name)->toolTip(), qv::param_text(words.tooltip));
                 break;
             case qv::ParamKind::Choice:
                 ASSERT_NE(w.panel->combo(row.name), nullptr);
                 EXPECT_EQ(w.panel->combo(row.name)->count(), static_cast<int>(row.choices.size()));
                 EXPECT_EQ(w.panel->combo(row.name)->currentIndex(), def);
+                for (std::size_t i = 0; i < row.choices.size(); ++i)
+                    EXPECT_EQ(w.panel->combo(row.name)->itemText(static_cast<int>(i)),
+                              qv::param_text(words.choices[i]));
                 break;
             case qv::ParamKind::Text:
                 ASSERT_NE(w.panel->line_edit(row.name), nullptr);
@@ -175,15 +184,11 @@ TEST(Window, HiddenRowsAndOriginSelector) {
     JobWindow& w = s.w;
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              w.sld_block, w._block_label, w.sld_canny_lo, w._canny_lo_label, w.sld_canny_hi,
-             w._canny_hi_label, w._bw_thresh_label, w.sld_bw_thresh, w.combo_origin}) {
+             w._canny_hi_label, w._bw_thresh_label, w.sld_bw_thresh}) {
         EXPECT_FALSE(hidden->isVisible());
     }
     EXPECT_TRUE(w.sld_thresh->isVisible());
     EXPECT_TRUE(w.btn_export->isVisible());
-    EXPECT_EQ(w.combo_origin->currentIndex(), 2);
-    QStringList items;
-    for (int i = 0; i < w.combo_origin->count(); ++i) items << w.combo_origin->itemText(i);
-    EXPECT_EQ(items, w.txt.origin_list);
 }
 
 TEST(Window, ModeTogglesAreMutuallyExclusiveAndRequestProcessing) {
@@ -382,6 +387,7 @@ TEST(Window, ParameterSetFromTheControls) {
     w.combo_bw_method->setCurrentIndex(4);
     w.sld_bw_thresh->setValue(77);
     const qv::VectorizeParams p = w._collect_params();
+    const qv::JobView view = w._job_view(false);
     EXPECT_TRUE(p.invert);
     EXPECT_EQ(p.brightness, -30);
     EXPECT_EQ(p.contrast, 40);
@@ -395,12 +401,12 @@ TEST(Window, ParameterSetFromTheControls) {
     EXPECT_EQ(p.smooth, 9);
     EXPECT_EQ(p.epsilon, 12);
     EXPECT_EQ(p.min_area, 1500);
-    EXPECT_TRUE(p.hide_bg);
+    EXPECT_TRUE(view.hide_background);
     EXPECT_DOUBLE_EQ(p.mm_width, 123.45);
-    EXPECT_DOUBLE_EQ(p.zoom_pct, 50.0);
+    EXPECT_DOUBLE_EQ(view.zoom_pct, 50.0);
     EXPECT_EQ(p.bw_method, qv::BwMethod::Blue);
     EXPECT_EQ(p.bw_thresh, 77);
-    EXPECT_FALSE(p.fit);
+    EXPECT_FALSE(view.fit);
 }
 
 }  // namespace

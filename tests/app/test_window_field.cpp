@@ -25,9 +25,10 @@
 #include <QWheelEvent>
 #include <climits>
 
+#include "app/param_labels.h"
 #include "engine/format.h"
-#include "engine/param_table.h"
 #include "preview/preview_widget.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 #include "window_test_util.h"
 
@@ -414,9 +415,12 @@ TEST(WindowOffPage, ExportNamesWhatPutsTheDrawingOnThePage) {
     EXPECT_FALSE(note->isVisible());
     d.import(qvtest::sample(QStringLiteral("lineart_monogram_logo.png")));
     ASSERT_FALSE(w.processed_contours.empty());
-    const QString laser = qv::param_text(qv::find_param("out_profile")->choices[1].label);
-    const QString plotter = qv::param_text(qv::find_param("out_profile")->choices[3].label);
-    const QString artwork = qv::param_text(qv::find_param("out_origin")->choices[5].label);
+    const QString laser =
+        qv::param_text(qv::param_label(*qv::find_param("out_profile")).choices[1]);
+    const QString plotter =
+        qv::param_text(qv::param_label(*qv::find_param("out_profile")).choices[3]);
+    const QString artwork =
+        qv::param_text(qv::param_label(*qv::find_param("out_origin")).choices[5]);
 
     // The plain files: every X negative. The success message stays as it is;
     // the note stands beside it.

@@ -17,8 +17,8 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
-#include "engine/param_table.h"
 #include "preview/preview_widget.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 #include "window_test_util.h"
 
@@ -228,12 +228,12 @@ TEST(WindowOutput, PanelsRestoreStoredValuesAndSkipBadOnes) {
     qv::ControlPanel b(txt);
     b.restore_output(s);
     const qv::VectorizeParams p = b.params();
-    EXPECT_EQ(p.out_origin, 5);
+    EXPECT_EQ(p.out_origin, qv::OriginChoice::Artwork);
     EXPECT_EQ(p.fit_w_mm, 120.0);
     EXPECT_TRUE(p.climb);
     EXPECT_EQ(p.plt_pen, 3);
     EXPECT_EQ(p.kerf_mm, 0.0);
-    EXPECT_EQ(p.svg_color, 0);
+    EXPECT_EQ(p.svg_color, qv::SvgColourChoice::Profile);
     EXPECT_TRUE(b.output_toggle()->isChecked());
     EXPECT_TRUE(b.label("plt_pen")->text().endsWith(": 3"));
 }

@@ -37,7 +37,6 @@ class MainWindowTestPeer {
           scroll(window.scroll_),
           preview(window.preview_),
           spinner(window.spinner_),
-          combo_origin(window.combo_origin_),
           btn_load(panel->button(ControlPanel::Button::Load)),
           btn_clear(panel->button(ControlPanel::Button::Clear)),
           btn_denoise(panel->button(ControlPanel::Button::Denoise)),
@@ -68,9 +67,9 @@ class MainWindowTestPeer {
           _bw_thresh_label(panel->label("bw_thresh")) {
         _trace_options.potrace_program = QStringLiteral("qv-no-such-potrace");
         QObject::connect(window.jobs_, &JobScheduler::started, window.jobs_,
-                         [this](const VectorizeParams& p) {
+                         [this](const VectorizeParams& p, bool fit) {
                              ++started;
-                             last_fit = p.fit;
+                             last_fit = fit;
                              last_params = p;
                          });
     }
@@ -102,7 +101,6 @@ class MainWindowTestPeer {
     QScrollArea* scroll;
     PreviewWidget* preview;
     SpinnerOverlay* spinner;
-    QComboBox* combo_origin;
     QPushButton *btn_load, *btn_clear, *btn_denoise, *btn_convert_dxf;
     QPushButton *btn_export, *btn_export_svg, *btn_export_plt;
     QLabel* lbl_dims;
@@ -132,6 +130,7 @@ class MainWindowTestPeer {
     void _do_process() { window.do_process(); }
     void _set_controls_enabled(bool enabled) { window.set_controls_enabled(enabled); }
     VectorizeParams _collect_params() const { return window.collect_params(); }
+    JobView _job_view(bool fit) const { return window.job_view(fit); }
     void set_file_dialogs(std::unique_ptr<FileDialogs> d) { window.set_file_dialogs(std::move(d)); }
 
     // ---- observations ----

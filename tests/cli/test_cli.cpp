@@ -21,11 +21,11 @@
 #include "cli/std_streams.h"
 #include "cli/stderr_filter.h"
 #include "cli/wildcards.h"
-#include "engine/param_table.h"
 #include "engine/potrace_lib.h"
 #include "engine/preprocess.h"
-#include "engine/preset.h"
 #include "platform/imageio/imageio.h"
+#include "settings/param_table.h"
+#include "settings/preset.h"
 #include "testutil.h"
 
 #if defined(Q_OS_UNIX)
@@ -760,24 +760,6 @@ TEST(CliConventions, EqualsFormAndLengthUnits) {
         EXPECT_TRUE(r.err.contains(b.expect)) << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("b.dxf")));
-}
-
-TEST(CliConventions, LengthParsing) {
-    const struct {
-        const char* text;
-        std::optional<double> mm;
-    } cases[] = {
-        {"120", 120.0},  {"120mm", 120.0}, {"12cm", 120.0}, {"4.7in", 4.7 * 25.4},
-        {" 5 MM ", 5.0}, {"1e2mm", 100.0}, {"12ft", {}},    {"mm", {}},
-        {"", {}},        {"nanmm", {}},    {"infin", {}},   {"12,5cm", {}},
-    };
-    for (const auto& c : cases) {
-        const auto got = qv::cli::parse_length_mm(QString::fromUtf8(c.text));
-        ASSERT_EQ(got.has_value(), c.mm.has_value()) << c.text;
-        if (got) {
-            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
-        }
-    }
 }
 
 // Standard input and output carry the same bytes as files, and the copies

@@ -14,7 +14,7 @@
 
 #include "cli/cli_docs.h"
 #include "cli/cli_options.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "cli/cli_options.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 
 namespace {

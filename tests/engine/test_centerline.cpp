@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/centerline.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 #include "engine/vectorize.h"
 #include "testutil.h"
 

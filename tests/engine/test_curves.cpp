@@ -241,7 +241,6 @@ TEST(TracerCurves, VectorizeCarriesThemOnlyWhenAskedFor) {
     cv::circle(img, {305, 150}, 30, cv::Scalar(255, 255, 255), cv::FILLED);
     cv::circle(img, {30, 30}, 1, cv::Scalar(0, 0, 0), cv::FILLED);  // a speck
     qv::VectorizeParams p;
-    p.hide_bg = true;
     p.epsilon = 75;
     const qv::VectorizeResult chords = qv::vectorize(img, p);
     ASSERT_FALSE(chords.fallback) << "potrace is needed";

@@ -108,6 +108,7 @@ struct Change {
     const char* what;
     void (*apply)(P&);
     Stage reuse[3];
+    bool no_grey = false;  // the run after asks for no grey image (a hidden background)
 };
 
 constexpr Stage N = Stage::None, G = Stage::Gray, B = Stage::Blurred, M = Stage::Mask;
@@ -119,7 +120,7 @@ const Change kChanges[] = {
     {"smooth 15", [](P& p) { p.smooth = 15; }, {M, B, M}},
     {"smooth 60", [](P& p) { p.smooth = 60; }, {B, B, B}},
     {"smooth 0", [](P& p) { p.smooth = 0; }, {B, B, B}},
-    {"hide_bg", [](P& p) { p.hide_bg = true; }, {M, M, M}},
+    {"hidden background", [](P&) {}, {M, M, M}, true},
     {"mm_width", [](P& p) { p.mm_width = 120; }, {M, M, M}},
     {"thresh", [](P& p) { p.thresh = 140; }, {B, B, M}},
     {"Otsu", [](P& p) { p.thresh = 0; }, {B, B, M}},
@@ -177,10 +178,12 @@ TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
                 c.apply(after);
                 qv::vectorize(img, before, cached);
                 EXPECT_EQ(cached.cache->last_reuse(), Stage::None) << what;
+                cached.keep_grey = !c.no_grey;
                 const qv::VectorizeResult got = qv::vectorize(img, after, cached);
                 EXPECT_EQ(cached.cache->last_reuse(), c.reuse[base]) << what;
                 qv::VectorizeOptions plain;
                 plain.use_potrace = use_potrace;
+                plain.keep_grey = !c.no_grey;
                 expect_same(got, qv::vectorize(img, after, plain), what);
             }
         }
@@ -198,7 +201,9 @@ TEST(VectorizeHandedOver, SameResultsAsWithASharedImage) {
             c.apply(p);
             const std::string what = std::string(c.what) + " from base " + std::to_string(base);
             cv::Mat mine = img.clone();
-            expect_same(qv::vectorize(std::move(mine), p), qv::vectorize(img, p), what);
+            qv::VectorizeOptions opt;
+            opt.keep_grey = !c.no_grey;
+            expect_same(qv::vectorize(std::move(mine), p, opt), qv::vectorize(img, p, opt), what);
         }
     }
     qv::VectorizeOptions opt;

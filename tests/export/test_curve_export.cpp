@@ -33,7 +33,6 @@ cv::Mat artwork() {
 
 qv::VectorizeParams params() {
     qv::VectorizeParams p;
-    p.hide_bg = true;
     p.epsilon = 75;  // potrace's curves, not polygons
     p.mm_width = kWidthMm;
     return p;

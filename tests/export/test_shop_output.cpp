@@ -358,7 +358,7 @@ TEST(ShopOpenPaths, FitOriginOrderKerfAndReport) {
     // As traced: home to the square's (0, 140), round it, to (80, 60), along
     // to (280, 60), to (60, 120).
     const double traced = 140 + std::hypot(80, 80) + std::hypot(220, 60);
-    EXPECT_NEAR(r.travel_spec_mm, traced, 1e-9);
+    EXPECT_NEAR(r.travel_as_traced_mm, traced, 1e-9);
     EXPECT_NEAR(r.travel_mm, traced, 1e-9);
     EXPECT_EQ(d.paths[1].front(), (MmPoint{80, 60}));
     EXPECT_NEAR(r.seconds(), 480 / 10.0 + traced / 100.0, 1e-9);
@@ -379,7 +379,7 @@ TEST(ShopOpenPaths, FitOriginOrderKerfAndReport) {
     const auto o = qv::shop_drawing(closed, 200, 100, 0, 100, qv::kOriginArtwork, s, 0, 0, &open);
     EXPECT_EQ(o.open[0], 1);
     EXPECT_EQ(o.paths[0], (qv::MmContour{{60, 0}, {60, 120}}));
-    EXPECT_LT(o.report.travel_mm, r.travel_spec_mm);
+    EXPECT_LT(o.report.travel_mm, r.travel_as_traced_mm);
 
     // A kerf grows the square by half of it; the strokes stay as drawn, the
     // box and the artwork origin hold all, and the report says it once.
@@ -407,7 +407,7 @@ TEST(ShopOpenPaths, OutlineReportsUnchanged) {
     r.nodes = 120;
     r.cut_mm = 512.26;
     r.travel_mm = 40.5;
-    r.travel_spec_mm = 80.24;
+    r.travel_as_traced_mm = 80.24;
     r.width_mm = 100;
     r.height_mm = 66.666;
     r.holes_dropped = 1;
@@ -420,7 +420,7 @@ TEST(ShopOpenPaths, OutlineReportsUnchanged) {
               "time: 0 min 26 s (cut 20.0 mm/s, travel 200.0 mm/s)\n");
     EXPECT_EQ(qv::cut_report_json(r),
               R"({"outer":3,"holes":2,"open":0,"nodes":120,"cut_mm":512.260,"travel_mm":40.500,)"
-              R"("travel_spec_mm":80.240,"width_mm":100.000,"height_mm":66.666,)"
+              R"("travel_as_traced_mm":80.240,"width_mm":100.000,"height_mm":66.666,)"
               R"("holes_dropped":1,"outlines_merged":0,"speed_mm_s":20.000,)"
               R"("travel_speed_mm_s":200.000,"seconds":25.8})");
 }
@@ -428,30 +428,30 @@ TEST(ShopOpenPaths, OutlineReportsUnchanged) {
 TEST(ShopProfiles, ProfilesAndOverrides) {
     qv::VectorizeParams p;
     EXPECT_TRUE(qv::output_settings(p).plain());
-    p.out_profile = 1;  // laser DXF
+    p.out_profile = qv::OutputProfile::LaserDxf;
     auto s = qv::output_settings(p);
     EXPECT_EQ(s.dxf_version, qv::DxfVersion::R12);
     EXPECT_TRUE(s.role_layers);
     EXPECT_EQ(s.origin, qv::kOriginArtwork);
-    p.dxf_version = 1;  // R2000 over the profile
-    p.dxf_layers = 1;
-    p.out_origin = 1;  // bottom left
+    p.dxf_version = qv::DxfVersionChoice::R2000;  // over the profile
+    p.dxf_layers = qv::DxfLayersChoice::Single;
+    p.out_origin = qv::OriginChoice::BottomLeft;
     s = qv::output_settings(p);
     EXPECT_EQ(s.dxf_version, qv::DxfVersion::R2000);
     EXPECT_FALSE(s.role_layers);
     EXPECT_EQ(s.origin, 0);
     p = {};
-    p.out_profile = 2;  // print-driver laser
+    p.out_profile = qv::OutputProfile::PrintLaserSvg;
     s = qv::output_settings(p);
     EXPECT_EQ(s.svg_stroke_mm, qv::kHairlineMm);
     EXPECT_EQ(s.svg_color, "#FF0000");
-    p.svg_color = 3;
+    p.svg_color = qv::SvgColourChoice::Blue;
     p.svg_stroke_mm = 0.1;
     s = qv::output_settings(p);
     EXPECT_EQ(s.svg_color, "#0000FF");
     EXPECT_EQ(s.svg_stroke_mm, 0.1);
     p = {};
-    p.out_profile = 3;  // plotter
+    p.out_profile = qv::OutputProfile::Plotter;
     p.plt_pen = 2;
     s = qv::output_settings(p);
     EXPECT_EQ(s.origin, qv::kOriginArtwork);

@@ -34,9 +34,8 @@ TEST(WorkerRun, ResultHasContoursOfSixOrMorePointsAndTheGreyImage) {
 }
 
 TEST(WorkerRun, HiddenBackgroundGivesNone) {
-    qv::VectorizeParams p;
-    p.hide_bg = true;
-    VectorizerWorker w(disc_image(), p);
+    VectorizerWorker w(disc_image(), qv::VectorizeParams{});
+    w.set_keep_grey(false);
     EXPECT_FALSE(w._process().gray.has_value());
 }
 

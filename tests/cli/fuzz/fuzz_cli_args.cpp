@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "cli/cli_options.h"
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 
 namespace {
 

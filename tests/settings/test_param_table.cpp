@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/param_table.h"
+#include "settings/param_table.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ TEST(ParamTable, RowsReachTheirFieldsWithDefaultsInRange) {
         const double def = qv::param_default(row);
         EXPECT_GE(def, row.min);
         EXPECT_LE(def, row.max);
-        EXPECT_TRUE(row.label_key || *row.label);
         if (row.kind == qv::ParamKind::Choice) {
             EXPECT_EQ(row.choices.size(), row.max + 1);
         }

@@ -1,9 +1,10 @@
 #pragma once
 // Every user-set parameter of a vectorisation run, described once: its field
 // of VectorizeParams, kind, range and step, the command-line flag with its
-// help, and the window's label and tooltip. The control panel, the
-// command-line parser and its --help are built from this table; defaults are
-// those of a default-constructed VectorizeParams.
+// help, and how the window lays it out (its words are the window's own, in
+// app/param_labels.h). The control panel, the command-line parser and its
+// --help are built from this table; defaults are those of a
+// default-constructed VectorizeParams.
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,14 +26,16 @@ enum class ParamSection { Tracing, Output };
 
 struct ParamChoice {
     const char* cli_name;         // in --help: "luminance"
-    const char* label;            // in the window: "Luminancja (naturalny)"
     const char* alias = nullptr;  // another accepted spelling: "center" for "centre"
 };
 
 using ParamField =
     std::variant<int VectorizeParams::*, double VectorizeParams::*, bool VectorizeParams::*,
                  BwMethod VectorizeParams::*, CurveMode VectorizeParams::*,
-                 TraceMode VectorizeParams::*, std::string VectorizeParams::*>;
+                 TraceMode VectorizeParams::*, OutputProfile VectorizeParams::*,
+                 OriginChoice VectorizeParams::*, DxfVersionChoice VectorizeParams::*,
+                 DxfLayersChoice VectorizeParams::*, SvgColourChoice VectorizeParams::*,
+                 CutOrder VectorizeParams::*, std::string VectorizeParams::*>;
 
 // A text row's check of a value (UTF-8, as typed): nullptr when it is
 // acceptable, else why not, in English (a ParamTable text for the window).
@@ -48,10 +51,6 @@ struct ParamRow {
     const char* flag = nullptr;   // "--blur"
     const char* help = "";        // "edge smoothing (Gaussian blur radius)"
     const char* range_note = "";  // follows the range in --help: ", 0 = Otsu"
-    // Window: the label is the text-table entry label_key, or label when that is null.
-    const char* label_key = nullptr;
-    const char* label = "";
-    const char* tooltip = "";
     std::span<const ParamChoice> choices = {};
     // Window: rows of one group sit between dividers; a row with shown_by is
     // shown only while that parameter's value is shown_when; checking a row

@@ -1,14 +1,14 @@
-#include "engine/preset.h"
+#include "settings/preset.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/format.h"
-#include "engine/param_table.h"
 #include "platform/fileio/atomic_write.h"
+#include "settings/param_table.h"
+#include "settings/param_value.h"
 
 namespace qv {
 
@@ -51,52 +51,30 @@ QString shown(const Json& v) {
 // Thrown by the parser's callback at the first array or object too deep.
 struct TooDeep {};
 
-double checked_value(const ParamRow& row, const Json& v) {
+// The message of a value the row refuses: the key and what it takes.
+[[noreturn]] void fail_value(const ParamRow& row, const ParamValue& read, const Json& v) {
     const QString key = QString::fromUtf8(row.name);
-    switch (row.kind) {
-        case ParamKind::Bool:
-            if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
-            if (v.is_number() && (v.get<double>() == 0.0 || v.get<double>() == 1.0))
-                return v.get<double>();
+    switch (read.fault) {
+        case ValueFault::NotFlag:
             fail(tr("\"%1\" takes true or false (got %2)").arg(key, shown(v)));
-        case ParamKind::Choice:
-            if (v.is_string()) {
-                if (const int i = find_choice(row, v.get<std::string>()); i >= 0)
-                    return static_cast<double>(i);
-            }
-            [[fallthrough]];
-        case ParamKind::Int:
-            if (v.is_number()) {
-                const double d = v.get<double>();
-                if (d == std::floor(d) && d >= row.min && d <= row.max) return d;
-            }
+        case ValueFault::NotWhole:
             fail(tr("\"%1\" takes a whole number from %2 to %3 (got %4)")
                      .arg(key)
                      .arg(static_cast<int>(row.min))
                      .arg(static_cast<int>(row.max))
                      .arg(shown(v)));
-        case ParamKind::Double:
-            if (v.is_number()) {
-                const double d = v.get<double>();
-                if (std::isfinite(d) && d >= row.min && d <= row.max) return d;
-            }
+        case ValueFault::NotNumber:
             fail(tr("\"%1\" takes a number from %2 to %3 (got %4)")
                      .arg(key, qfixed(row.min, row.decimals), qfixed(row.max, row.decimals),
                           shown(v)));
-        case ParamKind::Text:
-            break;  // set_checked_text
+        case ValueFault::NotText:
+            fail(tr("\"%1\" takes a text (got %2)").arg(key, shown(v)));
+        case ValueFault::TextRefused:
+        case ValueFault::None:
+            break;
     }
-    return 0.0;
-}
-
-void set_checked_text(VectorizeParams& p, const ParamRow& row, const Json& v) {
-    const QString key = QString::fromUtf8(row.name);
-    if (!v.is_string()) fail(tr("\"%1\" takes a text (got %2)").arg(key, shown(v)));
-    const std::string text = v.get<std::string>();
-    if (const char* why = check_param_text(row, text))
-        fail(tr("\"%1\": %2 (got %3)")
-                 .arg(key, QCoreApplication::translate("ParamTable", why), shown(v)));
-    set_param_text(p, row, text);
+    fail(tr("\"%1\": %2 (got %3)")
+             .arg(key, QCoreApplication::translate("ParamTable", read.refusal), shown(v)));
 }
 
 }  // namespace
@@ -154,10 +132,9 @@ void apply_preset_text(std::string_view text, VectorizeParams& p) {
     for (const auto& [key, value] : j.items()) {
         const ParamRow* row = find_param(key);
         if (!row) fail(tr("unknown setting \"%1\"").arg(cut(key)));
-        if (row->kind == ParamKind::Text)
-            set_checked_text(out, *row, value);
-        else
-            set_param_value(out, *row, checked_value(*row, value));
+        const ParamValue read = read_param_json(*row, value);
+        if (!read.ok()) fail_value(*row, read, value);
+        set_param(out, *row, read);
     }
     p = out;
 }
