@@ -7,8 +7,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "platform/dxf/codepages.h"
-#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/detail/codepages.h"
+#include "platform/dxf/detail/doc_impl.h"
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
 #include "platform/fileio/atomic_write.h"

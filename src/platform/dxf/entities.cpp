@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/detail/doc_impl.h"
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/detail/doc_impl.h"
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dxf/detail/internal.h"
 #include "platform/dxf/dxf.h"
-#include "platform/dxf/internal.h"
 
 namespace qv::dxf::detail {
 

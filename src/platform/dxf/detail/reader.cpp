@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/dxf/internal.h"
+#include "platform/dxf/detail/internal.h"
 #include "platform/error.h"
 
 namespace qv::dxf::detail {

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/detail/doc_impl.h"
+#include "platform/dxf/detail/skeleton.h"
 #include "platform/dxf/dxf.h"
-#include "platform/dxf/skeleton.h"
 #include "platform/error.h"
 
 namespace qv::dxf {
