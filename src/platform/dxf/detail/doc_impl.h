@@ -50,6 +50,9 @@ struct DocImpl : DocData {
     void write(const std::function<void(std::string_view)>& sink) const;
 };
 
+// Decodes UTF-8 into code points; invalid bytes become U+FFFD.
+std::u32string utf8_to_u32(std::string_view s);
+
 // Parses bytes into a document and indexes it; throws qv::Error.
 std::unique_ptr<DocImpl> load(std::string&& bytes);
 // Rebuilds a pre-R2000 document as an R2000-style drawing (handles, owners, subclass
