@@ -254,9 +254,8 @@ EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>&
     return add_lwpolyline(pts, std::vector<double>(), closed, color, layer);
 }
 
-EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
-                                   const std::vector<double>& bulges, bool closed,
-                                   std::optional<int> color, std::string_view layer) {
+void check_lwpolyline_values(const std::vector<std::pair<double, double>>& pts,
+                             const std::vector<double>& bulges) {
     if (!bulges.empty() && bulges.size() != pts.size())
         throw Error("DXF: a polyline needs one bulge per point");
     for (double b : bulges)
@@ -264,46 +263,32 @@ EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>&
     for (const auto& [x, y] : pts)
         if (!std::isfinite(x) || !std::isfinite(y))
             throw Error("DXF: a polyline point is not a finite number");
-    if (color && (*color < 0 || *color > 257)) throw Error("DXF: colour number out of range");
-    std::string lay =
-        d_->encode(layer.empty() ? std::string_view("0") : layer, d_->utf8, d_->codepage);
-    for (char c : lay)
-        if (c == '\r' || c == '\n') throw Error("DXF: a layer name cannot hold a line end");
+}
 
-    int es = d_->find_section("ENTITIES");
-    if (es < 0) {
-        Section s;
-        s.head0 = d_->make_tag(0, "SECTION");
-        s.head2 = d_->make_tag(2, "ENTITIES");
-        s.name = "ENTITIES";
-        s.end = d_->make_tag(0, "ENDSEC");
-        int at = d_->find_section("OBJECTS");
-        if (at < 0) at = static_cast<int>(d_->sections.size());
-        d_->sections.insert(d_->sections.begin() + at, std::move(s));
-        es = at;
-    }
-    d_->ensure_layer(lay);
-    const std::string handle = DocImpl::hex(d_->take_handle());
-    const std::string owner = d_->modelspace_owner();
-    Section& s = d_->sections[es];
-    const auto begin = static_cast<std::uint32_t>(s.tags.size());
-    auto add = [&](int code, std::string_view v) { s.tags.push_back(d_->make_tag(code, v)); };
-    add(0, "LWPOLYLINE");
-    add(5, handle);
-    if (!owner.empty()) add(330, owner);
-    add(100, "AcDbEntity");
-    add(8, lay);
-    if (color) add(62, std::to_string(*color));
-    add(100, "AcDbPolyline");
-    add(90, std::to_string(pts.size()));
-    add(70, closed ? "1" : "0");
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        add(10, detail::format_double(pts[i].first));
-        add(20, detail::format_double(pts[i].second));
-        if (!bulges.empty() && bulges[i] != 0.0) add(42, detail::format_double(bulges[i]));
-    }
-    s.records.push_back({begin, static_cast<std::uint32_t>(s.tags.size()), false});
-    return {static_cast<std::uint32_t>(es), static_cast<std::uint32_t>(s.records.size() - 1)};
+EntityRef Document::add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
+                                   const std::vector<double>& bulges, bool closed,
+                                   std::optional<int> color, std::string_view layer) {
+    check_lwpolyline_values(pts, bulges);
+    return d_->add_lwpolyline_head(pts.size(), closed, color, layer,
+                                   [&](const detail::DocImpl::AddGroup& add) {
+                                       for (std::size_t i = 0; i < pts.size(); ++i) {
+                                           add(10, detail::format_double(pts[i].first));
+                                           add(20, detail::format_double(pts[i].second));
+                                           if (!bulges.empty() && bulges[i] != 0.0)
+                                               add(42, detail::format_double(bulges[i]));
+                                       }
+                                   });
+}
+
+EntityRef Document::add_lwpolyline(VertexSource source, bool closed, std::optional<int> color,
+                                   std::string_view layer) {
+    const std::size_t count = source.count;
+    const EntityRef e = d_->add_lwpolyline_head(count, closed, color, layer,
+                                                [](const detail::DocImpl::AddGroup&) {});
+    d_->deferred.push_back(std::make_shared<const VertexSource>(std::move(source)));
+    d_->sections[e.section].records[e.index].deferred =
+        static_cast<std::uint32_t>(d_->deferred.size());
+    return e;
 }
 
 void Document::set_layer_color(std::string_view name, int color) {

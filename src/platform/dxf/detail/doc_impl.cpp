@@ -407,6 +407,46 @@ void DocImpl::ensure_layer(const std::string& name) {
                      Record{begin, static_cast<std::uint32_t>(s.tags.size()), false});
 }
 
+EntityRef DocImpl::add_lwpolyline_head(std::size_t count, bool closed, std::optional<int> color,
+                                       std::string_view layer,
+                                       const std::function<void(const AddGroup&)>& vertices) {
+    if (color && (*color < 0 || *color > 257)) throw Error("DXF: colour number out of range");
+    std::string lay = encode(layer.empty() ? std::string_view("0") : layer, utf8, codepage);
+    for (char c : lay)
+        if (c == '\r' || c == '\n') throw Error("DXF: a layer name cannot hold a line end");
+
+    int es = find_section("ENTITIES");
+    if (es < 0) {
+        Section s;
+        s.head0 = make_tag(0, "SECTION");
+        s.head2 = make_tag(2, "ENTITIES");
+        s.name = "ENTITIES";
+        s.end = make_tag(0, "ENDSEC");
+        int at = find_section("OBJECTS");
+        if (at < 0) at = static_cast<int>(sections.size());
+        sections.insert(sections.begin() + at, std::move(s));
+        es = at;
+    }
+    ensure_layer(lay);
+    const std::string handle = hex(take_handle());
+    const std::string owner = modelspace_owner();
+    Section& s = sections[es];
+    const auto begin = static_cast<std::uint32_t>(s.tags.size());
+    auto add = [&](int code, std::string_view v) { s.tags.push_back(make_tag(code, v)); };
+    add(0, "LWPOLYLINE");
+    add(5, handle);
+    if (!owner.empty()) add(330, owner);
+    add(100, "AcDbEntity");
+    add(8, lay);
+    if (color) add(62, std::to_string(*color));
+    add(100, "AcDbPolyline");
+    add(90, std::to_string(count));
+    add(70, closed ? "1" : "0");
+    vertices(add);
+    s.records.push_back({begin, static_cast<std::uint32_t>(s.tags.size()), false});
+    return {static_cast<std::uint32_t>(es), static_cast<std::uint32_t>(s.records.size() - 1)};
+}
+
 void DocImpl::write(const std::function<void(std::string_view)>& sink) const {
     // Groups are gathered in a buffer that goes to the sink about a megabyte at a time.
     std::string out;
@@ -419,6 +459,14 @@ void DocImpl::write(const std::function<void(std::string_view)>& sink) const {
         out.append(t.raw, t.raw_len);
         if (out.size() >= (1 << 20)) flush();
     };
+    auto put_vertices = [&](const Document::VertexSource& v) {
+        v.each([&](double x, double y, double bulge) {
+            append_group(out, 10, format_double(x), eol);
+            append_group(out, 20, format_double(y), eol);
+            if (v.bulges && bulge != 0.0) append_group(out, 42, format_double(bulge), eol);
+            if (out.size() >= (1 << 20)) flush();
+        });
+    };
     for (const Section& s : sections) {
         for (const Tag& t : s.leading) put(t);
         put(s.head0);
@@ -426,6 +474,7 @@ void DocImpl::write(const std::function<void(std::string_view)>& sink) const {
         for (const Record& r : s.records) {
             if (r.deleted) continue;
             for (std::uint32_t i = r.begin; i < r.end; ++i) put(s.tags[i]);
+            if (r.deferred) put_vertices(*deferred[r.deferred - 1]);
         }
         if (s.has_end && s.end.raw) {
             put(s.end);

@@ -44,6 +44,14 @@ struct DocImpl : DocData {
     std::uint64_t take_handle();
     static std::string hex(std::uint64_t h);
     std::string modelspace_owner() const;
+    // The vertex groups of polylines that are made as the drawing is written.
+    std::vector<std::shared_ptr<const Document::VertexSource>> deferred;
+    using AddGroup = std::function<void(int code, std::string_view value)>;
+    // Appends an LWPOLYLINE of `count` vertices to model space, its head groups, then
+    // those `vertices` adds; checks the colour and the layer name (UTF-8).
+    EntityRef add_lwpolyline_head(std::size_t count, bool closed, std::optional<int> color,
+                                  std::string_view layer,
+                                  const std::function<void(const AddGroup&)>& vertices);
     // Adds a LAYER table entry for `name` (raw bytes) when the drawing has none.
     void ensure_layer(const std::string& name);
     // The drawing as ASCII DXF, handed to `sink` in pieces.

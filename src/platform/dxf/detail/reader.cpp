@@ -105,6 +105,17 @@ Tag DocData::make_tag(int code, std::string_view value) {
     return t;
 }
 
+void append_group(std::string& out, int code, std::string_view value, std::string_view eol) {
+    char codebuf[16];
+    auto [p, ec] = std::to_chars(codebuf, codebuf + sizeof codebuf, code);
+    const std::string_view cs(codebuf, p - codebuf);
+    if (cs.size() < 3) out.append(3 - cs.size(), ' ');
+    out += cs;
+    out += eol;
+    out += value;
+    out += eol;
+}
+
 std::string DocData::where(const Tag& t) const {
     if (!origin || t.raw < origin || t.raw >= origin + origin_len) return {};
     const std::size_t target = static_cast<std::size_t>(t.raw - origin);

@@ -27,6 +27,9 @@ class Rebuilder {
     // Header variables of the skeleton the old drawing has values for, with where the
     // values start in its HEADER section.
     std::vector<std::pair<std::string, std::size_t>> overrides_;
+    // Polylines whose vertices are made as the drawing is written: (the record's index in
+    // the new ENTITIES section, Record::deferred of the old record).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> deferred_;
 
   private:
     // One entry being copied.
@@ -115,6 +118,8 @@ class Rebuilder {
 
     const DocImpl& d_;
     Parts p_;
+    bool in_modelspace_ = false;  // entities() is copying the ENTITIES section
+    std::uint32_t written_ = 0;   // records it has written there
     std::uint64_t next_ = kFirstFree;
     // The upper-case names of each table's entries copied so far.
     std::map<std::string_view, std::set<std::string>> seen_{{"DIMSTYLE", {"STANDARD"}}};

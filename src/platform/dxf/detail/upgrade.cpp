@@ -18,7 +18,9 @@ std::string Rebuilder::run() {
     if (es >= 0) {
         const Section& s = d_.sections[es];
         Out o;
+        in_modelspace_ = true;
         entities(s, 0, static_cast<std::uint32_t>(s.records.size()), "1F", "1B", o);
+        in_modelspace_ = false;
         p_.entities = o.take();
     }
     p_.handseed = next_;
@@ -230,6 +232,11 @@ std::unique_ptr<DocImpl> upgrade_to_r2000(const DocImpl& d) {
         for (std::size_t k = at + 1; k < s.tags.size() && s.tags[k].code != 9; ++k)
             values.emplace_back(s.tags[k].code, std::string(s.tags[k].value()));
         out->set_header(name, values);
+    }
+    const int es = out->find_section("ENTITIES");
+    for (const auto& [at, source] : rb.deferred_) {
+        out->deferred.push_back(d.deferred[source - 1]);
+        out->sections[es].records[at].deferred = static_cast<std::uint32_t>(out->deferred.size());
     }
     out->refresh();
     return out;

@@ -174,6 +174,10 @@ void Rebuilder::entities(const Section& s, std::uint32_t first, std::uint32_t la
         if (rec.deleted) continue;
         const Tag& t0 = s.tags[rec.begin];
         if (t0.code != 0) continue;
+        if (in_modelspace_) {  // each record left gives one record of the new drawing
+            if (rec.deferred) deferred_.emplace_back(written_, rec.deferred);
+            ++written_;
+        }
         const std::string type(trim(t0.value()));
         const bool follower = is_follower(type);
         if (follower && verbatim) {
