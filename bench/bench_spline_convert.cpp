@@ -7,10 +7,17 @@
 // vertex budget show the time to the refusal.
 //
 //   bench_spline_convert [--quick]
+//
+// The peak memory of converting one file, in a process of its own (peaks only grow):
+//   bench_spline_convert --peak N TOL chords|arcs held|streamed
+// `held` converts as convert_dxf_file once did (every polyline held in the drawing
+// before it is saved), `streamed` with convert_dxf_file (each polyline made as the
+// file is written).
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -102,9 +109,54 @@ void run(int n, bool noisy, double tol, bool arcs, const QString& out) {
     std::fflush(stdout);
 }
 
+// Converts a generated drawing of n smooth splines from a file to a file; prints the
+// peak memory before and after the conversion.
+int peak(int n, double tol, bool arcs, bool streamed) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.dxf"), out = dir.filePath("out.dxf");
+    {
+        const std::string text = drawing(n, false);
+        std::FILE* f = std::fopen(in.toLocal8Bit().constData(), "wb");
+        if (!f) return 1;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const double before = peak_rss_mb();
+    qv::SplineConvertOptions o;
+    o.tolerance = tol;
+    o.arcs = arcs;
+    const double t0 = cpu_seconds();
+    int count = 0;
+    if (streamed) {
+        count = qv::convert_dxf_file(in, out, o).count;
+    } else {
+        qv::dxf::Document doc = qv::dxf::Document::read_file(in);
+        count = qv::convert_splines(doc, o);
+        doc.set_acadver("AC1018");
+        doc.save(out);
+    }
+    const double t = cpu_seconds() - t0;
+    std::FILE* f = std::fopen(out.toLocal8Bit().constData(), "rb");
+    long long bytes = -1;
+    if (f) {
+        std::fseek(f, 0, SEEK_END);
+        bytes = std::ftell(f);
+        std::fclose(f);
+    }
+    std::printf(
+        "%-8s %7d splines  tol %-8g %-6s  %8.3f s  %7.1f MB file  peak %7.1f MB "
+        "(%.1f MB before converting)\n",
+        streamed ? "streamed" : "held", count, tol, arcs ? "arcs" : "chords", t, bytes / 1e6,
+        peak_rss_mb(), before);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--peak")
+        return peak(std::atoi(argv[2]), std::atof(argv[3]), std::string(argv[4]) == "arcs",
+                    std::string(argv[5]) == "streamed");
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     QTemporaryDir dir;
     const QString out = dir.filePath("out.dxf");

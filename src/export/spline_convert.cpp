@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -244,32 +245,40 @@ std::optional<std::string> replace_spline(dxf::Document& doc, dxf::EntityRef spl
     }
 }
 
-}  // namespace
+// One spline's conversion as planned: what it becomes. Its polyline's points are kept
+// only when the polylines are to be held in the drawing; otherwise they are made again
+// when the drawing is written.
+struct Planned {
+    dxf::EntityRef spline;
+    std::shared_ptr<const geom::SplineDef> def;
+    std::string layer;
+    SplinePolyline poly;  // held: the polyline; else only its flags
+    std::size_t count = 0;
+    bool bulges = false;
+    std::optional<std::string> invalid;  // why the polyline could not be added
+};
 
-int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt, SplinesLeft* left) {
+// Every polyline first, counted against the budget, so that a drawing asking for too
+// many is refused before it changes. The splines that cannot be converted are counted
+// in `why`. `hold`: keep each polyline's points (else checked and dropped).
+std::vector<Planned> plan_conversion(const dxf::Document& doc, const SplineConvertOptions& opt,
+                                     std::map<std::string, int>& why, bool hold) {
     if (!(opt.tolerance > 0.0) || !std::isfinite(opt.tolerance))
         throw Error("Tolerancja musi być dodatnią liczbą");
     std::vector<dxf::EntityRef> splines;
     for (const dxf::EntityRef e : doc.modelspace())
         if (doc.kind(e) == dxf::EntityKind::Spline) splines.push_back(e);
-
-    std::map<std::string, int> why;
-    // Every polyline first, counted against the budget, so that a drawing asking
-    // for too many is refused before it changes.
-    struct Planned {
-        dxf::EntityRef spline;
-        SplinePolyline poly;
-        std::string layer;
-    };
     std::vector<Planned> planned;
     std::size_t vertices = 0;
     std::size_t samples_left = opt.max_vertices > SIZE_MAX / kArcSamplesPerVertex
                                    ? SIZE_MAX
                                    : opt.max_vertices * kArcSamplesPerVertex;
     for (const dxf::EntityRef e : splines) {
-        Planned p{e, {}, {}};
+        Planned p;
+        p.spline = e;
         try {
-            p.poly = spline_polyline(doc.spline(e).def, opt, samples_left);
+            p.def = std::make_shared<const geom::SplineDef>(doc.spline(e).def);
+            p.poly = spline_polyline(*p.def, opt, samples_left);
             p.layer = doc.layer(e);
         } catch (const OverBudget&) {
             throw;
@@ -288,14 +297,53 @@ int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt, Splines
                             .arg(opt.max_vertices)
                             .arg(opt.tolerance)
                             .toStdString());
+        p.count = p.poly.pts.size();
+        p.bulges = !p.poly.bulges.empty();
+        if (!hold) {
+            try {
+                dxf::check_lwpolyline_values(p.poly.pts, p.poly.bulges);
+            } catch (const std::exception& x) {
+                p.invalid = x.what();
+            }
+            p.poly.pts = {};
+            p.poly.bulges = {};
+        } else {
+            p.def = nullptr;
+        }
         planned.push_back(std::move(p));
     }
+    return planned;
+}
 
+// The vertices of a planned polyline, made again from its spline as the drawing is
+// written.
+dxf::Document::VertexSource vertices_of(const Planned& p, const SplineConvertOptions& opt) {
+    dxf::Document::VertexSource v;
+    v.count = p.count;
+    v.bulges = p.bulges;
+    v.each = [def = p.def, opt, count = p.count](const dxf::Document::VertexFn& vertex) {
+        std::size_t unlimited = SIZE_MAX;
+        const SplinePolyline poly = spline_polyline(*def, opt, unlimited);
+        if (poly.pts.size() != count)
+            throw Error("DXF: a converted spline changed its number of vertices");
+        for (std::size_t i = 0; i < poly.pts.size(); ++i)
+            vertex(poly.pts[i].first, poly.pts[i].second,
+                   poly.bulges.empty() ? 0.0 : poly.bulges[i]);
+    };
+    return v;
+}
+
+// Puts each planned polyline in place of its spline; returns how many.
+int apply_conversion(dxf::Document& doc, std::vector<Planned>& planned,
+                     const SplineConvertOptions& opt, std::map<std::string, int>& why, bool hold) {
     int count = 0;
     for (Planned& p : planned) {
         const auto failed = replace_spline(doc, p.spline, [&] {
-            return doc.add_lwpolyline(p.poly.pts, p.poly.bulges, p.poly.closed, std::nullopt,
-                                      p.layer);
+            if (hold)
+                return doc.add_lwpolyline(p.poly.pts, p.poly.bulges, p.poly.closed, std::nullopt,
+                                          p.layer);
+            if (p.invalid) throw Error(*p.invalid);
+            return doc.add_lwpolyline(vertices_of(p, opt), p.poly.closed, std::nullopt, p.layer);
         });
         if (failed)
             ++why[*failed];
@@ -303,14 +351,32 @@ int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt, Splines
             ++count;
         p.poly = {};  // the document holds it now
     }
-    if (left) {
-        left->count = 0;
-        left->reasons.assign(why.begin(), why.end());
-        for (const auto& r : left->reasons) left->count += r.second;
-        std::stable_sort(left->reasons.begin(), left->reasons.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-    }
     return count;
+}
+
+void summarize(const std::map<std::string, int>& why, SplinesLeft* left) {
+    if (!left) return;
+    left->count = 0;
+    left->reasons.assign(why.begin(), why.end());
+    for (const auto& r : left->reasons) left->count += r.second;
+    std::stable_sort(left->reasons.begin(), left->reasons.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+}
+
+// Converts the splines of `doc`; `hold`: the polylines are held in the drawing, else
+// made as it is written.
+int convert(dxf::Document& doc, const SplineConvertOptions& opt, SplinesLeft* left, bool hold) {
+    std::map<std::string, int> why;
+    std::vector<Planned> planned = plan_conversion(doc, opt, why, hold);
+    const int count = apply_conversion(doc, planned, opt, why, hold);
+    summarize(why, left);
+    return count;
+}
+
+}  // namespace
+
+int convert_splines(dxf::Document& doc, const SplineConvertOptions& opt, SplinesLeft* left) {
+    return convert(doc, opt, left, /*hold=*/true);
 }
 
 int convert_splines(dxf::Document& doc) {
@@ -341,7 +407,9 @@ ConversionResult convert_dxf_file(const QString& input, const QString& output,
     regular_file_info(input);  // a named pipe would block the read, a device never end
     dxf::Document doc = dxf::Document::read_file(input);
     ConversionResult r;
-    r.count = convert_splines(doc, opt, &r.left);
+    // The polylines' vertices are made as the file is written: the memory follows
+    // the drawing read, not the one written.
+    r.count = convert(doc, opt, &r.left, /*hold=*/false);
     r.notes = splines_left_notes(r.left);
     doc.set_acadver("AC1018");
     doc.save(output);

@@ -221,6 +221,11 @@ struct VirtualEntity {
 // Points along a spline (geom::flatten_spline); throws qv::Error when it cannot be evaluated.
 std::vector<Vec3> flatten_spline(const SplineShape& s, double tol);
 
+// The checks add_lwpolyline makes of a polyline's values, in its order: one bulge per
+// point (or none), every bulge and every point finite. Throws qv::Error.
+void check_lwpolyline_values(const std::vector<std::pair<double, double>>& pts,
+                             const std::vector<double>& bulges);
+
 // Whether Windows code page `cp` (874, 1250..1258) holds every character of
 // the UTF-8 text, so that a drawing in that code page needs no \\U+XXXX escape.
 bool codepage_holds(std::string_view text, int cp);
@@ -361,6 +366,21 @@ class Document {
     // or a bulge that is not finite.
     EntityRef add_lwpolyline(const std::vector<std::pair<double, double>>& pts,
                              const std::vector<double>& bulges, bool closed,
+                             std::optional<int> color = std::nullopt, std::string_view layer = "0");
+    // The vertices of a polyline made when the drawing is written rather than held in
+    // it: `each` calls `vertex(x, y, bulge)` once per vertex, `count` times, the same
+    // vertices each time the drawing is written (it may be written more than once).
+    // The typed views see such a polyline without its vertices.
+    using VertexFn = std::function<void(double x, double y, double bulge)>;
+    struct VertexSource {
+        std::size_t count = 0;
+        bool bulges = false;  // group 42 after a vertex whose bulge is not 0
+        std::function<void(const VertexFn& vertex)> each;
+    };
+    // Appends an LWPOLYLINE as add_lwpolyline does, with its vertices from `source`
+    // (their values are checked by the caller: check_lwpolyline_values). Throws for
+    // the colour and the layer name as add_lwpolyline does.
+    EntityRef add_lwpolyline(VertexSource source, bool closed,
                              std::optional<int> color = std::nullopt, std::string_view layer = "0");
     // Gives the layer `name` (UTF-8) the colour number `color` (1..255) in the
     // LAYER table, adding the layer when the drawing has none of that name.

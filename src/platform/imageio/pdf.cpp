@@ -183,21 +183,10 @@ QString seconds_text(std::chrono::milliseconds limit) {
                                      : QString::number(s, 'f', 1);
 }
 
-PdfPage render_first_page(const QString& path, const PdfRenderControl& control) {
-    const QFileInfo info = regular_file_info(path);
-    if (info.size() == 0) throw Error("Plik jest pusty");
-    check_cancel(control);
-
-    ContextOwner context;
-    context.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    if (context.ctx == nullptr) throw Error("Nie można uruchomić czytnika PDF");
-    fz_context* ctx = context.ctx;
-    fz_set_warning_callback(ctx, quiet, nullptr);
-    fz_set_error_callback(ctx, quiet, nullptr);
-
-    const QByteArray utf8_path = path.toUtf8();  // MuPDF takes UTF-8 paths on every platform
-    StreamOwner stream(ctx);
-    DocumentOwner doc(ctx);
+// Opens the PDF at `utf8_path` into `stream` and `doc` and checks that it can be read
+// and has pages.
+void open_pdf(fz_context* ctx, const QByteArray& utf8_path, StreamOwner& stream,
+              DocumentOwner& doc) {
     Failure f = mupdf_call(ctx, [&](fz_context* c) {
         fz_register_document_handlers(c);
         stream.ptr = fz_open_file(c, utf8_path.constData());
@@ -221,23 +210,11 @@ PdfPage render_first_page(const QString& path, const PdfRenderControl& control) 
         throw Error(repaired ? "PDF jest uszkodzony i nie zawiera stron do wczytania"
                              : "PDF nie zawiera stron");
     }
+}
 
-    PageOwner page(ctx);
-    fz_rect bounds{};
-    f = mupdf_call(ctx, [&](fz_context* c) {
-        page.ptr = fz_load_page(c, doc.ptr, 0);
-        bounds = fz_bound_page(c, page.ptr);
-    });
-    if (f.failed) throw_failure("Nie można wczytać pierwszej strony PDF", f);
-    check_cancel(control);
-    if (fz_is_infinite_rect(bounds) || pixel_count(raster_box(bounds, kFullDpi)) == 0) {
-        throw Error("Pierwsza strona PDF ma zerowy rozmiar");
-    }
-
-    PdfPage result;
-    result.dpi = fitting_dpi(bounds);
-    result.reduced = result.dpi < kFullDpi;
-
+// Draws `page` into `result.bgr` at `result.dpi` within the time limit.
+void draw_page(fz_context* ctx, const PageOwner& page, const fz_rect& bounds,
+               const PdfRenderControl& control, PdfPage& result) {
     // MuPDF draws straight into the result (red-green-blue, no alpha, on
     // white), sized as MuPDF sizes a page's pixmap; the channels are then
     // swapped in place. One raster in memory instead of two.
@@ -249,6 +226,7 @@ PdfPage render_first_page(const QString& path, const PdfRenderControl& control) 
     fz_cookie cookie{};
     bool timed_out = false;
     bool cancelled = false;
+    Failure f;
     {
         const Watchdog watchdog(cookie, control.time_limit, control.cancel);
         f = mupdf_call(ctx, [&](fz_context* c) {
@@ -269,7 +247,41 @@ PdfPage render_first_page(const QString& path, const PdfRenderControl& control) 
                         .toStdString());
     }
     if (f.failed) throw_failure("Nie można wyrenderować strony PDF", f);
+}
 
+PdfPage render_first_page(const QString& path, const PdfRenderControl& control) {
+    const QFileInfo info = regular_file_info(path);
+    if (info.size() == 0) throw Error("Plik jest pusty");
+    check_cancel(control);
+
+    ContextOwner context;
+    context.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (context.ctx == nullptr) throw Error("Nie można uruchomić czytnika PDF");
+    fz_context* ctx = context.ctx;
+    fz_set_warning_callback(ctx, quiet, nullptr);
+    fz_set_error_callback(ctx, quiet, nullptr);
+
+    const QByteArray utf8_path = path.toUtf8();  // MuPDF takes UTF-8 paths on every platform
+    StreamOwner stream(ctx);
+    DocumentOwner doc(ctx);
+    open_pdf(ctx, utf8_path, stream, doc);
+
+    PageOwner page(ctx);
+    fz_rect bounds{};
+    const Failure f = mupdf_call(ctx, [&](fz_context* c) {
+        page.ptr = fz_load_page(c, doc.ptr, 0);
+        bounds = fz_bound_page(c, page.ptr);
+    });
+    if (f.failed) throw_failure("Nie można wczytać pierwszej strony PDF", f);
+    check_cancel(control);
+    if (fz_is_infinite_rect(bounds) || pixel_count(raster_box(bounds, kFullDpi)) == 0) {
+        throw Error("Pierwsza strona PDF ma zerowy rozmiar");
+    }
+
+    PdfPage result;
+    result.dpi = fitting_dpi(bounds);
+    result.reduced = result.dpi < kFullDpi;
+    draw_page(ctx, page, bounds, control, result);
     for (int y = 0; y < result.bgr.rows; ++y) {
         std::uint8_t* p = result.bgr.ptr<std::uint8_t>(y);
         for (int x = 0; x < result.bgr.cols; ++x, p += 3) std::swap(p[0], p[2]);

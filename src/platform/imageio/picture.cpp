@@ -145,6 +145,131 @@ void widen_bmp_channels(QImage& image, const imageio_detail::BmpMasks& masks) {
     }
 }
 
+// What the rows of one image are converted with.
+struct Row {
+    std::array<Bgr, 256> lut{};  // the palette, composited
+    const std::uint8_t* composite = nullptr;
+};
+
+// One row of a palette or grey image to BGR; false for another layout.
+bool palette_or_grey_row(QImage::Format layout, const uchar* s, std::uint8_t* d, int w,
+                         const Row& row) {
+    switch (layout) {
+        case QImage::Format_Mono:
+            for (int x = 0; x < w; ++x, d += 3) put(d, row.lut[(s[x >> 3] >> (7 - (x & 7))) & 1]);
+            return true;
+        case QImage::Format_MonoLSB:
+            for (int x = 0; x < w; ++x, d += 3) put(d, row.lut[(s[x >> 3] >> (x & 7)) & 1]);
+            return true;
+        case QImage::Format_Indexed8:
+            for (int x = 0; x < w; ++x, d += 3) put(d, row.lut[s[x]]);
+            return true;
+        case QImage::Format_Grayscale8:
+            for (int x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
+            return true;
+        case QImage::Format_Grayscale16: {
+            const auto* p = reinterpret_cast<const quint16*>(s);
+            for (int x = 0; x < w; ++x, d += 3) {
+                d[0] = d[1] = d[2] = static_cast<std::uint8_t>(p[x] >> 8);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// One row of 8-bit RGB(A) pixels to BGR; false for another layout.
+bool rgb_row(QImage::Format layout, const uchar* s, std::uint8_t* d, int w, const Row& row) {
+    switch (layout) {
+        case QImage::Format_RGB32: {
+            const auto* p = reinterpret_cast<const QRgb*>(s);
+            for (int x = 0; x < w; ++x, d += 3) {
+                put(d, {static_cast<std::uint8_t>(qBlue(p[x])),
+                        static_cast<std::uint8_t>(qGreen(p[x])),
+                        static_cast<std::uint8_t>(qRed(p[x]))});
+            }
+            return true;
+        }
+        case QImage::Format_ARGB32: {
+            const auto* p = reinterpret_cast<const QRgb*>(s);
+            for (int x = 0; x < w; ++x, d += 3) {
+                const std::uint8_t* t = row.composite + 256 * qAlpha(p[x]);
+                put(d, {t[qBlue(p[x])], t[qGreen(p[x])], t[qRed(p[x])]});
+            }
+            return true;
+        }
+        case QImage::Format_ARGB32_Premultiplied: {
+            const auto* p = reinterpret_cast<const QRgb*>(s);
+            for (int x = 0; x < w; ++x, d += 3) put(d, from_qrgb(qUnpremultiply(p[x])));
+            return true;
+        }
+        case QImage::Format_RGB888:
+            for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[2], s[1], s[0]});
+            return true;
+        case QImage::Format_BGR888:
+            for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[0], s[1], s[2]});
+            return true;
+        case QImage::Format_RGBX8888:
+            for (int x = 0; x < w; ++x, d += 3, s += 4) put(d, {s[2], s[1], s[0]});
+            return true;
+        case QImage::Format_RGBA8888:
+            for (int x = 0; x < w; ++x, d += 3, s += 4) {
+                const std::uint8_t* t = row.composite + 256 * s[3];
+                put(d, {t[s[2]], t[s[1]], t[s[0]]});
+            }
+            return true;
+        case QImage::Format_RGBA8888_Premultiplied:
+            for (int x = 0; x < w; ++x, d += 3, s += 4) {
+                put(d, from_qrgb(qUnpremultiply(qRgba(s[0], s[1], s[2], s[3]))));
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One row of 16-bit RGB(A) pixels to BGR; false for another layout.
+bool rgb64_row(QImage::Format layout, const uchar* s, std::uint8_t* d, int w, const Row&) {
+    switch (layout) {
+        case QImage::Format_RGBX64: {
+            const auto* p = reinterpret_cast<const QRgba64*>(s);
+            for (int x = 0; x < w; ++x, d += 3) {
+                put(d, {static_cast<std::uint8_t>(p[x].blue() >> 8),
+                        static_cast<std::uint8_t>(p[x].green() >> 8),
+                        static_cast<std::uint8_t>(p[x].red() >> 8)});
+            }
+            return true;
+        }
+        case QImage::Format_RGBA64: {
+            const auto* p = reinterpret_cast<const QRgba64*>(s);
+            for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x]));
+            return true;
+        }
+        case QImage::Format_RGBA64_Premultiplied: {
+            const auto* p = reinterpret_cast<const QRgba64*>(s);
+            for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x].unpremultiplied()));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The layout whose colours are read as they are when alpha is ignored.
+QImage::Format opaque_layout(QImage::Format layout) {
+    switch (layout) {
+        case QImage::Format_ARGB32:
+            return QImage::Format_RGB32;
+        case QImage::Format_RGBA8888:
+            return QImage::Format_RGBX8888;
+        case QImage::Format_RGBA64:
+            return QImage::Format_RGBX64;
+        default:
+            return layout;
+    }
+}
+
 // Converts a decoded image to BGR: colours with an alpha below 255 are
 // composited onto white, grey fills all three channels.
 // With opaque set, alpha is ignored (the colour stored under it is kept).
@@ -161,116 +286,19 @@ cv::Mat to_bgr(const QImage& src, bool opaque) {
 
     // Palette: composite each entry once; indices outside the table read as
     // opaque black.
-    std::array<Bgr, 256> lut{};
+    Row row;
     const auto table = img.colorTable();
     for (int i = 0; i < table.size() && i < 256; ++i)
-        lut[static_cast<size_t>(i)] = from_qrgb(opaque ? (table[i] | 0xFF000000u) : table[i]);
-
-    const std::uint8_t* const composite = over_white_table();
-    QImage::Format layout = img.format();
-    if (opaque) {
-        switch (layout) {
-            case QImage::Format_ARGB32:
-                layout = QImage::Format_RGB32;
-                break;
-            case QImage::Format_RGBA8888:
-                layout = QImage::Format_RGBX8888;
-                break;
-            case QImage::Format_RGBA64:
-                layout = QImage::Format_RGBX64;
-                break;
-            default:
-                break;
-        }
-    }
+        row.lut[static_cast<size_t>(i)] = from_qrgb(opaque ? (table[i] | 0xFF000000u) : table[i]);
+    row.composite = over_white_table();
+    const QImage::Format layout = opaque ? opaque_layout(img.format()) : img.format();
 
     for (int y = 0; y < h; ++y) {
         const uchar* s = img.constScanLine(y);
         std::uint8_t* d = out.ptr<std::uint8_t>(y);
-        switch (layout) {
-            case QImage::Format_Mono:
-                for (int x = 0; x < w; ++x, d += 3) put(d, lut[(s[x >> 3] >> (7 - (x & 7))) & 1]);
-                break;
-            case QImage::Format_MonoLSB:
-                for (int x = 0; x < w; ++x, d += 3) put(d, lut[(s[x >> 3] >> (x & 7)) & 1]);
-                break;
-            case QImage::Format_Indexed8:
-                for (int x = 0; x < w; ++x, d += 3) put(d, lut[s[x]]);
-                break;
-            case QImage::Format_Grayscale8:
-                for (int x = 0; x < w; ++x, d += 3) d[0] = d[1] = d[2] = s[x];
-                break;
-            case QImage::Format_Grayscale16: {
-                const auto* p = reinterpret_cast<const quint16*>(s);
-                for (int x = 0; x < w; ++x, d += 3) {
-                    d[0] = d[1] = d[2] = static_cast<std::uint8_t>(p[x] >> 8);
-                }
-                break;
-            }
-            case QImage::Format_RGB32: {
-                const auto* p = reinterpret_cast<const QRgb*>(s);
-                for (int x = 0; x < w; ++x, d += 3) {
-                    put(d, {static_cast<std::uint8_t>(qBlue(p[x])),
-                            static_cast<std::uint8_t>(qGreen(p[x])),
-                            static_cast<std::uint8_t>(qRed(p[x]))});
-                }
-                break;
-            }
-            case QImage::Format_ARGB32: {
-                const auto* p = reinterpret_cast<const QRgb*>(s);
-                for (int x = 0; x < w; ++x, d += 3) {
-                    const std::uint8_t* t = composite + 256 * qAlpha(p[x]);
-                    put(d, {t[qBlue(p[x])], t[qGreen(p[x])], t[qRed(p[x])]});
-                }
-                break;
-            }
-            case QImage::Format_ARGB32_Premultiplied: {
-                const auto* p = reinterpret_cast<const QRgb*>(s);
-                for (int x = 0; x < w; ++x, d += 3) put(d, from_qrgb(qUnpremultiply(p[x])));
-                break;
-            }
-            case QImage::Format_RGB888:
-                for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[2], s[1], s[0]});
-                break;
-            case QImage::Format_BGR888:
-                for (int x = 0; x < w; ++x, d += 3, s += 3) put(d, {s[0], s[1], s[2]});
-                break;
-            case QImage::Format_RGBX8888:
-                for (int x = 0; x < w; ++x, d += 3, s += 4) put(d, {s[2], s[1], s[0]});
-                break;
-            case QImage::Format_RGBA8888:
-                for (int x = 0; x < w; ++x, d += 3, s += 4) {
-                    const std::uint8_t* t = composite + 256 * s[3];
-                    put(d, {t[s[2]], t[s[1]], t[s[0]]});
-                }
-                break;
-            case QImage::Format_RGBA8888_Premultiplied:
-                for (int x = 0; x < w; ++x, d += 3, s += 4) {
-                    put(d, from_qrgb(qUnpremultiply(qRgba(s[0], s[1], s[2], s[3]))));
-                }
-                break;
-            case QImage::Format_RGBX64: {
-                const auto* p = reinterpret_cast<const QRgba64*>(s);
-                for (int x = 0; x < w; ++x, d += 3) {
-                    put(d, {static_cast<std::uint8_t>(p[x].blue() >> 8),
-                            static_cast<std::uint8_t>(p[x].green() >> 8),
-                            static_cast<std::uint8_t>(p[x].red() >> 8)});
-                }
-                break;
-            }
-            case QImage::Format_RGBA64: {
-                const auto* p = reinterpret_cast<const QRgba64*>(s);
-                for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x]));
-                break;
-            }
-            case QImage::Format_RGBA64_Premultiplied: {
-                const auto* p = reinterpret_cast<const QRgba64*>(s);
-                for (int x = 0; x < w; ++x, d += 3) put(d, from_rgba64(p[x].unpremultiplied()));
-                break;
-            }
-            default:
-                throw Error("Nieobsługiwany układ pikseli obrazu");
-        }
+        if (!palette_or_grey_row(layout, s, d, w, row) && !rgb_row(layout, s, d, w, row) &&
+            !rgb64_row(layout, s, d, w, row))
+            throw Error("Nieobsługiwany układ pikseli obrazu");
     }
     return out;
 }
@@ -304,9 +332,102 @@ QString file_name(const QString& path) {
     }
 }
 
-// luminance: a colour PNG may come back as its luminance (with keep_grey).
-cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
-                       bool luminance = false) {
+// The picture as one grey channel when Qt decoded it as grey; empty otherwise.
+cv::Mat grey_of(const QImage& image) {
+    if (image.format() == QImage::Format_Grayscale8) {
+        cv::Mat grey(image.height(), image.width(), CV_8UC1);
+        for (int y = 0; y < image.height(); ++y) {
+            std::memcpy(grey.ptr(y), image.constScanLine(y),
+                        static_cast<std::size_t>(image.width()));
+        }
+        return grey;
+    }
+    if (image.format() == QImage::Format_Grayscale16) {
+        // as to_bgr: the high byte
+        cv::Mat grey(image.height(), image.width(), CV_8UC1);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* s = reinterpret_cast<const quint16*>(image.constScanLine(y));
+            std::uint8_t* d = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < image.width(); ++x) d[x] = static_cast<std::uint8_t>(s[x] >> 8);
+        }
+        return grey;
+    }
+    return {};
+}
+
+// How a picture is decoded.
+struct DecodeRequest {
+    bool keep_grey = false;
+    bool own_png = true;
+    bool luminance = false;  // a colour PNG may come back as its luminance (with keep_grey)
+};
+
+// The checks of the whole file's bytes (mapped, or read when it cannot be mapped) before
+// Qt decodes it, and the formats read here rather than by Qt: the picture, or empty
+// when Qt is to decode it. Sets the BMP's channel masks.
+cv::Mat check_and_read_bytes(QFile& file, const QByteArray& format, const QSize& declared,
+                             const DecodeRequest& req, imageio_detail::BmpMasks& bmp_masks) {
+    using namespace imageio_detail;
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    QByteArray copy;
+    const uchar* data = file.map(0, file.size());
+    if (data == nullptr && (jpeg || format == "bmp" || format == "gif")) {
+        if (!file.seek(0)) throw_unreadable(QImageReader::DeviceError);
+        copy = file.readAll();
+        if (copy.size() != file.size()) throw_unreadable(QImageReader::DeviceError);
+        data = reinterpret_cast<const uchar*>(copy.constData());
+    }
+    struct Unmap {
+        QFile& file;
+        const uchar* data;
+        ~Unmap() {
+            if (data != nullptr) file.unmap(const_cast<uchar*>(data));
+        }
+    } unmap{file, copy.isNull() ? data : nullptr};
+    if (data == nullptr) return {};
+    if (format == "bmp") bmp_masks = bmp_channel_masks(data, file.size());
+    if (format == "bmp" && !declared.isValid()) {
+        // Qt's BMP reader does not say why it refuses a header; the size is the
+        // usual reason.
+        const auto [w, h] = bmp_declared_size(data, file.size());
+        if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
+    }
+    if (looks_truncated(format, data, file.size())) {
+        throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
+    }
+    if (jpeg) return read_jpeg(data, file.size());
+    if (format == "png" && req.own_png)
+        return read_png(data, file.size(), req.keep_grey, req.keep_grey && req.luminance);
+    return {};
+}
+
+// The format Qt tells from the content, checked: an AVIF Qt does not know is read
+// with libavif (`avif` set), a vector drawing is refused.
+QByteArray picture_format(QImageReader& reader, QFile& file, const QByteArray& head,
+                          const QString& path, cv::Mat& avif) {
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) {
+        // Qt knows no AVIF; an AVIF file whose brands were not recognised
+        // above gets a second chance with libavif.
+        if (head.mid(4, 4) == "ftyp") {
+            file.close();
+            try {
+                avif = imageio_detail::read_avif(path);
+                return {};
+            } catch (const Error&) {
+            }
+        }
+        throw_unreadable(QImageReader::UnsupportedFormatError);
+    }
+    // Vector drawings are not pictures: an SVG would be rendered at whatever
+    // size it declares.
+    if (format == "svg" || format == "svgz") {
+        throw Error("Nieobsługiwany format obrazu (SVG)");
+    }
+    return format;
+}
+
+cv::Mat decode_picture(const QString& path, const DecodeRequest& req) {
     using namespace imageio_detail;
     regular_file_info(path);
     QFile file(path);
@@ -327,89 +448,24 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    const QByteArray format = reader.format().toLower();
-    if (format.isEmpty()) {
-        // Qt knows no AVIF; an AVIF file whose brands were not recognised
-        // above gets a second chance with libavif.
-        if (head.mid(4, 4) == "ftyp") {
-            file.close();
-            try {
-                return read_avif(path);
-            } catch (const Error&) {
-            }
-        }
-        throw_unreadable(QImageReader::UnsupportedFormatError);
-    }
-    // Vector drawings are not pictures: an SVG would be rendered at whatever
-    // size it declares.
-    if (format == "svg" || format == "svgz") {
-        throw Error("Nieobsługiwany format obrazu (SVG)");
-    }
+    cv::Mat avif;
+    const QByteArray format = picture_format(reader, file, head, path, avif);
+    if (!avif.empty()) return avif;
 
     const QSize declared = reader.size();
     if (declared.isValid()) check_pixel_count(declared.width(), declared.height());
 
-    const bool jpeg = format == "jpeg" || format == "jpg";
     imageio_detail::BmpMasks bmp_masks;
-    {
-        // The whole file, mapped (or read when it cannot be mapped).
-        QByteArray copy;
-        const uchar* data = file.map(0, file.size());
-        if (data == nullptr && (jpeg || format == "bmp" || format == "gif")) {
-            if (!file.seek(0)) throw_unreadable(QImageReader::DeviceError);
-            copy = file.readAll();
-            if (copy.size() != file.size()) throw_unreadable(QImageReader::DeviceError);
-            data = reinterpret_cast<const uchar*>(copy.constData());
-        }
-        struct Unmap {
-            QFile& file;
-            const uchar* data;
-            ~Unmap() {
-                if (data != nullptr) file.unmap(const_cast<uchar*>(data));
-            }
-        } unmap{file, copy.isNull() ? data : nullptr};
-        if (data != nullptr) {
-            if (format == "bmp") bmp_masks = bmp_channel_masks(data, file.size());
-            if (format == "bmp" && !declared.isValid()) {
-                // Qt's BMP reader does not say why it refuses a header; the size is the
-                // usual reason.
-                const auto [w, h] = bmp_declared_size(data, file.size());
-                if (w > 0 && h > 0) check_pixel_count(w, h, std::min(MAX_PIXELS, BMP_MAX_PIXELS));
-            }
-            if (looks_truncated(format, data, file.size())) {
-                throw Error("Nie można odczytać obrazu: plik jest niekompletny (ucięty)");
-            }
-            if (jpeg) return read_jpeg(data, file.size());
-            if (format == "png" && own_png) {
-                cv::Mat png = read_png(data, file.size(), keep_grey, keep_grey && luminance);
-                if (!png.empty()) return png;
-            }
-        }
-    }
+    cv::Mat read_here = check_and_read_bytes(file, format, declared, req, bmp_masks);
+    if (!read_here.empty()) return read_here;
 
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw_unreadable(reader.error());
     check_pixel_count(image.width(), image.height());
     widen_bmp_channels(image, bmp_masks);
-    if (keep_grey) {
-        if (image.format() == QImage::Format_Grayscale8) {
-            cv::Mat grey(image.height(), image.width(), CV_8UC1);
-            for (int y = 0; y < image.height(); ++y) {
-                std::memcpy(grey.ptr(y), image.constScanLine(y),
-                            static_cast<std::size_t>(image.width()));
-            }
-            return grey;
-        }
-        if (image.format() == QImage::Format_Grayscale16) {
-            // as to_bgr: the high byte
-            cv::Mat grey(image.height(), image.width(), CV_8UC1);
-            for (int y = 0; y < image.height(); ++y) {
-                const auto* s = reinterpret_cast<const quint16*>(image.constScanLine(y));
-                std::uint8_t* d = grey.ptr<std::uint8_t>(y);
-                for (int x = 0; x < image.width(); ++x) d[x] = static_cast<std::uint8_t>(s[x] >> 8);
-            }
-            return grey;
-        }
+    if (req.keep_grey) {
+        cv::Mat grey = grey_of(image);
+        if (!grey.empty()) return grey;
     }
     return to_bgr(image, png_without_alpha_channel(head));
 }
@@ -417,22 +473,24 @@ cv::Mat decode_picture(const QString& path, bool keep_grey, bool own_png = true,
 }  // namespace
 
 cv::Mat read_picture(const QString& path) {
-    return imageio_detail::with_memory_guard([&] { return decode_picture(path, false); });
+    return imageio_detail::with_memory_guard([&] { return decode_picture(path, {}); });
 }
 
 cv::Mat read_picture_keeping_grey(const QString& path) {
-    return imageio_detail::with_memory_guard([&] { return decode_picture(path, true); });
+    return imageio_detail::with_memory_guard(
+        [&] { return decode_picture(path, {.keep_grey = true}); });
 }
 
 cv::Mat read_picture_as_luminance(const QString& path) {
     return imageio_detail::with_memory_guard(
-        [&] { return decode_picture(path, true, true, true); });
+        [&] { return decode_picture(path, {.keep_grey = true, .luminance = true}); });
 }
 
 namespace imageio_detail {
 
 cv::Mat read_picture_through_qt(const QString& path, bool keep_grey) {
-    return with_memory_guard([&] { return decode_picture(path, keep_grey, false); });
+    return with_memory_guard(
+        [&] { return decode_picture(path, {.keep_grey = keep_grey, .own_png = false}); });
 }
 
 }  // namespace imageio_detail

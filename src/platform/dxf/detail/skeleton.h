@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dxf/internal.h"
+#include "platform/dxf/detail/internal.h"
 
 namespace qv::dxf::detail {
 

@@ -2,7 +2,7 @@
 // code page leaves undefined map to the same-numbered C1 control character. The
 // double-byte code pages go through Qt's converters (ICU), or Windows' own where Qt
 // was built without ICU.
-#include "platform/dxf/codepages.h"
+#include "platform/dxf/detail/codepages.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -570,3 +570,58 @@ TEST(DxfDocument, CopiesEditIndependently) {
 }
 
 }  // namespace
+
+// A polyline whose vertices are made as the drawing is written gives the bytes of the
+// same polyline held in the drawing: in a drawing written as it is, in an R12 drawing
+// rebuilt as R2000 (where the records are numbered anew), and in one whose text
+// encoding changes with the version; and the same bytes each time it is written.
+TEST(DxfWriter, VerticesMadeAtWriteTimeMatchHeldOnes) {
+    const std::vector<std::pair<double, double>> pts = {{0, 0}, {1.5, 2.25}, {3, -1e-7}, {4, 0}};
+    const std::vector<double> bulges = {0.0, 0.5, 0.0, -0.25};
+    const std::string r12 =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\n"
+        "TABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\n"
+        "ENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\n"
+        "EOF\n";
+    struct Case {
+        const char* name;
+        std::string input;   // empty: a new drawing
+        const char* before;  // version set before the polylines are added
+        const char* after;   // and after
+    };
+    const Case cases[] = {
+        {"new drawing", "", nullptr, nullptr},
+        {"R12 rebuilt", r12, nullptr, "AC1018"},
+        {"UTF-8 to code page", "", "AC1024", "AC1018"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](bool deferred) {
+            Document d = c.input.empty() ? Document() : Document::read_bytes(c.input);
+            if (c.before) d.set_acadver(c.before);
+            for (const bool with_bulges : {false, true}) {
+                const std::vector<double> b = with_bulges ? bulges : std::vector<double>{};
+                if (!deferred) {
+                    d.add_lwpolyline(pts, b, with_bulges, std::nullopt, "Żółw");
+                    continue;
+                }
+                Document::VertexSource v;
+                v.count = pts.size();
+                v.bulges = with_bulges;
+                v.each = [&pts, b](const Document::VertexFn& vertex) {
+                    for (std::size_t i = 0; i < pts.size(); ++i)
+                        vertex(pts[i].first, pts[i].second, b.empty() ? 0.0 : b[i]);
+                };
+                d.add_lwpolyline(std::move(v), with_bulges, std::nullopt, "Żółw");
+            }
+            if (c.after) d.set_acadver(c.after);
+            return d;
+        };
+        const Document held = make(false), deferred = make(true);
+        const std::string want = held.to_dxf_bytes();
+        EXPECT_NE(want.find("1.5\n 20\n2.25\n 42\n0.5\n"), std::string::npos);
+        EXPECT_EQ(deferred.to_dxf_bytes(), want);
+        EXPECT_EQ(deferred.to_dxf_bytes(), want);  // written again
+        EXPECT_EQ(Document(deferred).to_dxf_bytes(), want);
+    }
+}

@@ -58,6 +58,9 @@ class Arena {
 struct Record {
     std::uint32_t begin = 0, end = 0;  // into Section::tags
     bool deleted = false;
+    // 1 + the index of the source of the vertex groups written after the record's own
+    // (DocImpl::deferred); 0: none.
+    std::uint32_t deferred = 0;
 };
 
 struct Section {
@@ -124,5 +127,7 @@ std::optional<long long> parse_int(std::string_view s);
 // The group codes whose values are floating point numbers.
 bool is_float_code(int code);
 std::string format_double(double v);
+// Appends group `code` with `value` as make_tag writes it.
+void append_group(std::string& out, int code, std::string_view value, std::string_view eol);
 
 }  // namespace qv::dxf::detail

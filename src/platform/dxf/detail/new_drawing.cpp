@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dxf/doc_impl.h"
+#include "platform/dxf/detail/doc_impl.h"
+#include "platform/dxf/detail/skeleton.h"
 #include "platform/dxf/dxf.h"
-#include "platform/dxf/skeleton.h"
 #include "platform/error.h"
 
 namespace qv::dxf {

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dxf/detail/internal.h"
 #include "platform/dxf/dxf.h"
-#include "platform/dxf/internal.h"
 
 namespace qv::dxf::detail {
 
@@ -44,11 +44,22 @@ struct DocImpl : DocData {
     std::uint64_t take_handle();
     static std::string hex(std::uint64_t h);
     std::string modelspace_owner() const;
+    // The vertex groups of polylines that are made as the drawing is written.
+    std::vector<std::shared_ptr<const Document::VertexSource>> deferred;
+    using AddGroup = std::function<void(int code, std::string_view value)>;
+    // Appends an LWPOLYLINE of `count` vertices to model space, its head groups, then
+    // those `vertices` adds; checks the colour and the layer name (UTF-8).
+    EntityRef add_lwpolyline_head(std::size_t count, bool closed, std::optional<int> color,
+                                  std::string_view layer,
+                                  const std::function<void(const AddGroup&)>& vertices);
     // Adds a LAYER table entry for `name` (raw bytes) when the drawing has none.
     void ensure_layer(const std::string& name);
     // The drawing as ASCII DXF, handed to `sink` in pieces.
     void write(const std::function<void(std::string_view)>& sink) const;
 };
+
+// Decodes UTF-8 into code points; invalid bytes become U+FFFD.
+std::u32string utf8_to_u32(std::string_view s);
 
 // Parses bytes into a document and indexes it; throws qv::Error.
 std::unique_ptr<DocImpl> load(std::string&& bytes);
