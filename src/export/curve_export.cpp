@@ -248,9 +248,10 @@ namespace {
 // Pixels to mm as the plain mapping maps points (difference, negation,
 // product); y turns over, so bulges change sign.
 Curves map_curves(const Curves& px, cv::Point2d origin, double scale) {
+    const geom::PixelToMm to_mm = pixel_to_mm(origin, scale);
     const auto map = [&](cv::Point2d p) {
-        const double dy = -(p.y - origin.y);
-        return cv::Point2d((p.x - origin.x) * scale, dy * scale);
+        const geom::Point2 q = to_mm(p);
+        return cv::Point2d(q.x, q.y);
     };
     Curves out;
     out.reserve(px.size());
@@ -288,12 +289,7 @@ std::size_t nearest_node(const Curve& c, cv::Point2d p) {
 
 Curves curves_to_mm(const Curves& curves, int img_w, int img_h, double total_width_mm,
                     int origin_index) {
-    if (img_w <= 0 || img_h <= 0) {
-        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
-                    std::to_string(img_h) + " px");
-    }
-    const double scale = total_width_mm / static_cast<double>(img_w);
-    if (!std::isfinite(scale)) throw Error("Nieprawidłowa szerokość w milimetrach");
+    const double scale = mm_per_pixel(img_w, img_h, total_width_mm);
     return map_curves(curves, export_origin(img_w, img_h, origin_index), scale);
 }
 

@@ -9,6 +9,7 @@
 
 #include "export/kerf.h"
 #include "platform/error.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
@@ -23,17 +24,6 @@ constexpr std::array<int, 5> kOriginOfChoice{
     static_cast<int>(ExportOrigin::BottomLeft), static_cast<int>(ExportOrigin::TopLeft),
     static_cast<int>(ExportOrigin::BottomRight), static_cast<int>(ExportOrigin::Centre),
     kOriginArtwork};
-
-struct Box {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    bool empty() const { return !(x0 <= x1); }
-    void add(double x, double y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-};
 
 std::string number(double v, int decimals) {
     char buf[64];
@@ -160,15 +150,7 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
         throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
                     std::to_string(img_h) + " px");
     }
-    Box box;
-    const auto add = [&box](const Contours& set) {
-        for (const Contour& c : set) {
-            if (c.size() < 2) continue;
-            for (const cv::Point2d& p : c) box.add(p.x, p.y);
-        }
-    };
-    add(contours);
-    if (open_paths) add(*open_paths);
+    const geom::Box2 box = paths_box_px(&contours, open_paths);
     ShopMapping m;
     const double width_px = s.keep_scale && ref_w > 0 ? ref_w : img_w;
     m.scale = total_width_mm / width_px;
@@ -191,20 +173,7 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
 namespace {
 
 MmContours mapped(const Contours& contours, const ShopMapping& m) {
-    MmContours mm;
-    mm.reserve(contours.size());
-    for (const Contour& c : contours) {
-        if (c.size() < 2) continue;
-        MmContour out;
-        out.reserve(c.size());
-        for (const cv::Point2d& p : c) {
-            // As the plain mapping: difference, negation, product.
-            const double dy = -(p.y - m.origin.y);
-            out.push_back({(p.x - m.origin.x) * m.scale, dy * m.scale});
-        }
-        mm.push_back(std::move(out));
-    }
-    return mm;
+    return map_paths(contours, pixel_to_mm(m.origin, m.scale));
 }
 
 // The closed paths' hierarchy with the open paths' places in it (an open
@@ -256,7 +225,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
         r.kerf_skipped_open = !open.empty();
         if (origin_index == kOriginArtwork) {
             // The grown outlines stay at 0 or more.
-            Box box;
+            geom::Box2 box;
             for (const MmContours* set : {&mm, &open})
                 for (const MmContour& c : *set)
                     for (const MmPoint& p : c) box.add(p.x, p.y);
@@ -305,7 +274,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     }
     r.travel_spec_mm = travel_length(paths, spec, home);
 
-    Box box;
+    geom::Box2 box;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const MmContour& p = pts_of(i);
         const bool closed = i < closed_count;
