@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "export/number_text.h"
+#include "platform/numbers/number_text.h"
 #include "export/text_file.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "export/number_text.h"
+#include "platform/numbers/number_text.h"
 #include "export/text_file.h"
 #include "platform/error.h"
 #include "platform/geom/plane.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/number_text.h"
+#include "platform/numbers/number_text.h"
 #include "platform/error.h"
 #include "testutil.h"
 

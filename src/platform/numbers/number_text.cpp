@@ -1,4 +1,4 @@
-#include "export/number_text.h"
+#include "platform/numbers/number_text.h"
 
 #include <array>
 #include <charconv>
