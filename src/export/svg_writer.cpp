@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/numbers/number_text.h"
 #include "export/text_file.h"
 #include "platform/error.h"
 #include "platform/geom/plane.h"
+#include "platform/numbers/number_text.h"
 
 namespace qv {
 namespace {

@@ -78,6 +78,12 @@ double signed_area(const Range& pts) {
     return twice_signed_area(pts) / 2.0;
 }
 
+template <class P>
+double squared_distance(const P& a, const P& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
 // The distance from p to the segment a-b (to a when the segment is a point).
 template <class P>
 double point_segment_distance(const P& p, const P& a, const P& b) {
