@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -17,14 +16,8 @@ namespace {
 
 using Kind = CurveSegment::Kind;
 
-std::string shortest(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 std::string json_point(cv::Point2d p) {
-    return '[' + shortest(p.x) + ',' + shortest(p.y) + ']';
+    return '[' + shortest_text(p.x) + ',' + shortest_text(p.y) + ']';
 }
 
 std::string json_segment(const CurveSegment& s) {
@@ -39,25 +32,12 @@ std::string json_segment(const CurveSegment& s) {
     }
     const ArcGeometry g = arc_geometry(s);
     return R"({"kind":"arc","points":[)" + json_point(s.a) + ',' + json_point(s.b) +
-           R"(],"bulge":)" + shortest(s.bulge) + R"(,"centre":)" + json_point(g.centre) +
-           R"(,"radius":)" + shortest(g.radius) + "}";
+           R"(],"bulge":)" + shortest_text(s.bulge) + R"(,"centre":)" + json_point(g.centre) +
+           R"(,"radius":)" + shortest_text(g.radius) + "}";
 }
 
 std::string plotter_coord(double mm) {
     return integer_text(mm * kHpglUnit);
-}
-
-// A decimal with at most `places` decimals, no exponent ("12.5", "-3").
-std::string decimal_text(double v, int places) {
-    const double scale = std::pow(10.0, places);
-    std::string t = integer_text(v * scale);
-    const bool neg = !t.empty() && t[0] == '-';
-    if (neg) t.erase(0, 1);
-    if (t.size() <= static_cast<std::size_t>(places)) t.insert(0, places + 1 - t.size(), '0');
-    t.insert(t.size() - places, ".");
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    return (neg && t != "0") ? "-" + t : t;
 }
 
 // The polyline of a curve: a point and a bulge per segment start; an open

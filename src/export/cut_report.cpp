@@ -1,16 +1,14 @@
-#include <charconv>
 #include <string>
 
 #include "export/shop_output.h"
+#include "platform/numbers/number_text.h"
 
 namespace qv {
 
 namespace {
 
 std::string number(double v, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
+    return fixed_text(v, decimals, ZeroSign::Keep);
 }
 
 }  // namespace
