@@ -400,6 +400,41 @@ Options also take --option=VALUE; millimetre values also take a unit:
     </message>
 </context>
 <context>
+    <name>qv::CliError</name>
+    <message>
+        <source>cannot create a temporary folder: %1</source>
+        <translation>cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>cannot read standard input: %1</translation>
+    </message>
+    <message>
+        <source>standard input is empty</source>
+        <translation>standard input is empty</translation>
+    </message>
+    <message>
+        <source>standard input holds no picture, PDF or DXF that can be read</source>
+        <translation>standard input holds no picture, PDF or DXF that can be read</translation>
+    </message>
+    <message>
+        <source>cannot copy standard input: %1</source>
+        <translation>cannot copy standard input: %1</translation>
+    </message>
+    <message>
+        <source>standard input is too large (more than %1 bytes)</source>
+        <translation>standard input is too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>cannot read the output back: %1</source>
+        <translation>cannot read the output back: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+</context>
+<context>
     <name>qv::ControlPanel</name>
     <message>
         <source>🗑  HIDE PREVIEW</source>
@@ -491,6 +526,398 @@ Kerf: not applied to the open paths</translation>
     <message>
         <source>Fatal error</source>
         <translation>Fatal error</translation>
+    </message>
+</context>
+<context>
+    <name>qv::DxfError</name>
+    <message>
+        <source>DXF: the drawing holds too many elements</source>
+        <translation>DXF: the drawing holds too many elements</translation>
+    </message>
+    <message>
+        <source>DXF: the drawing&apos;s coordinates are out of range</source>
+        <translation>DXF: the drawing&apos;s coordinates are out of range</translation>
+    </message>
+    <message>
+        <source>The DXF holds no geometry</source>
+        <translation>The DXF holds no geometry</translation>
+    </message>
+    <message>
+        <source>Invalid spline: %1</source>
+        <translation>Invalid spline: %1</translation>
+    </message>
+    <message>
+        <source>Invalid arc: %1</source>
+        <translation>Invalid arc: %1</translation>
+    </message>
+    <message>
+        <source>the interpolation equations are singular</source>
+        <translation>the interpolation equations are singular</translation>
+    </message>
+    <message>
+        <source>a fit point is not a finite number</source>
+        <translation>a fit point is not a finite number</translation>
+    </message>
+    <message>
+        <source>at least two distinct fit points are needed</source>
+        <translation>at least two distinct fit points are needed</translation>
+    </message>
+    <message>
+        <source>the fit points lie in one place</source>
+        <translation>the fit points lie in one place</translation>
+    </message>
+    <message>
+        <source>the fit points lie too close together</source>
+        <translation>the fit points lie too close together</translation>
+    </message>
+    <message>
+        <source>a tangent is not a finite number</source>
+        <translation>a tangent is not a finite number</translation>
+    </message>
+    <message>
+        <source>the interpolation of the fit points failed</source>
+        <translation>the interpolation of the fit points failed</translation>
+    </message>
+    <message>
+        <source>degree %1 out of the range 1..%2</source>
+        <translation>degree %1 out of the range 1..%2</translation>
+    </message>
+    <message>
+        <source>%1 control points, but degree %2 needs at least %3</source>
+        <translation>%1 control points, but degree %2 needs at least %3</translation>
+    </message>
+    <message>
+        <source>%1 knots instead of %2</source>
+        <translation>%1 knots instead of %2</translation>
+    </message>
+    <message>
+        <source>%1 weights for %2 control points</source>
+        <translation>%1 weights for %2 control points</translation>
+    </message>
+    <message>
+        <source>a control point is not a finite number</source>
+        <translation>a control point is not a finite number</translation>
+    </message>
+    <message>
+        <source>a knot is not a finite number</source>
+        <translation>a knot is not a finite number</translation>
+    </message>
+    <message>
+        <source>the knots are not non-decreasing</source>
+        <translation>the knots are not non-decreasing</translation>
+    </message>
+    <message>
+        <source>empty curve domain (the knots coincide)</source>
+        <translation>empty curve domain (the knots coincide)</translation>
+    </message>
+    <message>
+        <source>a weight must be a positive finite number</source>
+        <translation>a weight must be a positive finite number</translation>
+    </message>
+    <message>
+        <source>the parameter is not a number</source>
+        <translation>the parameter is not a number</translation>
+    </message>
+    <message>
+        <source>no control points and no fit points</source>
+        <translation>no control points and no fit points</translation>
+    </message>
+    <message>
+        <source>a curve point is not a finite number</source>
+        <translation>a curve point is not a finite number</translation>
+    </message>
+    <message>
+        <source>flattening needs more than %1 points</source>
+        <translation>flattening needs more than %1 points</translation>
+    </message>
+    <message>
+        <source>the tolerance must be a positive finite number</source>
+        <translation>the tolerance must be a positive finite number</translation>
+    </message>
+    <message>
+        <source>a value is not a finite number</source>
+        <translation>a value is not a finite number</translation>
+    </message>
+    <message>
+        <source>the tolerance is too small for the radius</source>
+        <translation>the tolerance is too small for the radius</translation>
+    </message>
+    <message>
+        <source>the radius must be a non-negative finite number</source>
+        <translation>the radius must be a non-negative finite number</translation>
+    </message>
+    <message>
+        <source>a segment without an arc</source>
+        <translation>a segment without an arc</translation>
+    </message>
+    <message>
+        <source>Cannot normalise a vector of zero or infinite length</source>
+        <translation>Cannot normalise a vector of zero or infinite length</translation>
+    </message>
+    <message>
+        <source>The transformation matrix is singular</source>
+        <translation>The transformation matrix is singular</translation>
+    </message>
+    <message>
+        <source>Invalid extrusion direction</source>
+        <translation>Invalid extrusion direction</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Error</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>File does not exist: %1</source>
+        <translation>File does not exist: %1</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>File read error</source>
+        <translation>File read error</translation>
+    </message>
+    <message>
+        <source>Cannot open the file: %1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>empty path</source>
+        <translation>empty path</translation>
+    </message>
+    <message>
+        <source>Not enough memory to load the file</source>
+        <translation>Not enough memory to load the file</translation>
+    </message>
+    <message>
+        <source>Not enough memory to trace the picture</source>
+        <translation>Not enough memory to trace the picture</translation>
+    </message>
+    <message>
+        <source>Not enough memory to write the file</source>
+        <translation>Not enough memory to write the file</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary folder: %1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ExportError</name>
+    <message>
+        <source>The working image has an invalid size %1x%2 px</source>
+        <translation>The working image has an invalid size %1x%2 px</translation>
+    </message>
+    <message>
+        <source>Invalid width in millimetres</source>
+        <translation>Invalid width in millimetres</translation>
+    </message>
+    <message>
+        <source>No contours to write</source>
+        <translation>No contours to write</translation>
+    </message>
+    <message>
+        <source>Invalid coordinate (%1)</source>
+        <translation>Invalid coordinate (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot format a number</source>
+        <translation>Cannot format a number</translation>
+    </message>
+    <message>
+        <source>Cannot round the number %1</source>
+        <translation>Cannot round the number %1</translation>
+    </message>
+    <message>
+        <source>Unknown origin: %1</source>
+        <translation>Nieznany punkt zerowy: %1</translation>
+    </message>
+    <message>
+        <source>Saved: %1 — %2 spline(s) replaced by LWPOLYLINE</source>
+        <translation>Saved: %1 — %2 spline(s) replaced by LWPOLYLINE</translation>
+    </message>
+    <message>
+        <source>%1 spline(s) left unchanged: %2</source>
+        <translation>%1 spline(s) left unchanged: %2</translation>
+    </message>
+    <message>
+        <source>%1 spline(s) left unchanged for other reasons</source>
+        <translation>%1 spline(s) left unchanged for other reasons</translation>
+    </message>
+    <message>
+        <source>The spline gives fewer than two points</source>
+        <translation>The spline gives fewer than two points</translation>
+    </message>
+    <message>
+        <source>The splines&apos; polylines would have more than %1 vertices; raise the tolerance (now %2)</source>
+        <translation>The splines&apos; polylines would have more than %1 vertices; raise the tolerance (now %2)</translation>
+    </message>
+    <message>
+        <source>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</source>
+        <translation>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ImageError</name>
+    <message>
+        <source>The image has zero size</source>
+        <translation>The image has zero size</translation>
+    </message>
+    <message>
+        <source>The image is too large: %1 × %2 pixels (%3 megapixels); the largest supported size is %4 megapixels</source>
+        <translation>The image is too large: %1 × %2 pixels (%3 megapixels); the largest supported size is %4 megapixels</translation>
+    </message>
+    <message>
+        <source>Not enough memory to convert the image</source>
+        <translation>Not enough memory to convert the image</translation>
+    </message>
+    <message>
+        <source>Unsupported pixel layout of the image</source>
+        <translation>Unsupported pixel layout of the image</translation>
+    </message>
+    <message>
+        <source>Unrecognised or unsupported image format</source>
+        <translation>Unrecognised or unsupported image format</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete</source>
+        <translation>Cannot read the image: the file is damaged or incomplete</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete (%1)</source>
+        <translation>Cannot read the image: the file is damaged or incomplete (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete (too little data for %1 × %2 pixels)</source>
+        <translation>Cannot read the image: the file is damaged or incomplete (too little data for %1 × %2 pixels)</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is incomplete (truncated)</source>
+        <translation>Cannot read the image: the file is incomplete (truncated)</translation>
+    </message>
+    <message>
+        <source>Unsupported image format (SVG)</source>
+        <translation>Unsupported image format (SVG)</translation>
+    </message>
+    <message>
+        <source>Unsupported colour layout of the JPEG image</source>
+        <translation>Unsupported colour layout of the JPEG image</translation>
+    </message>
+    <message>
+        <source>Cannot read the AVIF image: %1 (%2)</source>
+        <translation>Cannot read the AVIF image: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>header</translation>
+    </message>
+    <message>
+        <source>colour conversion</source>
+        <translation>colour conversion</translation>
+    </message>
+    <message>
+        <source>Cannot open the AVIF file</source>
+        <translation>Cannot open the AVIF file</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the AVIF image</source>
+        <translation>Not enough memory to read the AVIF image</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the PDF file</source>
+        <translation>Not enough memory to read the PDF file</translation>
+    </message>
+    <message>
+        <source>The PDF page is too large</source>
+        <translation>The PDF page is too large</translation>
+    </message>
+    <message>
+        <source>The PDF page is too large for 300 dpi: it was loaded at %1 dpi (%2 × %3 pixels)</source>
+        <translation>The PDF page is too large for 300 dpi: it was loaded at %1 dpi (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>Loading of the PDF file was cancelled</source>
+        <translation>Loading of the PDF file was cancelled</translation>
+    </message>
+    <message>
+        <source>Cannot start the PDF reader</source>
+        <translation>Cannot start the PDF reader</translation>
+    </message>
+    <message>
+        <source>Cannot open the PDF file</source>
+        <translation>Cannot open the PDF file</translation>
+    </message>
+    <message>
+        <source>Cannot open the PDF file (%1)</source>
+        <translation>Cannot open the PDF file (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the PDF file</source>
+        <translation>Cannot read the PDF file</translation>
+    </message>
+    <message>
+        <source>Cannot read the PDF file (%1)</source>
+        <translation>Cannot read the PDF file (%1)</translation>
+    </message>
+    <message>
+        <source>The PDF is encrypted and needs a password</source>
+        <translation>The PDF is encrypted and needs a password</translation>
+    </message>
+    <message>
+        <source>Cannot read the pages of the PDF file</source>
+        <translation>Cannot read the pages of the PDF file</translation>
+    </message>
+    <message>
+        <source>Cannot read the pages of the PDF file (%1)</source>
+        <translation>Cannot read the pages of the PDF file (%1)</translation>
+    </message>
+    <message>
+        <source>The PDF is damaged and holds no pages to load</source>
+        <translation>The PDF is damaged and holds no pages to load</translation>
+    </message>
+    <message>
+        <source>The PDF has no pages</source>
+        <translation>The PDF has no pages</translation>
+    </message>
+    <message>
+        <source>Cannot load the first page of the PDF</source>
+        <translation>Cannot load the first page of the PDF</translation>
+    </message>
+    <message>
+        <source>Cannot load the first page of the PDF (%1)</source>
+        <translation>Cannot load the first page of the PDF (%1)</translation>
+    </message>
+    <message>
+        <source>The first page of the PDF has zero size</source>
+        <translation>The first page of the PDF has zero size</translation>
+    </message>
+    <message>
+        <source>The PDF page is too complex: rendering was stopped after %1 s</source>
+        <translation>The PDF page is too complex: rendering was stopped after %1 s</translation>
+    </message>
+    <message>
+        <source>Cannot render the PDF page</source>
+        <translation>Cannot render the PDF page</translation>
+    </message>
+    <message>
+        <source>Cannot render the PDF page (%1)</source>
+        <translation>Cannot render the PDF page (%1)</translation>
     </message>
 </context>
 <context>
@@ -1423,6 +1850,101 @@ Crop: RMB</translation>
     <message>
         <source>Center</source>
         <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>qv::TraceError</name>
+    <message>
+        <source>Cannot write the bitmap: empty image</source>
+        <translation>Cannot write the bitmap: empty image</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap: the image is too large</source>
+        <translation>Cannot write the bitmap: the image is too large</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap %1: %2</source>
+        <translation>Cannot write the bitmap %1: %2</translation>
+    </message>
+    <message>
+        <source>Invalid SVG path data (character %1): %2</source>
+        <translation>Invalid SVG path data (character %1): %2</translation>
+    </message>
+    <message>
+        <source>the data must start with an M command</source>
+        <translation>the data must start with an M command</translation>
+    </message>
+    <message>
+        <source>a comma at the end of the data</source>
+        <translation>a comma at the end of the data</translation>
+    </message>
+    <message>
+        <source>coordinate out of range</source>
+        <translation>coordinate out of range</translation>
+    </message>
+    <message>
+        <source>arc out of range</source>
+        <translation>arc out of range</translation>
+    </message>
+    <message>
+        <source>too many segments</source>
+        <translation>too many segments</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file: entity declarations are not supported</source>
+        <translation>Invalid SVG file: entity declarations are not supported</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file: unknown entity in line %1</source>
+        <translation>Invalid SVG file: unknown entity in line %1</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file (line %1): %2</source>
+        <translation>Invalid SVG file (line %1): %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the SVG file %1: %2</source>
+        <translation>Cannot read the SVG file %1: %2</translation>
+    </message>
+    <message>
+        <source>The SVG file is too large</source>
+        <translation>The SVG file is too large</translation>
+    </message>
+    <message>
+        <source>Invalid working image: an 8-bit BGR image was expected</source>
+        <translation>Invalid working image: an 8-bit BGR image was expected</translation>
+    </message>
+    <message>
+        <source>Invalid grey image: an 8-bit single-channel image was expected</source>
+        <translation>Invalid grey image: an 8-bit single-channel image was expected</translation>
+    </message>
+    <message>
+        <source>Invalid block size of the adaptive threshold</source>
+        <translation>Invalid block size of the adaptive threshold</translation>
+    </message>
+    <message>
+        <source>Time limit exceeded: potrace did not finish within %1 s</source>
+        <translation>Time limit exceeded: potrace did not finish within %1 s</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: a segment of the wrong length</source>
+        <translation>Invalid potrace output: a segment of the wrong length</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: too many segments</source>
+        <translation>Invalid potrace output: too many segments</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: paths longer than the image size allows</source>
+        <translation>Invalid potrace output: paths longer than the image size allows</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: too many points</source>
+        <translation>Invalid potrace output: too many points</translation>
+    </message>
+    <message>
+        <source>Invalid mask: an 8-bit single-channel image was expected</source>
+        <translation>Invalid mask: an 8-bit single-channel image was expected</translation>
     </message>
 </context>
 <context>

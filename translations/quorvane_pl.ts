@@ -400,6 +400,41 @@ Opcje przyjmują też postać --opcja=WARTOŚĆ; wartości w milimetrach przyjmu
     </message>
 </context>
 <context>
+    <name>qv::CliError</name>
+    <message>
+        <source>cannot create a temporary folder: %1</source>
+        <translation>cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>cannot read standard input: %1</translation>
+    </message>
+    <message>
+        <source>standard input is empty</source>
+        <translation>standard input is empty</translation>
+    </message>
+    <message>
+        <source>standard input holds no picture, PDF or DXF that can be read</source>
+        <translation>standard input holds no picture, PDF or DXF that can be read</translation>
+    </message>
+    <message>
+        <source>cannot copy standard input: %1</source>
+        <translation>cannot copy standard input: %1</translation>
+    </message>
+    <message>
+        <source>standard input is too large (more than %1 bytes)</source>
+        <translation>standard input is too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>cannot read the output back: %1</source>
+        <translation>cannot read the output back: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+</context>
+<context>
     <name>qv::ControlPanel</name>
     <message>
         <source>🗑  HIDE PREVIEW</source>
@@ -491,6 +526,398 @@ Kerf: nie dotyczy ścieżek otwartych</translation>
     <message>
         <source>Fatal error</source>
         <translation>Błąd krytyczny</translation>
+    </message>
+</context>
+<context>
+    <name>qv::DxfError</name>
+    <message>
+        <source>DXF: the drawing holds too many elements</source>
+        <translation>DXF: rysunek zawiera zbyt wiele elementów</translation>
+    </message>
+    <message>
+        <source>DXF: the drawing&apos;s coordinates are out of range</source>
+        <translation>DXF: współrzędne rysunku są poza zakresem</translation>
+    </message>
+    <message>
+        <source>The DXF holds no geometry</source>
+        <translation>DXF nie zawiera geometrii</translation>
+    </message>
+    <message>
+        <source>Invalid spline: %1</source>
+        <translation>Nieprawidłowy spline: %1</translation>
+    </message>
+    <message>
+        <source>Invalid arc: %1</source>
+        <translation>Nieprawidłowy łuk: %1</translation>
+    </message>
+    <message>
+        <source>the interpolation equations are singular</source>
+        <translation>układ równań interpolacji jest osobliwy</translation>
+    </message>
+    <message>
+        <source>a fit point is not a finite number</source>
+        <translation>punkt dopasowania nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>at least two distinct fit points are needed</source>
+        <translation>potrzeba co najmniej dwóch różnych punktów dopasowania</translation>
+    </message>
+    <message>
+        <source>the fit points lie in one place</source>
+        <translation>punkty dopasowania leżą w jednym miejscu</translation>
+    </message>
+    <message>
+        <source>the fit points lie too close together</source>
+        <translation>punkty dopasowania leżą zbyt blisko siebie</translation>
+    </message>
+    <message>
+        <source>a tangent is not a finite number</source>
+        <translation>styczna nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>the interpolation of the fit points failed</source>
+        <translation>interpolacja punktów dopasowania nie powiodła się</translation>
+    </message>
+    <message>
+        <source>degree %1 out of the range 1..%2</source>
+        <translation>stopień %1 poza zakresem 1..%2</translation>
+    </message>
+    <message>
+        <source>%1 control points, but degree %2 needs at least %3</source>
+        <translation>%1 punktów kontrolnych, a stopień %2 wymaga co najmniej %3</translation>
+    </message>
+    <message>
+        <source>%1 knots instead of %2</source>
+        <translation>%1 węzłów zamiast %2</translation>
+    </message>
+    <message>
+        <source>%1 weights for %2 control points</source>
+        <translation>%1 wag dla %2 punktów kontrolnych</translation>
+    </message>
+    <message>
+        <source>a control point is not a finite number</source>
+        <translation>punkt kontrolny nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>a knot is not a finite number</source>
+        <translation>węzeł nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>the knots are not non-decreasing</source>
+        <translation>węzły nie są niemalejące</translation>
+    </message>
+    <message>
+        <source>empty curve domain (the knots coincide)</source>
+        <translation>pusta dziedzina krzywej (węzły się pokrywają)</translation>
+    </message>
+    <message>
+        <source>a weight must be a positive finite number</source>
+        <translation>waga musi być dodatnią liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>the parameter is not a number</source>
+        <translation>parametr nie jest liczbą</translation>
+    </message>
+    <message>
+        <source>no control points and no fit points</source>
+        <translation>brak punktów kontrolnych i punktów dopasowania</translation>
+    </message>
+    <message>
+        <source>a curve point is not a finite number</source>
+        <translation>punkt krzywej nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>flattening needs more than %1 points</source>
+        <translation>spłaszczenie wymaga ponad %1 punktów</translation>
+    </message>
+    <message>
+        <source>the tolerance must be a positive finite number</source>
+        <translation>tolerancja musi być dodatnią liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>a value is not a finite number</source>
+        <translation>wartość nie jest liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>the tolerance is too small for the radius</source>
+        <translation>tolerancja zbyt mała względem promienia</translation>
+    </message>
+    <message>
+        <source>the radius must be a non-negative finite number</source>
+        <translation>promień musi być nieujemną liczbą skończoną</translation>
+    </message>
+    <message>
+        <source>a segment without an arc</source>
+        <translation>odcinek bez łuku</translation>
+    </message>
+    <message>
+        <source>Cannot normalise a vector of zero or infinite length</source>
+        <translation>Nie można znormalizować wektora o zerowej lub nieskończonej długości</translation>
+    </message>
+    <message>
+        <source>The transformation matrix is singular</source>
+        <translation>Macierz przekształcenia jest osobliwa</translation>
+    </message>
+    <message>
+        <source>Invalid extrusion direction</source>
+        <translation>Nieprawidłowy kierunek wyciągnięcia (extrusion)</translation>
+    </message>
+</context>
+<context>
+    <name>qv::Error</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>Przerwano</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>nieznany błąd</translation>
+    </message>
+    <message>
+        <source>File does not exist: %1</source>
+        <translation>Plik nie istnieje: %1</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>To nie jest zwykły plik: %1</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Plik jest pusty</translation>
+    </message>
+    <message>
+        <source>File read error</source>
+        <translation>Błąd odczytu pliku</translation>
+    </message>
+    <message>
+        <source>Cannot open the file: %1</source>
+        <translation>Nie można otworzyć pliku: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the file %1: %2</source>
+        <translation>Nie można zapisać pliku %1: %2</translation>
+    </message>
+    <message>
+        <source>empty path</source>
+        <translation>pusta ścieżka</translation>
+    </message>
+    <message>
+        <source>Not enough memory to load the file</source>
+        <translation>Za mało pamięci, aby wczytać plik</translation>
+    </message>
+    <message>
+        <source>Not enough memory to trace the picture</source>
+        <translation>Za mało pamięci, aby obrysować obraz</translation>
+    </message>
+    <message>
+        <source>Not enough memory to write the file</source>
+        <translation>Za mało pamięci, aby zapisać plik</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary folder: %1</source>
+        <translation>Nie można utworzyć katalogu tymczasowego: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ExportError</name>
+    <message>
+        <source>The working image has an invalid size %1x%2 px</source>
+        <translation>Obraz roboczy ma nieprawidłowy rozmiar %1x%2 px</translation>
+    </message>
+    <message>
+        <source>Invalid width in millimetres</source>
+        <translation>Nieprawidłowa szerokość w milimetrach</translation>
+    </message>
+    <message>
+        <source>No contours to write</source>
+        <translation>Brak konturów do zapisania</translation>
+    </message>
+    <message>
+        <source>Invalid coordinate (%1)</source>
+        <translation>Nieprawidłowa współrzędna (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot format a number</source>
+        <translation>Nie można sformatować liczby</translation>
+    </message>
+    <message>
+        <source>Cannot round the number %1</source>
+        <translation>Nie można zaokrąglić liczby %1</translation>
+    </message>
+    <message>
+        <source>Unknown origin: %1</source>
+        <translation>Nieznany punkt zerowy: %1</translation>
+    </message>
+    <message>
+        <source>Saved: %1 — %2 spline(s) replaced by LWPOLYLINE</source>
+        <translation>Zapisano: %1 — zamieniono %2 spline(ów) na LWPOLYLINE</translation>
+    </message>
+    <message>
+        <source>%1 spline(s) left unchanged: %2</source>
+        <translation>Pozostawiono %1 spline(ów) bez zmian: %2</translation>
+    </message>
+    <message>
+        <source>%1 spline(s) left unchanged for other reasons</source>
+        <translation>Pozostawiono %1 spline(ów) bez zmian z innych powodów</translation>
+    </message>
+    <message>
+        <source>The spline gives fewer than two points</source>
+        <translation>Spline daje mniej niż dwa punkty</translation>
+    </message>
+    <message>
+        <source>The splines&apos; polylines would have more than %1 vertices; raise the tolerance (now %2)</source>
+        <translation>Polilinie spline&apos;ów miałyby ponad %1 wierzchołków; zwiększ tolerancję (teraz %2)</translation>
+    </message>
+    <message>
+        <source>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</source>
+        <translation>Dopasowanie łuków do spline&apos;ów wymagałoby ponad %1 punktów; zwiększ tolerancję (teraz %2)</translation>
+    </message>
+</context>
+<context>
+    <name>qv::ImageError</name>
+    <message>
+        <source>The image has zero size</source>
+        <translation>Obraz ma zerowy rozmiar</translation>
+    </message>
+    <message>
+        <source>The image is too large: %1 × %2 pixels (%3 megapixels); the largest supported size is %4 megapixels</source>
+        <translation>Obraz jest za duży: %1 × %2 pikseli (%3 megapikseli); największy obsługiwany rozmiar to %4 megapikseli</translation>
+    </message>
+    <message>
+        <source>Not enough memory to convert the image</source>
+        <translation>Za mało pamięci do przekształcenia obrazu</translation>
+    </message>
+    <message>
+        <source>Unsupported pixel layout of the image</source>
+        <translation>Nieobsługiwany układ pikseli obrazu</translation>
+    </message>
+    <message>
+        <source>Unrecognised or unsupported image format</source>
+        <translation>Nierozpoznany lub nieobsługiwany format obrazu</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete (%1)</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is damaged or incomplete (too little data for %1 × %2 pixels)</source>
+        <translation>Nie można odczytać obrazu: plik jest uszkodzony lub niekompletny (za mało danych na %1 × %2 pikseli)</translation>
+    </message>
+    <message>
+        <source>Cannot read the image: the file is incomplete (truncated)</source>
+        <translation>Nie można odczytać obrazu: plik jest niekompletny (ucięty)</translation>
+    </message>
+    <message>
+        <source>Unsupported image format (SVG)</source>
+        <translation>Nieobsługiwany format obrazu (SVG)</translation>
+    </message>
+    <message>
+        <source>Unsupported colour layout of the JPEG image</source>
+        <translation>Nieobsługiwany układ kolorów obrazu JPEG</translation>
+    </message>
+    <message>
+        <source>Cannot read the AVIF image: %1 (%2)</source>
+        <translation>Nie można odczytać obrazu AVIF: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>nagłówek</translation>
+    </message>
+    <message>
+        <source>colour conversion</source>
+        <translation>konwersja kolorów</translation>
+    </message>
+    <message>
+        <source>Cannot open the AVIF file</source>
+        <translation>Nie można otworzyć pliku AVIF</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the AVIF image</source>
+        <translation>Za mało pamięci do odczytu obrazu AVIF</translation>
+    </message>
+    <message>
+        <source>Not enough memory to read the PDF file</source>
+        <translation>Za mało pamięci do odczytu pliku PDF</translation>
+    </message>
+    <message>
+        <source>The PDF page is too large</source>
+        <translation>Strona PDF jest za duża</translation>
+    </message>
+    <message>
+        <source>The PDF page is too large for 300 dpi: it was loaded at %1 dpi (%2 × %3 pixels)</source>
+        <translation>Strona PDF jest za duża na 300 dpi: wczytano ją w %1 dpi (%2 × %3 pikseli)</translation>
+    </message>
+    <message>
+        <source>Loading of the PDF file was cancelled</source>
+        <translation>Wczytywanie pliku PDF przerwano</translation>
+    </message>
+    <message>
+        <source>Cannot start the PDF reader</source>
+        <translation>Nie można uruchomić czytnika PDF</translation>
+    </message>
+    <message>
+        <source>Cannot open the PDF file</source>
+        <translation>Nie można otworzyć pliku PDF</translation>
+    </message>
+    <message>
+        <source>Cannot open the PDF file (%1)</source>
+        <translation>Nie można otworzyć pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the PDF file</source>
+        <translation>Nie można odczytać pliku PDF</translation>
+    </message>
+    <message>
+        <source>Cannot read the PDF file (%1)</source>
+        <translation>Nie można odczytać pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>The PDF is encrypted and needs a password</source>
+        <translation>PDF jest zaszyfrowany i wymaga hasła</translation>
+    </message>
+    <message>
+        <source>Cannot read the pages of the PDF file</source>
+        <translation>Nie można odczytać stron pliku PDF</translation>
+    </message>
+    <message>
+        <source>Cannot read the pages of the PDF file (%1)</source>
+        <translation>Nie można odczytać stron pliku PDF (%1)</translation>
+    </message>
+    <message>
+        <source>The PDF is damaged and holds no pages to load</source>
+        <translation>PDF jest uszkodzony i nie zawiera stron do wczytania</translation>
+    </message>
+    <message>
+        <source>The PDF has no pages</source>
+        <translation>PDF nie zawiera stron</translation>
+    </message>
+    <message>
+        <source>Cannot load the first page of the PDF</source>
+        <translation>Nie można wczytać pierwszej strony PDF</translation>
+    </message>
+    <message>
+        <source>Cannot load the first page of the PDF (%1)</source>
+        <translation>Nie można wczytać pierwszej strony PDF (%1)</translation>
+    </message>
+    <message>
+        <source>The first page of the PDF has zero size</source>
+        <translation>Pierwsza strona PDF ma zerowy rozmiar</translation>
+    </message>
+    <message>
+        <source>The PDF page is too complex: rendering was stopped after %1 s</source>
+        <translation>Strona PDF jest zbyt złożona: renderowanie przerwano po %1 s</translation>
+    </message>
+    <message>
+        <source>Cannot render the PDF page</source>
+        <translation>Nie można wyrenderować strony PDF</translation>
+    </message>
+    <message>
+        <source>Cannot render the PDF page (%1)</source>
+        <translation>Nie można wyrenderować strony PDF (%1)</translation>
     </message>
 </context>
 <context>
@@ -1423,6 +1850,101 @@ Crop: PPM</translation>
     <message>
         <source>Center</source>
         <translation>Środek detalu</translation>
+    </message>
+</context>
+<context>
+    <name>qv::TraceError</name>
+    <message>
+        <source>Cannot write the bitmap: empty image</source>
+        <translation>Nie można zapisać bitmapy: pusty obraz</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap: the image is too large</source>
+        <translation>Nie można zapisać bitmapy: obraz jest zbyt duży</translation>
+    </message>
+    <message>
+        <source>Cannot write the bitmap %1: %2</source>
+        <translation>Nie można zapisać bitmapy %1: %2</translation>
+    </message>
+    <message>
+        <source>Invalid SVG path data (character %1): %2</source>
+        <translation>Błędne dane ścieżki SVG (znak %1): %2</translation>
+    </message>
+    <message>
+        <source>the data must start with an M command</source>
+        <translation>dane muszą zaczynać się od polecenia M</translation>
+    </message>
+    <message>
+        <source>a comma at the end of the data</source>
+        <translation>przecinek na końcu danych</translation>
+    </message>
+    <message>
+        <source>coordinate out of range</source>
+        <translation>współrzędna poza zakresem</translation>
+    </message>
+    <message>
+        <source>arc out of range</source>
+        <translation>łuk poza zakresem</translation>
+    </message>
+    <message>
+        <source>too many segments</source>
+        <translation>zbyt wiele odcinków</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file: entity declarations are not supported</source>
+        <translation>Błędny plik SVG: deklaracje encji nie są obsługiwane</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file: unknown entity in line %1</source>
+        <translation>Błędny plik SVG: nieznana encja w wierszu %1</translation>
+    </message>
+    <message>
+        <source>Invalid SVG file (line %1): %2</source>
+        <translation>Błędny plik SVG (wiersz %1): %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the SVG file %1: %2</source>
+        <translation>Nie można odczytać pliku SVG %1: %2</translation>
+    </message>
+    <message>
+        <source>The SVG file is too large</source>
+        <translation>Plik SVG jest zbyt duży</translation>
+    </message>
+    <message>
+        <source>Invalid working image: an 8-bit BGR image was expected</source>
+        <translation>Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR</translation>
+    </message>
+    <message>
+        <source>Invalid grey image: an 8-bit single-channel image was expected</source>
+        <translation>Nieprawidłowy obraz szary: oczekiwano 8-bitowego obrazu jednokanałowego</translation>
+    </message>
+    <message>
+        <source>Invalid block size of the adaptive threshold</source>
+        <translation>Nieprawidłowy rozmiar bloku progu adaptacyjnego</translation>
+    </message>
+    <message>
+        <source>Time limit exceeded: potrace did not finish within %1 s</source>
+        <translation>Przekroczono limit czasu: potrace nie zakończył pracy w ciągu %1 s</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: a segment of the wrong length</source>
+        <translation>Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: too many segments</source>
+        <translation>Nieprawidłowy wynik potrace: zbyt wiele odcinków</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: paths longer than the image size allows</source>
+        <translation>Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu</translation>
+    </message>
+    <message>
+        <source>Invalid potrace output: too many points</source>
+        <translation>Nieprawidłowy wynik potrace: zbyt wiele punktów</translation>
+    </message>
+    <message>
+        <source>Invalid mask: an 8-bit single-channel image was expected</source>
+        <translation>Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego</translation>
     </message>
 </context>
 <context>

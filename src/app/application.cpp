@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/crash_hook.h"
-#include "app/strings.h"
+#include "texts/strings.h"
 
 namespace qv {
 

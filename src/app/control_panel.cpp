@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/strings.h"
+#include "texts/strings.h"
 
 namespace qv {
 

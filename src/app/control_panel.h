@@ -7,10 +7,10 @@
 #include <QString>
 #include <vector>
 
-#include "app/strings.h"
 #include "engine/param_table.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
+#include "texts/strings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,5 @@
 #include "app/cut_report_job.h"
+#include "texts/error_text.h"
 
 #include <QMetaObject>
 #include <exception>
@@ -53,7 +54,7 @@ void CutReportJob::finished(std::uint64_t serial, const DrawingView& view) {
             emit view_ready(view);
             emit ready(view.report);
         } else {
-            emit failed(QString::fromStdString(view.error));
+            emit failed(error_text(view.failure));
         }
     }
     start_next();

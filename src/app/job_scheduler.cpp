@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/vectorizer_worker.h"
+#include "texts/error_text.h"
 
 namespace qv {
 
@@ -64,9 +65,9 @@ void JobScheduler::start(const cv::Mat& image, const VectorizeParams& params) {
                 Qt::QueuedConnection);
         },
         Qt::DirectConnection);
-    connect(job, &VectorizerWorker::error, this, [this, job](const QString& msg) {
+    connect(job, &VectorizerWorker::error, this, [this, job](const Message& msg) {
         if (current_ != job) return;
-        emit failed(msg);
+        emit failed(error_text(msg));
         if (current_ == job) current_ = nullptr;
     });
     connect(job, &QThread::finished, this, [this, job] { release(job); });

@@ -14,11 +14,11 @@
 
 #include "app/edit_history.h"
 #include "app/file_dialogs.h"
-#include "app/strings.h"
 #include "engine/contour.h"
 #include "engine/params.h"
 #include "export/export_formats.h"
 #include "export/placement.h"
+#include "texts/strings.h"
 
 class QAction;
 class QCloseEvent;

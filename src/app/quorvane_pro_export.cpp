@@ -23,6 +23,7 @@
 #include "export/placement.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
+#include "texts/error_text.h"
 
 namespace qv {
 
@@ -57,7 +58,7 @@ void QuorvanePro::_export(ExportKind kind) {
         statusBar()->showMessage(export_success_message(format, path, text), kExportSuccessMs);
         _show_off_page_note(off_page(in, kind));
     } catch (const std::exception& e) {
-        const QString message = localized(e.what());
+        const QString message = error_text(e);
         statusBar()->showMessage(export_failure_message(format, message, text), kExportFailureMs);
         const QByteArray line = (message + QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
@@ -224,7 +225,7 @@ void QuorvanePro::_convert_dxf_splines() {
         statusBar()->showMessage(parts.join(QStringLiteral("; ")), 8000);
         settings->setValue(QStringLiteral("last_import_dir"), parent_dir_for_settings(output));
     } catch (const std::exception& e) {
-        statusBar()->showMessage(tr("DXF conversion error: ") + localized(e.what()), 8000);
+        statusBar()->showMessage(tr("DXF conversion error: ") + error_text(e), 8000);
     }
 }
 

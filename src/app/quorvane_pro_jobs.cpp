@@ -71,7 +71,7 @@ void QuorvanePro::_on_vectorization_done(const Contours& contours, const QImage&
 void QuorvanePro::_on_vectorization_error(const QString& msg) {
     spinner->stop();
     _set_controls_enabled(true);
-    statusBar()->showMessage(tr("Vectorization error: ") + localized(msg), 7000);
+    statusBar()->showMessage(tr("Vectorization error: ") + msg, 7000);
     _cleanup_worker();
 }
 

@@ -7,6 +7,7 @@
 #include "app/control_panel.h"
 #include "app/quorvane_pro.h"
 #include "engine/preset.h"
+#include "texts/error_text.h"
 
 namespace qv {
 
@@ -29,7 +30,7 @@ void QuorvanePro::_save_preset() {
         save_preset_file(path, panel->params());
         statusBar()->showMessage(tr("✔  Preset saved: %1").arg(path), 5000);
     } catch (const std::exception& e) {
-        statusBar()->showMessage(tr("Preset error: %1").arg(QString::fromUtf8(e.what())), 7000);
+        statusBar()->showMessage(tr("Preset error: %1").arg(error_text(e)), 7000);
     }
 }
 
@@ -42,8 +43,7 @@ void QuorvanePro::_load_preset() {
         apply_preset_file(path, p);
     } catch (const std::exception& e) {
         statusBar()->showMessage(
-            tr("Preset error: %1: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what())),
-            7000);
+            tr("Preset error: %1: %2").arg(QFileInfo(path).fileName(), error_text(e)), 7000);
         return;
     }
     panel->set_params(p);

@@ -15,6 +15,7 @@
 #include "app/quorvane_pro.h"
 #include "export/export_paths.h"
 #include "preview/preview_widget.h"
+#include "texts/error_text.h"
 #include "workimage/asset.h"
 #include "workimage/edits.h"
 
@@ -53,8 +54,7 @@ bool QuorvanePro::import_file(const QString& path) {
         if (!asset.note.isEmpty()) statusBar()->showMessage(localized(asset.note), 7000);
         return true;
     } catch (const std::exception& e) {
-        statusBar()->showMessage(txt["err_load"] + QStringLiteral(": ") + localized(e.what()),
-                                 7000);
+        statusBar()->showMessage(txt["err_load"] + QStringLiteral(": ") + error_text(e), 7000);
     }
     return false;
 }

@@ -28,7 +28,6 @@
 #define QV_ISATTY(f) isatty(fileno(f))
 #endif
 
-#include "app/strings.h"
 #include "cli/cli_options.h"
 #include "cli/path_identity.h"
 #include "cli/std_streams.h"
@@ -45,6 +44,8 @@
 #include "export/text_file.h"
 #include "platform/allocator.h"
 #include "platform/error.h"
+#include "texts/error_text.h"
+#include "texts/strings.h"
 #include "workimage/asset.h"
 #include "workimage/edits.h"
 
@@ -133,7 +134,7 @@ cv::Mat working_image(const QString& input, const Options& o, const Warn& warn,
         img = std::move(asset.image);
         if (uncropped_w) *uncropped_w = img.cols;
     } catch (const std::exception& e) {
-        throw FileError{texts()["err_load"] + ": " + qv::localized(e.what())};
+        throw FileError{texts()["err_load"] + ": " + qv::error_text(e)};
     }
     if (o.crop) {
         auto cropped = qv::crop_image(img, o.crop->x, o.crop->y, o.crop->w, o.crop->h);
@@ -171,7 +172,7 @@ Traced trace_image(cv::Mat img, const Options& o) {
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),
                       std::move(r.open_paths)};
     } catch (const std::exception& e) {
-        throw FileError{vectorization_error() + qv::localized(e.what())};
+        throw FileError{vectorization_error() + qv::error_text(e)};
     }
 }
 
@@ -218,7 +219,7 @@ qv::OffPage write_output(const QString& format, cv::Size size, const Traced& t, 
     try {
         written = f.write(in, out);
     } catch (const std::exception& e) {
-        throw FileError{qv::export_failure_message(f, qv::localized(e.what()), lookup)};
+        throw FileError{qv::export_failure_message(f, qv::error_text(e), lookup)};
     }
     if (!written)
         throw FileError{
@@ -621,7 +622,7 @@ int run_single(const Options& o) {
             try {
                 mask = qv::make_mask(img, o.params);
             } catch (const std::exception& e) {
-                throw FileError{vectorization_error() + qv::localized(e.what())};
+                throw FileError{vectorization_error() + qv::error_text(e)};
             }
             write_image(mask, target);
         } else if (o.command == QLatin1String("import")) {
@@ -643,7 +644,7 @@ int run_single(const Options& o) {
                 for (const QString& note : r.notes)
                     warn(file_line(input, tr("warning: ") + qv::localized(note)));
             } catch (const std::exception& e) {
-                throw FileError{conversion_error() + qv::localized(e.what())};
+                throw FileError{conversion_error() + qv::error_text(e)};
             }
         }
         if (piped) {

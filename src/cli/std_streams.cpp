@@ -1,6 +1,5 @@
 #include "cli/std_streams.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -35,12 +34,13 @@ namespace qv::cli {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("quorvane-cli", text);
+[[noreturn]] void fail(ErrorCode code) {
+    throw Error(code);
 }
 
-[[noreturn]] void fail(const QString& message) {
-    throw Error(message.toStdString());
+// A failure with the system's reason (or a number) as its argument.
+[[noreturn]] void fail(ErrorCode code, const QString& reason) {
+    throw Error(code, {reason.toStdString()});
 }
 
 // Binary mode: Windows would otherwise turn CR LF into LF and stop at ^Z.
@@ -53,7 +53,7 @@ void binary_mode(FILE* f) {
 }
 
 void make_dir(const QTemporaryDir& dir) {
-    if (!dir.isValid()) fail(tr("cannot create a temporary folder: %1").arg(dir.errorString()));
+    if (!dir.isValid()) fail(ErrorCode::StdinTempFolder, dir.errorString());
 }
 
 bool starts_with(const QByteArray& b, const char* magic, qsizetype at = 0) {
@@ -236,7 +236,7 @@ StdinFile::StdinFile(qint64 limit) : cleanup_(dir_.isValid() ? dir_.path() : QSt
     binary_mode(stdin);
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        fail(tr("cannot read standard input: %1").arg(in.errorString()));
+        fail(ErrorCode::StdinRead, in.errorString());
     // The head names the file; the rest streams after it, whatever its size.
     constexpr qint64 kHead = 4096;
     QByteArray head;
@@ -245,16 +245,14 @@ StdinFile::StdinFile(qint64 limit) : cleanup_(dir_.isValid() ? dir_.path() : QSt
         if (part.isEmpty()) break;
         head += part;
     }
-    if (head.isEmpty()) fail(tr("standard input is empty"));
+    if (head.isEmpty()) fail(ErrorCode::StdinEmpty);
     const QString ext = sniff_extension(head);
-    if (ext.isEmpty()) fail(tr("standard input holds no picture, PDF or DXF that can be read"));
+    if (ext.isEmpty()) fail(ErrorCode::StdinUnrecognised);
     path_ = QDir(dir_.path()).filePath(QStringLiteral("stdin.") + ext);
     QFile out(path_);
     if (!out.open(QIODevice::WriteOnly) || out.write(head) != head.size())
-        fail(tr("cannot copy standard input: %1").arg(out.errorString()));
-    const auto too_large = [limit] {
-        fail(tr("standard input is too large (more than %1 bytes)").arg(limit));
-    };
+        fail(ErrorCode::StdinCopy, out.errorString());
+    const auto too_large = [limit] { fail(ErrorCode::StdinTooLarge, QString::number(limit)); };
     if (head.size() > limit) too_large();
     // Read up to one byte past the limit, to tell a full input from a larger one.
     qint64 copied = head.size();
@@ -262,10 +260,9 @@ StdinFile::StdinFile(qint64 limit) : cleanup_(dir_.isValid() ? dir_.path() : QSt
     while (!(buf = in.read(std::min<qint64>(1 << 20, limit + 1 - copied))).isEmpty()) {
         copied += buf.size();
         if (copied > limit) too_large();
-        if (out.write(buf) != buf.size())
-            fail(tr("cannot copy standard input: %1").arg(out.errorString()));
+        if (out.write(buf) != buf.size()) fail(ErrorCode::StdinCopy, out.errorString());
     }
-    if (!out.flush()) fail(tr("cannot copy standard input: %1").arg(out.errorString()));
+    if (!out.flush()) fail(ErrorCode::StdinCopy, out.errorString());
 }
 
 StdoutFile::StdoutFile(const QString& extension)
@@ -276,17 +273,16 @@ StdoutFile::StdoutFile(const QString& extension)
 
 void StdoutFile::send() const {
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
-        fail(tr("cannot read the output back: %1").arg(f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) fail(ErrorCode::OutputReadBack, f.errorString());
     binary_mode(stdout);
     std::fflush(stdout);
     QByteArray buf;
     while (!(buf = f.read(1 << 20)).isEmpty()) {
         if (std::fwrite(buf.constData(), 1, static_cast<size_t>(buf.size()), stdout) !=
             static_cast<size_t>(buf.size()))
-            fail(tr("cannot write to standard output"));
+            fail(ErrorCode::StdoutWrite);
     }
-    if (std::fflush(stdout) != 0) fail(tr("cannot write to standard output"));
+    if (std::fflush(stdout) != 0) fail(ErrorCode::StdoutWrite);
 }
 
 }  // namespace qv::cli

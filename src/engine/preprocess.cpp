@@ -43,7 +43,7 @@ cv::Mat autocontrast(const cv::Mat& gray) {
 
 cv::Mat gray_channel(const cv::Mat& bgr, const VectorizeParams& p) {
     if (bgr.empty() || bgr.type() != CV_8UC3) {
-        throw Error("Nieprawidłowy obraz roboczy: oczekiwano 8-bitowego obrazu BGR");
+        throw Error(ErrorCode::InvalidWorkImage);
     }
     cv::Mat gray;
     switch (p.bw_method) {
@@ -113,7 +113,7 @@ GrayImages prepare_gray(const cv::Mat& bgr, const VectorizeParams& p) {
 
 cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p) {
     if (gray_f.empty() || gray_f.type() != CV_8UC1) {
-        throw Error("Nieprawidłowy obraz szary: oczekiwano 8-bitowego obrazu jednokanałowego");
+        throw Error(ErrorCode::InvalidGreyImage);
     }
     cv::Mat bin;
     if (p.canny) {
@@ -121,7 +121,7 @@ cv::Mat binarize(const cv::Mat& gray_f, const VectorizeParams& p) {
         cv::Canny(gray_f, edges, p.canny_lo, p.canny_hi);
         cv::dilate(edges, bin, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     } else if (p.adaptive) {
-        if (p.block < 1) throw Error("Nieprawidłowy rozmiar bloku progu adaptacyjnego");
+        if (p.block < 1) throw Error(ErrorCode::InvalidAdaptiveBlock);
         const double c = std::floor(p.thresh * 30.0 / 255.0) - 15.0;
         cv::adaptiveThreshold(gray_f, bin, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY,
                               2 * p.block + 1, c);

@@ -12,6 +12,25 @@ namespace qv {
 
 namespace {
 
+// The grey image of the run's first stage; `image` released on the way as
+// run() says.
+cv::Mat grey_image(cv::Mat& image, bool owned, const VectorizeParams& params,
+                   const VectorizeOptions& options) {
+    if (options.grey_input && image.type() == CV_8UC1) {
+        cv::Mat grey = image;
+        if (owned && !options.cache) image.release();
+        // Written over only when nobody else holds it.
+        if (grey.u == nullptr || grey.u->refcount != 1) grey = grey.clone();
+        return gray_finish(grey_level_channel(std::move(grey), params), params);
+    }
+    if (owned && !options.cache) {
+        cv::Mat channel = gray_channel(image, params);
+        image.release();
+        return gray_finish(std::move(channel), params);
+    }
+    return gray_stage(image, params);
+}
+
 // `image` is released once the grey image is made when `owned` is set and no
 // cache is to keep it: a caller that hands over its working image does not
 // hold its pixels through the tracing.
@@ -32,21 +51,8 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
     const StageCache::Stage reused =
         options.cache ? options.cache->lookup(image, params, st) : StageCache::Stage::None;
     GrayImages g;
-    if (reused >= StageCache::Stage::Gray) {
-        g.gray = st.gray;
-    } else if (options.grey_input && image.type() == CV_8UC1) {
-        cv::Mat grey = image;
-        if (owned && !options.cache) image.release();
-        // Written over only when nobody else holds it.
-        if (grey.u == nullptr || grey.u->refcount != 1) grey = grey.clone();
-        g.gray = gray_finish(grey_level_channel(std::move(grey), params), params);
-    } else if (owned && !options.cache) {
-        cv::Mat channel = gray_channel(image, params);
-        image.release();
-        g.gray = gray_finish(std::move(channel), params);
-    } else {
-        g.gray = gray_stage(image, params);
-    }
+    g.gray =
+        reused >= StageCache::Stage::Gray ? st.gray : grey_image(image, owned, params, options);
     g.gray_f = reused >= StageCache::Stage::Blurred ? st.gray_f : blur_stage(g.gray, params);
     progress(0.2);
     if (cancelled()) return stopped();
@@ -110,9 +116,9 @@ VectorizeResult run_guarded(cv::Mat& image, bool owned, const VectorizeParams& p
     try {
         return run(image, owned, params, options);
     } catch (const std::bad_alloc&) {
-        throw Error(kTraceOutOfMemory);
+        throw Error(ErrorCode::TraceOutOfMemory);
     } catch (const cv::Exception& e) {
-        if (e.code == cv::Error::StsNoMem) throw Error(kTraceOutOfMemory);
+        if (e.code == cv::Error::StsNoMem) throw Error(ErrorCode::TraceOutOfMemory);
         throw;
     }
 }

@@ -36,9 +36,9 @@ void VectorizerWorker::run() {
         VectorizeResult r = _process();
         if (!_abort.load()) emit finished(r);
     } catch (const std::exception& e) {
-        if (!_abort.load()) emit error(QString::fromUtf8(e.what()));
+        if (!_abort.load()) emit error(Message(e));
     } catch (...) {
-        if (!_abort.load()) emit error(QStringLiteral("nieznany błąd"));
+        if (!_abort.load()) emit error(Message(ErrorCode::UnknownError));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/params.h"
 #include "engine/trace.h"
 #include "engine/vectorize.h"
+#include "platform/error.h"
 
 namespace qv {
 
@@ -38,7 +39,7 @@ class VectorizerWorker : public QThread {
     // The job's result (distinct from QThread::finished, which marks the end
     // of the thread). Emitted from the job's thread.
     void finished(const qv::VectorizeResult& result);
-    void error(const QString& message);
+    void error(const qv::Message& message);
 
   protected:
     void run() override;
@@ -54,3 +55,4 @@ class VectorizerWorker : public QThread {
 
 Q_DECLARE_METATYPE(qv::Contours)
 Q_DECLARE_METATYPE(qv::VectorizeResult)
+Q_DECLARE_METATYPE(qv::Message)

@@ -65,6 +65,7 @@ DrawingView drawing_view(const ExportSnapshot& s, bool with_cut_paths) {
     } catch (const std::exception& e) {
         view = DrawingView{};
         view.error = e.what();
+        view.failure = Message(e);
     } catch (...) {
         view = DrawingView{};
         view.error = "?";

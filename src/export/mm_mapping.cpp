@@ -22,18 +22,17 @@ cv::Point2d export_origin(int img_w, int img_h, int origin_index) {
         case 4:
             return {w / 2.0, h / 2.0};
         default:
-            throw Error("Nieznany punkt zerowy: " + std::to_string(origin_index));
+            throw Error(ErrorCode::UnknownOrigin, {origin_index});
     }
 }
 
 double mm_per_pixel(int img_w, int img_h, double total_width_mm) {
     if (img_w <= 0 || img_h <= 0) {
-        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
-                    std::to_string(img_h) + " px");
+        throw Error(ErrorCode::WorkImageSize, {img_w, img_h});
     }
     const double scale = total_width_mm / static_cast<double>(img_w);
     if (!std::isfinite(scale)) {
-        throw Error("Nieprawidłowa szerokość w milimetrach");
+        throw Error(ErrorCode::InvalidWidthMm);
     }
     return scale;
 }

@@ -21,7 +21,7 @@ geom::Box2 bounds_of(const MmContours& contours) {
         for (const MmPoint& p : contour) b.add(p);
         any = any || !contour.empty();
     }
-    if (!any) throw Error("Brak konturów do zapisania");
+    if (!any) throw Error(ErrorCode::NoContours);
     return b;
 }
 

@@ -20,13 +20,12 @@ std::string join_lines(const std::vector<std::string>& lines) {
 }
 
 void write_file_atomic(const QString& path, const std::string& bytes) {
-    const auto fail = [&](const QString& reason) {
-        throw Error(QStringLiteral("Nie można zapisać pliku %1: %2")
-                        .arg(QDir::toNativeSeparators(path), reason)
-                        .toStdString());
+    const auto fail = [&](Message reason) {
+        throw Error(ErrorCode::FileWrite,
+                    {QDir::toNativeSeparators(path).toStdString(), std::move(reason)});
     };
-    if (path.isEmpty()) fail(QStringLiteral("pusta ścieżka"));
-    if (const auto why = write_file_atomically(path, bytes)) fail(*why);
+    if (path.isEmpty()) fail(ErrorCode::EmptyPath);
+    if (const auto why = write_file_atomically(path, bytes)) fail(why->toStdString());
 }
 
 }  // namespace qv

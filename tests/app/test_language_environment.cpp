@@ -4,7 +4,7 @@
 // language install it themselves and put Polish back (qvtest::LanguageScope).
 #include <gtest/gtest.h>
 
-#include "app/strings.h"
+#include "texts/strings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "app/control_panel.h"
-#include "app/messages.h"
+#include "texts/legacy_messages.h"
 #include "engine/param_table.h"
 #include "export/export_formats.h"
 #include "preview/preview_widget.h"

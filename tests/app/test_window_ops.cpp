@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "app/spline_options_dialog.h"
-#include "app/strings.h"
+#include "texts/strings.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"

@@ -65,7 +65,7 @@ TEST(TextFile, FailuresNamePathAndKeepExistingFiles) {
             ADD_FAILURE() << "no error for " << c.target.toStdString();
         } catch (const qv::Error& e) {
             const std::string msg = e.what();
-            EXPECT_NE(msg.find("Nie można zapisać pliku"), std::string::npos) << msg;
+            EXPECT_EQ(e.code(), qv::ErrorCode::FileWrite) << msg;
             if (!c.target.isEmpty()) {
                 EXPECT_NE(msg.find(QDir::toNativeSeparators(c.target).toStdString()),
                           std::string::npos)

@@ -75,7 +75,7 @@ TEST(WorkerThread, FailureIsReportedAsError) {
     w.start();
     ASSERT_TRUE(w.wait(60000));
     ASSERT_EQ(failed.count(), 1);
-    EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    EXPECT_FALSE(failed.at(0).at(0).value<qv::Message>().english().empty());
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ using Buffer = std::array<char, 400>;
 
 void require_finite(double value) {
     if (!std::isfinite(value)) {
-        throw Error("Nieprawidłowa współrzędna (" + std::string(std::isnan(value) ? "NaN" : "inf") +
-                    ")");
+        throw Error(ErrorCode::InvalidCoordinate, {std::isnan(value) ? "NaN" : "inf"});
     }
 }
 
@@ -25,7 +24,7 @@ std::string fixed_checked(double value, int precision) {
     Buffer buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                    std::chars_format::fixed, precision);
-    if (res.ec != std::errc{}) throw Error("Nie można sformatować liczby");
+    if (res.ec != std::errc{}) throw Error(ErrorCode::NumberFormat);
     return std::string(buf.data(), res.ptr);
 }
 
@@ -36,7 +35,7 @@ double round_decimal4(double value) {
     const std::string text = fixed_checked(value, 4);
     double out = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (res.ec != std::errc{}) throw Error("Nie można zaokrąglić liczby " + text);
+    if (res.ec != std::errc{}) throw Error(ErrorCode::NumberRound, {text});
     return out;
 }
 
@@ -46,7 +45,7 @@ std::string shortest_decimal_text(double value) {
     Buffer buf{};
     const auto res =
         std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
-    if (res.ec != std::errc{}) throw Error("Nie można sformatować liczby");
+    if (res.ec != std::errc{}) throw Error(ErrorCode::NumberFormat);
     std::string text(buf.data(), res.ptr);
     if (text.find('.') == std::string::npos) text += ".0";
     return text;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/strings.h"
+#include "texts/strings.h"
 
 using qv::Language;
 

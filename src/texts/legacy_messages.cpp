@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "texts/legacy_messages.h"
 
 #include <QtGlobal>
 

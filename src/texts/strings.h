@@ -2,9 +2,11 @@
 // The interface language and its texts: Polish when the system language is
 // Polish, English otherwise, chosen once per run. The window's own texts are
 // English in the code (tr()) and translated by the Qt Linguist catalogues
-// compiled into the program; texts that lower layers make in Polish (error
-// messages, the parameter table's labels, the export formats' captions) are
-// turned into the interface language by localized().
+// compiled into the program; errors become words through error_text()
+// (texts/error_text.h). Transitional: texts that lower layers still make in
+// Polish (errors not yet thrown with a code, the parameter table's labels,
+// the export formats' captions, the spline conversion's notes) are turned
+// into the interface language by localized().
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -46,7 +48,8 @@ bool install_translations(Language language);
 // The language installed last; the system language when none was installed.
 Language current_language();
 
-// A text made in Polish by a lower layer (an error message, a label of the
+// Transitional, until every lower layer throws codes and the labels and
+// captions live in app/: a text made in Polish by a lower layer (an error message, a label of the
 // parameter table, a caption of the export table) in the current language:
 // unchanged under Polish; under English the catalogue's translation, for a
 // message with variable parts the translation of its pattern with the parts

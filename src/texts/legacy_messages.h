@@ -1,9 +1,10 @@
 #pragma once
-// The catalogue of the texts the lower layers make in Polish: error messages,
+// Transitional: the catalogue of the texts the lower layers still make in
+// Polish (each goes once its layer throws codes, platform/error_codes.h): error messages,
 // notes, the parameter table's labels and the export table's captions. "%1",
 // "%2", ... stand for the variable parts of a message. The English catalogue
 // holds their translations under the context kMessagesContext; localized()
-// (app/strings.h) looks them up.
+// (texts/strings.h) looks them up.
 #include <span>
 
 namespace qv {

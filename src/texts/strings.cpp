@@ -1,4 +1,4 @@
-#include "app/strings.h"
+#include "texts/strings.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/messages.h"
+#include "texts/legacy_messages.h"
 
 namespace qv {
 
