@@ -15,13 +15,8 @@ using Kind = CurveSegment::Kind;
 }  // namespace
 
 double pixel_scale(const ExportInput& in) {
-    if (in.img_w <= 0 || in.img_h <= 0) {
-        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(in.img_w) + "x" +
-                    std::to_string(in.img_h) + " px");
-    }
-    const double scale = in.total_width_mm / static_cast<double>(in.img_w);
-    if (!std::isfinite(scale) || !(scale > 0.0))
-        throw Error("Nieprawidłowa szerokość w milimetrach");
+    const double scale = mm_per_pixel(in.img_w, in.img_h, in.total_width_mm);
+    if (!(scale > 0.0)) throw Error(ErrorCode::InvalidWidthMm);
     return scale;
 }
 

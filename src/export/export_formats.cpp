@@ -17,7 +17,7 @@ bool guarded(const ExportInput& in, const QString& path) {
     try {
         return Write(in, path);
     } catch (const std::bad_alloc&) {
-        throw Error("Za mało pamięci, aby zapisać plik");
+        throw Error(ErrorCode::WriteOutOfMemory);
     }
 }
 

@@ -48,7 +48,7 @@ std::vector<char> kept_contours(const MmContours& contours) {
         for (const MmPoint& p : contours[i])
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kMaxMm ||
                 std::abs(p.y) > kMaxMm)
-                throw Error("Współrzędne zbyt duże do kompensacji szczeliny cięcia");
+                throw Error(ErrorCode::KerfCoordinatesTooLarge);
         kept[i] = 1;
     }
     return kept;

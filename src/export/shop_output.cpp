@@ -87,10 +87,7 @@ std::vector<std::string> output_profile_names() {
 ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
                          double total_width_mm, int origin_index, const OutputSettings& s,
                          const Contours* open_paths) {
-    if (img_w <= 0 || img_h <= 0) {
-        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
-                    std::to_string(img_h) + " px");
-    }
+    if (img_w <= 0 || img_h <= 0) throw Error(ErrorCode::WorkImageSize, {img_w, img_h});
     const geom::Box2 box = paths_box_px(&contours, open_paths);
     ShopMapping m;
     const double width_px = s.keep_scale && ref_w > 0 ? ref_w : img_w;
@@ -102,8 +99,7 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
         if (s.fit_h_mm > 0.0 && bh > 0.0) fit = std::min(fit, s.fit_h_mm / bh);
         if (std::isfinite(fit)) m.scale = fit;
     }
-    if (!std::isfinite(m.scale) || !(m.scale > 0.0))
-        throw Error("Nieprawidłowa szerokość w milimetrach");
+    if (!std::isfinite(m.scale) || !(m.scale > 0.0)) throw Error(ErrorCode::InvalidWidthMm);
     if (origin_index == kOriginArtwork)
         m.origin = box.empty() ? cv::Point2d(0.0, img_h) : cv::Point2d(box.x0, box.y1);
     else
