@@ -61,20 +61,29 @@ bool drawn(const Curve& c, bool open) {
     return c.size() >= (open ? 1u : 2u);
 }
 
-}  // namespace
-
-dxf::Document dxf_drawing_curves(const Curves& mm, const std::vector<char>* open) {
-    dxf::Document doc = dxf::Document::new_drawing_r2000();
-    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+// The curves drawn as LWPOLYLINEs with bulges, each on the layer layer_of(i)
+// gives, and the drawing's extents set to their box.
+template <class LayerOf>
+void add_polylines(dxf::Document& doc, const Curves& mm, const std::vector<char>* open,
+                   const LayerOf& layer_of) {
     std::vector<std::pair<double, double>> pts;
     std::vector<double> bulges;
     for (std::size_t i = 0; i < mm.size(); ++i) {
         const bool o = is_open_at(open, i);
         if (!drawn(mm[i], o)) continue;
         polyline_of(mm[i], o, pts, bulges);
-        doc.add_lwpolyline(pts, bulges, /*closed=*/!o, kDxfContourColor);
+        const dxf::R12Layer layer = layer_of(i);
+        doc.add_lwpolyline(pts, bulges, /*closed=*/!o, layer.color, layer.name);
     }
     set_mm_extents(doc, extent_of(mm));
+}
+
+}  // namespace
+
+dxf::Document dxf_drawing_curves(const Curves& mm, const std::vector<char>* open) {
+    dxf::Document doc = dxf::Document::new_drawing_r2000();
+    doc.set_header_int("$INSUNITS", 70, kDxfUnitsMillimetres);
+    add_polylines(doc, mm, open, [](std::size_t) { return dxf::R12Layer{"0", kDxfContourColor}; });
     return doc;
 }
 
@@ -260,16 +269,8 @@ void write_dxf_curves_styled(const Curves& mm, const std::vector<int>& depth, co
         return;
     }
     dxf::Document doc = dxf_styled_drawing(plan);
-    std::vector<std::pair<double, double>> pts;
-    std::vector<double> bulges;
-    for (std::size_t i = 0; i < mm.size(); ++i) {
-        const bool o = is_open_at(open, i);
-        if (!drawn(mm[i], o)) continue;
-        polyline_of(mm[i], o, pts, bulges);
-        const dxf::R12Layer& layer = plan.layers[is_hole(i) ? plan.hole : plan.outer];
-        doc.add_lwpolyline(pts, bulges, /*closed=*/!o, layer.color, layer.name);
-    }
-    set_mm_extents(doc, extent_of(mm));
+    add_polylines(doc, mm, open,
+                  [&](std::size_t i) { return plan.layers[is_hole(i) ? plan.hole : plan.outer]; });
     doc.save(path);
 }
 
