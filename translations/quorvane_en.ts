@@ -772,6 +772,10 @@ Kerf: not applied to the open paths</translation>
         <source>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</source>
         <translation>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</translation>
     </message>
+    <message>
+        <source>Coordinates too large for kerf compensation</source>
+        <translation>Współrzędne zbyt duże do kompensacji szczeliny cięcia</translation>
+    </message>
 </context>
 <context>
     <name>qv::ImageError</name>

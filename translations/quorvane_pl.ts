@@ -772,6 +772,10 @@ Kerf: nie dotyczy ścieżek otwartych</translation>
         <source>Fitting arcs to the splines would take more than %1 points; raise the tolerance (now %2)</source>
         <translation>Dopasowanie łuków do spline&apos;ów wymagałoby ponad %1 punktów; zwiększ tolerancję (teraz %2)</translation>
     </message>
+    <message>
+        <source>Coordinates too large for kerf compensation</source>
+        <translation>Współrzędne zbyt duże do kompensacji szczeliny cięcia</translation>
+    </message>
 </context>
 <context>
     <name>qv::ImageError</name>

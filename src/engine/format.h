@@ -1,22 +1,20 @@
 #pragma once
-// Locale-independent number texts: a point as decimal separator always, and
-// correct rounding of the double's exact binary value (exact ties to even).
+// Locale-independent number texts for the window and the command line: a point
+// as decimal separator always, and correct rounding of the double's exact
+// binary value (exact ties to even); see platform/numbers.
 #include <QString>
-#include <charconv>
 #include <string>
+
+#include "platform/numbers/number_text.h"
 
 namespace qv {
 
 inline std::string fixed(double v, int decimals) {
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) {
-        s.erase(0, 1);  // never "-0.0"
-    }
-    return s;
+    return fixed_text(v, decimals);  // never "-0.0"
 }
 
-inline QString qfixed(double v, int decimals) { return QString::fromStdString(fixed(v, decimals)); }
+inline QString qfixed(double v, int decimals) {
+    return QString::fromStdString(fixed(v, decimals));
+}
 
 }  // namespace qv

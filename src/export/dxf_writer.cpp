@@ -7,6 +7,7 @@
 
 #include "export/shop_output.h"
 #include "export/text_file.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
@@ -14,7 +15,7 @@ namespace {
 
 // The box of the paths drawn, for readers that place or scale the drawing by it.
 struct Extents {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    geom::Box2 box;
 
     // The path's points as the document takes them; each widens the box.
     const std::vector<std::pair<double, double>>& take(const MmContour& path) {
@@ -22,10 +23,7 @@ struct Extents {
         pts_.reserve(path.size());
         for (const MmPoint& p : path) {
             pts_.emplace_back(p.x, p.y);
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
+            box.add(p);
         }
         return pts_;
     }
@@ -33,9 +31,9 @@ struct Extents {
     // An empty drawing keeps the new drawing's extents at the origin and its
     // default limits.
     void apply(dxf::Document& doc) const {
-        if (x0 <= x1 && y0 <= y1) {
-            doc.set_extents({x0, y0, 0}, {x1, y1, 0});
-            doc.set_limits(x0, y0, x1, y1);
+        if (!box.empty()) {
+            doc.set_extents({box.x0, box.y0, 0}, {box.x1, box.y1, 0});
+            doc.set_limits(box.x0, box.y0, box.x1, box.y1);
         }
     }
 

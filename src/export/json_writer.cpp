@@ -1,20 +1,9 @@
 #include "export/json_writer.h"
 
-#include <charconv>
-
 #include "export/text_file.h"
+#include "platform/numbers/number_text.h"
 
 namespace qv {
-
-namespace {
-
-std::string shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-}  // namespace
 
 std::string json_text(const Contours& contours, int width, int height, bool fallback) {
     std::string s = "{\"width\":" + std::to_string(width) +
@@ -26,7 +15,7 @@ std::string json_text(const Contours& contours, int width, int height, bool fall
         const auto& c = contours[i];
         for (std::size_t j = 0; j < c.size(); ++j) {
             if (j) s += ',';
-            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
+            s += '[' + shortest_text(c[j].x) + ',' + shortest_text(c[j].y) + ']';
         }
         s += ']';
     }
@@ -73,7 +62,7 @@ std::string with_open_paths(std::string s, const Contours& open_paths,
                   : open_paths[i];
         for (std::size_t j = 0; j < c.size(); ++j) {
             if (j) s += ',';
-            s += '[' + shortest(c[j].x) + ',' + shortest(c[j].y) + ']';
+            s += '[' + shortest_text(c[j].x) + ',' + shortest_text(c[j].y) + ']';
         }
         s += "]}";
     }

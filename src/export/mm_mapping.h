@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "engine/contour.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
 // One point in millimetres, y pointing upwards.
-struct MmPoint {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const MmPoint&) const = default;
-};
+using MmPoint = geom::Point2;
 using MmContour = std::vector<MmPoint>;
 using MmContours = std::vector<MmContour>;
 
@@ -24,6 +21,10 @@ enum class ExportOrigin { BottomLeft = 0, TopLeft = 1, BottomRight = 2, TopRight
 // Throws qv::Error for an index outside 0..4.
 cv::Point2d export_origin(int img_w, int img_h, int origin_index);
 
+// Millimetres per pixel when the image width img_w spans total_width_mm.
+// Throws qv::Error for a non-positive image size or a scale that is not finite.
+double mm_per_pixel(int img_w, int img_h, double total_width_mm);
+
 // Scales the contours so that the image width img_w equals total_width_mm:
 // x_mm = (x - ox) * scale, y_mm = -(y - oy) * scale with scale = total_width_mm / img_w.
 // Contours of fewer than 2 points are left out; the order of contours and of
@@ -31,5 +32,17 @@ cv::Point2d export_origin(int img_w, int img_h, int origin_index);
 // invalid origin index.
 MmContours map_to_mm(const Contours& contours, int img_w, int img_h, double total_width_mm,
                      int origin_index);
+
+// The box of the points of the paths of 2 points or more in either set (pixels);
+// either may be null.
+geom::Box2 paths_box_px(const Contours* contours, const Contours* open_paths);
+
+// The contours of 2 points or more through the mapping, in their order.
+MmContours map_paths(const Contours& contours, const geom::PixelToMm& to_mm);
+
+// The mapping about an origin in pixels.
+inline geom::PixelToMm pixel_to_mm(cv::Point2d origin, double scale) {
+    return {{origin.x, origin.y}, scale};
+}
 
 }  // namespace qv

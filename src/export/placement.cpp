@@ -1,4 +1,5 @@
 #include "export/placement.h"
+#include "platform/geom/plane.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,21 +29,9 @@ OffPage off_page(const ExportInput& in, ExportKind kind) {
 }
 
 Contour paths_box(const Contours* contours, const Contours* open_paths) {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Contours* set : {contours, open_paths}) {
-        if (set == nullptr) continue;
-        for (const Contour& c : *set) {
-            if (c.size() < 2) continue;
-            for (const cv::Point2d& p : c) {
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
-        }
-    }
-    if (!(x0 <= x1)) return {};
-    return {{x0, y0}, {x1, y1}};
+    const geom::Box2 box = paths_box_px(contours, open_paths);
+    if (box.empty()) return {};
+    return {{box.x0, box.y0}, {box.x1, box.y1}};
 }
 
 }  // namespace qv

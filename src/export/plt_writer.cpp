@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "export/number_text.h"
 #include "export/text_file.h"
+#include "platform/numbers/number_text.h"
 
 namespace qv {
 namespace {

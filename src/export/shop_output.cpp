@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "export/kerf.h"
 #include "platform/error.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
@@ -23,23 +23,6 @@ constexpr std::array<int, 5> kOriginOfChoice{
     static_cast<int>(ExportOrigin::BottomLeft), static_cast<int>(ExportOrigin::TopLeft),
     static_cast<int>(ExportOrigin::BottomRight), static_cast<int>(ExportOrigin::Centre),
     kOriginArtwork};
-
-struct Box {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    bool empty() const { return !(x0 <= x1); }
-    void add(double x, double y) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
-};
-
-std::string number(double v, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
-}
 
 }  // namespace
 
@@ -103,74 +86,11 @@ std::vector<std::string> output_profile_names() {
     return {kProfileNames.begin(), kProfileNames.end()};
 }
 
-double CutReport::seconds() const {
-    if (!(speed_mm_s > 0.0) || !(travel_speed_mm_s > 0.0)) return 0.0;
-    return cut_mm / speed_mm_s + travel_mm / travel_speed_mm_s;
-}
-
-std::string cut_report_text(const CutReport& r) {
-    const double s = r.seconds();
-    std::string t;
-    t += "contours: " + std::to_string(r.outer + r.holes + r.open) + " (" +
-         std::to_string(r.outer) + " outer, " + std::to_string(r.holes) + " holes";
-    if (r.open) t += ", " + std::to_string(r.open) + " open";
-    t += ")\n";
-    t += "nodes: " + std::to_string(r.nodes) + "\n";
-    t += "cut length: " + number(r.cut_mm, 1) + " mm\n";
-    if (r.open)
-        t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
-             " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
-    t += "travel: " + number(r.travel_mm, 1) +
-         " mm (as traced: " + number(r.travel_as_traced_mm, 1) + " mm)\n";
-    t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
-    if (r.holes_dropped || r.outlines_merged)
-        t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +
-             std::to_string(r.outlines_merged) + " outlines merged\n";
-    if (r.open && r.kerf_skipped_open) t += "kerf: not applied to the open paths\n";
-    if (s > 0.0) {
-        const long long whole = std::llround(s);
-        t += "time: " + std::to_string(whole / 60) + " min " + std::to_string(whole % 60) +
-             " s (cut " + number(r.speed_mm_s, 1) + " mm/s, travel " +
-             number(r.travel_speed_mm_s, 1) + " mm/s)\n";
-    }
-    return t;
-}
-
-std::string cut_report_json(const CutReport& r) {
-    std::string j =
-        "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
-        ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
-        ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
-        ",\"travel_spec_mm\":" + number(r.travel_as_traced_mm, 3) +
-        ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
-        ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
-        ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
-        ",\"speed_mm_s\":" + number(r.speed_mm_s, 3) +
-        ",\"travel_speed_mm_s\":" + number(r.travel_speed_mm_s, 3) +
-        ",\"seconds\":" + number(r.seconds(), 1);
-    if (r.open)
-        j += ",\"open_nodes\":" + std::to_string(r.open_nodes) +
-             ",\"open_mm\":" + number(r.open_mm, 3) +
-             ",\"open_kerf_skipped\":" + (r.kerf_skipped_open ? "true" : "false");
-    return j + "}";
-}
-
 ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref_w,
                          double total_width_mm, int origin_index, const OutputSettings& s,
                          const Contours* open_paths) {
-    if (img_w <= 0 || img_h <= 0) {
-        throw Error("Obraz roboczy ma nieprawidłowy rozmiar " + std::to_string(img_w) + "x" +
-                    std::to_string(img_h) + " px");
-    }
-    Box box;
-    const auto add = [&box](const Contours& set) {
-        for (const Contour& c : set) {
-            if (c.size() < 2) continue;
-            for (const cv::Point2d& p : c) box.add(p.x, p.y);
-        }
-    };
-    add(contours);
-    if (open_paths) add(*open_paths);
+    if (img_w <= 0 || img_h <= 0) throw Error(ErrorCode::WorkImageSize, {img_w, img_h});
+    const geom::Box2 box = paths_box_px(&contours, open_paths);
     ShopMapping m;
     const double width_px = s.keep_scale && ref_w > 0 ? ref_w : img_w;
     m.scale = total_width_mm / width_px;
@@ -181,8 +101,7 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
         if (s.fit_h_mm > 0.0 && bh > 0.0) fit = std::min(fit, s.fit_h_mm / bh);
         if (std::isfinite(fit)) m.scale = fit;
     }
-    if (!std::isfinite(m.scale) || !(m.scale > 0.0))
-        throw Error("Nieprawidłowa szerokość w milimetrach");
+    if (!std::isfinite(m.scale) || !(m.scale > 0.0)) throw Error(ErrorCode::InvalidWidthMm);
     if (origin_index == kOriginArtwork)
         m.origin = box.empty() ? cv::Point2d(0.0, img_h) : cv::Point2d(box.x0, box.y1);
     else
@@ -193,20 +112,7 @@ ShopMapping shop_mapping(const Contours& contours, int img_w, int img_h, int ref
 namespace {
 
 MmContours mapped(const Contours& contours, const ShopMapping& m) {
-    MmContours mm;
-    mm.reserve(contours.size());
-    for (const Contour& c : contours) {
-        if (c.size() < 2) continue;
-        MmContour out;
-        out.reserve(c.size());
-        for (const cv::Point2d& p : c) {
-            // As the plain mapping: difference, negation, product.
-            const double dy = -(p.y - m.origin.y);
-            out.push_back({(p.x - m.origin.x) * m.scale, dy * m.scale});
-        }
-        mm.push_back(std::move(out));
-    }
-    return mm;
+    return map_paths(contours, pixel_to_mm(m.origin, m.scale));
 }
 
 // The closed paths' hierarchy with the open paths' places in it (an open
@@ -218,6 +124,61 @@ Hierarchy with_open(const Hierarchy& closed, std::span<const PlanPath> all) {
         h.parent[i] = closed.parent[i];
     }
     return h;
+}
+
+// The kerf applied to the closed paths (their hierarchy follows), counted in
+// the report; at the artwork origin the grown outlines stay at 0 or more
+// (both sets moved by the returned shift).
+MmPoint apply_kerf(double kerf_mm, bool artwork_origin, MmContours& mm, MmContours& open,
+                   Hierarchy& h, CutReport& r) {
+    int outer_before = 0, holes_before = 0;
+    for (std::size_t i = 0; i < mm.size(); ++i) {
+        if (mm[i].size() < 3) continue;
+        (h.depth[i] % 2 ? holes_before : outer_before)++;
+    }
+    KerfResult k = kerf_offset(mm, kerf_mm, h);
+    mm = std::move(k.paths);
+    h = std::move(k.hierarchy);
+    int outer_after = 0, holes_after = 0;
+    for (int depth : h.depth) (depth % 2 ? holes_after : outer_after)++;
+    r.holes_dropped = std::max(0, holes_before - holes_after);
+    r.outlines_merged = std::max(0, outer_before - outer_after);
+    r.kerf_skipped_open = !open.empty();
+    if (!artwork_origin) return {};
+    geom::Box2 box;
+    for (const MmContours* set : {&mm, &open})
+        for (const MmContour& c : *set)
+            for (const MmPoint& p : c) box.add(p);
+    if (box.empty()) return {};
+    for (MmContours* set : {&mm, &open})
+        for (MmContour& c : *set)
+            for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
+    return {box.x0, box.y0};
+}
+
+// The paths' lengths, counts and box into the report.
+void measure(std::span<const PlanPath> paths, std::size_t closed_count, const Hierarchy& h,
+             CutReport& r) {
+    geom::Box2 box;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::span<const MmPoint> p = paths[i].pts;
+        const bool closed = i < closed_count;
+        const double len = path_length(p, closed);
+        if (closed) {
+            (h.depth[i] % 2 ? r.holes : r.outer)++;
+        } else {
+            r.open++;
+            r.open_nodes += static_cast<long long>(p.size());
+            r.open_mm += len;
+        }
+        r.nodes += static_cast<long long>(p.size());
+        r.cut_mm += len;
+        for (const MmPoint& q : p) box.add(q);
+    }
+    if (!box.empty()) {
+        r.width_mm = box.x1 - box.x0;
+        r.height_mm = box.y1 - box.y0;
+    }
 }
 
 }  // namespace
@@ -240,36 +201,11 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
 
     ShopDrawing d;
     CutReport& r = d.report;
-    MmPoint shift;  // moved after the kerf, in mm
     Hierarchy h = contour_hierarchy(plan_paths(mm, {}));
-    if (s.kerf_mm > 0.0) {
-        int outer_before = 0, holes_before = 0;
-        for (std::size_t i = 0; i < mm.size(); ++i) {
-            if (mm[i].size() < 3) continue;
-            (h.depth[i] % 2 ? holes_before : outer_before)++;
-        }
-        KerfResult k = kerf_offset(mm, s.kerf_mm, h);
-        mm = std::move(k.paths);
-        h = std::move(k.hierarchy);
-        int outer_after = 0, holes_after = 0;
-        for (int depth : h.depth) (depth % 2 ? holes_after : outer_after)++;
-        r.holes_dropped = std::max(0, holes_before - holes_after);
-        r.outlines_merged = std::max(0, outer_before - outer_after);
-        r.kerf_skipped_open = !open.empty();
-        if (origin_index == kOriginArtwork) {
-            // The grown outlines stay at 0 or more.
-            Box box;
-            for (const MmContours* set : {&mm, &open})
-                for (const MmContour& c : *set)
-                    for (const MmPoint& p : c) box.add(p.x, p.y);
-            if (!box.empty()) {
-                for (MmContours* set : {&mm, &open})
-                    for (MmContour& c : *set)
-                        for (MmPoint& p : c) p = {p.x - box.x0, p.y - box.y0};
-                shift = {box.x0, box.y0};
-            }
-        }
-    }
+    // Moved after the kerf, in mm.
+    const MmPoint shift =
+        s.kerf_mm > 0.0 ? apply_kerf(s.kerf_mm, origin_index == kOriginArtwork, mm, open, h, r)
+                        : MmPoint{};
 
     const std::size_t closed_count = mm.size();
     const std::vector<PlanPath> paths = plan_paths(mm, open);
@@ -307,26 +243,7 @@ ShopDrawing shop_drawing(const Contours& contours, int img_w, int img_h, int ref
     }
     r.travel_as_traced_mm = travel_length(paths, as_traced, home);
 
-    Box box;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const MmContour& p = pts_of(i);
-        const bool closed = i < closed_count;
-        const double len = path_length(p, closed);
-        if (closed) {
-            (h.depth[i] % 2 ? r.holes : r.outer)++;
-        } else {
-            r.open++;
-            r.open_nodes += static_cast<long long>(p.size());
-            r.open_mm += len;
-        }
-        r.nodes += static_cast<long long>(p.size());
-        r.cut_mm += len;
-        for (const MmPoint& q : p) box.add(q.x, q.y);
-    }
-    if (!box.empty()) {
-        r.width_mm = box.x1 - box.x0;
-        r.height_mm = box.y1 - box.y0;
-    }
+    measure(paths, closed_count, h, r);
     r.speed_mm_s = speed_mm_s;
     r.travel_speed_mm_s = travel_speed_mm_s;
     d.mapping = m;

@@ -4,41 +4,31 @@
 #include <limits>
 #include <vector>
 
-#include "export/number_text.h"
 #include "export/text_file.h"
 #include "platform/error.h"
+#include "platform/geom/plane.h"
+#include "platform/numbers/number_text.h"
 
 namespace qv {
 namespace {
 
-struct Bounds {
-    double min_x = std::numeric_limits<double>::infinity();
-    double max_x = -std::numeric_limits<double>::infinity();
-    double min_y = std::numeric_limits<double>::infinity();
-    double max_y = -std::numeric_limits<double>::infinity();
-    bool empty = true;
-};
-
-Bounds bounds_of(const MmContours& contours) {
-    Bounds b;
+// The box of the contours of 2 points or more.
+geom::Box2 bounds_of(const MmContours& contours) {
+    geom::Box2 b;
+    bool any = false;
     for (const MmContour& contour : contours) {
         if (contour.size() < 2) continue;
-        for (const MmPoint& p : contour) {
-            b.min_x = std::min(b.min_x, p.x);
-            b.max_x = std::max(b.max_x, p.x);
-            b.min_y = std::min(b.min_y, p.y);
-            b.max_y = std::max(b.max_y, p.y);
-            b.empty = false;
-        }
+        for (const MmPoint& p : contour) b.add(p);
+        any = any || !contour.empty();
     }
-    if (b.empty) throw Error(ErrorCode::NoContours);
+    if (!any) throw Error(ErrorCode::NoContours);
     return b;
 }
 
-SvgSize size_of(const Bounds& b) {
+SvgSize size_of(const geom::Box2& b) {
     SvgSize s;
-    s.width = round_decimal4(b.max_x - b.min_x);
-    s.height = round_decimal4(b.max_y - b.min_y);
+    s.width = round_decimal4(b.x1 - b.x0);
+    s.height = round_decimal4(b.y1 - b.y0);
     s.stroke = round_decimal4(std::max(s.width, s.height) * 0.002);
     return s;
 }
@@ -70,7 +60,7 @@ std::string svg_text(const MmContours& contours) {
 
 std::string svg_text(const MmContours& contours, const SvgStyle& style,
                      const std::vector<char>* open) {
-    const Bounds b = bounds_of(contours);
+    const geom::Box2 b = bounds_of(contours);
     const SvgSize size = size_of(b);
     const std::string s =
         shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
@@ -85,9 +75,9 @@ std::string svg_text(const MmContours& contours, const SvgStyle& style,
         for (const MmPoint& p : contour) {
             if (!first) line += " L ";
             first = false;
-            line += fixed4_text(p.x - b.min_x);
+            line += fixed4_text(p.x - b.x0);
             line += ',';
-            line += fixed4_text(b.max_y - p.y);
+            line += fixed4_text(b.y1 - p.y);
         }
         line += is_open ? R"(" fill="none" stroke-linecap="round" stroke-linejoin="round" stroke=")"
                         : R"( Z" fill="none" stroke=")";
@@ -112,11 +102,11 @@ std::string svg_text_with_paths(
     const MmContours& extent,
     const std::function<std::vector<std::string>(double min_x, double max_y)>& paths,
     const SvgStyle& style, const std::vector<char>* open) {
-    const Bounds b = bounds_of(extent);
+    const geom::Box2 b = bounds_of(extent);
     const SvgSize size = size_of(b);
     const std::string s =
         shortest_decimal_text(style.stroke_mm > 0.0 ? style.stroke_mm : size.stroke);
-    const std::vector<std::string> data = paths(b.min_x, b.max_y);
+    const std::vector<std::string> data = paths(b.x0, b.y1);
 
     std::vector<std::string> lines = opening_lines(size, data.size());
     for (std::size_t i = 0; i < data.size(); ++i) {

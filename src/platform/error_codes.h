@@ -138,6 +138,7 @@ enum class ErrorCode : std::uint16_t {
     SplineFewerThanTwoPoints,
     SplineVertexBudget,
     SplineArcBudget,
+    KerfCoordinatesTooLarge,
 
     // qv::CliError
     StdinTempFolder,

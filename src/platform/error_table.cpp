@@ -268,6 +268,8 @@ constexpr ErrorEntry kTable[] = {
      QT_TRANSLATE_NOOP("qv::ExportError",
                        "Fitting arcs to the splines would take more than %1 points; raise the "
                        "tolerance (now %2)")},
+    {ErrorCode::KerfCoordinatesTooLarge, kExport,
+     QT_TRANSLATE_NOOP("qv::ExportError", "Coordinates too large for kerf compensation")},
 
     // qv::CliError
     {ErrorCode::StdinTempFolder, kCli,

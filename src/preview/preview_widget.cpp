@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/geom/plane.h"
+
 namespace qv {
 
 namespace {
@@ -53,19 +55,16 @@ std::vector<QRectF> bounding_boxes(const Contours& paths) {
     std::vector<QRectF> boxes;
     boxes.reserve(paths.size());
     for (const Contour& path : paths) {
-        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        geom::Box2 b;
         bool finite = !path.empty();
         for (const cv::Point2d& p : path) {
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
                 finite = false;
                 break;
             }
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
+            b.add(p);
         }
-        boxes.push_back(finite ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : kNotDrawn);
+        boxes.push_back(finite ? QRectF(QPointF(b.x0, b.y0), QPointF(b.x1, b.y1)) : kNotDrawn);
     }
     return boxes;
 }

@@ -9,6 +9,7 @@
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
 #include "platform/geom/curves.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
@@ -226,8 +227,8 @@ class Walker {
 // The extents of everything drawn.
 class Collector : public Sink {
   public:
+    geom::Box2 box;
     bool empty = true;
-    double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
 
     void polyline(const std::vector<Pt>& pts, bool) override {
         for (const Pt& p : pts) add(p);
@@ -239,16 +240,8 @@ class Collector : public Sink {
 
   private:
     void add(Pt p) {
-        if (empty) {
-            min_x = max_x = p.x;
-            min_y = max_y = p.y;
-            empty = false;
-            return;
-        }
-        min_x = std::min(min_x, p.x);
-        max_x = std::max(max_x, p.x);
-        min_y = std::min(min_y, p.y);
-        max_y = std::max(max_y, p.y);
+        box.add(p);
+        empty = false;
     }
     void add_circle(Pt c, double r) {
         add({c.x + r, c.y});
@@ -278,8 +271,8 @@ struct Mapping {
 };
 
 Mapping make_mapping(const Collector& c, int size, int margin) {
-    const double span_x = c.max_x - c.min_x;
-    const double span_y = c.max_y - c.min_y;
+    const double span_x = c.box.width();
+    const double span_y = c.box.height();
     if (!std::isfinite(span_x) || !std::isfinite(span_y))
         throw Error("DXF: współrzędne rysunku są poza zakresem");
     const double inner = size - 2.0 * margin;
@@ -287,7 +280,7 @@ Mapping make_mapping(const Collector& c, int size, int margin) {
     // A span so small that the scale would overflow is a single point.
     if (span == 0.0 || !std::isfinite(inner / span)) span = 1.0;
     const double scale = inner / span;
-    return {c.min_x, c.max_y, scale, margin + (inner - span_x * scale) / 2.0,
+    return {c.box.x0, c.box.y1, scale, margin + (inner - span_x * scale) / 2.0,
             margin + (inner - span_y * scale) / 2.0};
 }
 

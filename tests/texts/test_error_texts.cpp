@@ -153,6 +153,7 @@ const std::vector<Case>& cases() {
         {"SplineFewerThanTwoPoints", M(C::SplineFewerThanTwoPoints)},
         {"SplineVertexBudget", M(C::SplineVertexBudget, {"5000000", "0.001"})},
         {"SplineArcBudget", M(C::SplineArcBudget, {"20000000", "1e-06"})},
+        {"KerfCoordinatesTooLarge", M(C::KerfCoordinatesTooLarge)},
         {"StdinTempFolder", M(C::StdinTempFolder, {"Permission denied"})},
         {"StdinRead", M(C::StdinRead, {"Input/output error"})},
         {"StdinEmpty", M(C::StdinEmpty)},

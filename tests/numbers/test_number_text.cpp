@@ -1,5 +1,5 @@
-// Number texts of the SVG and PLT writers, checked against Python's correctly
-// rounded formatting on a table of awkward and random doubles.
+// Number texts of the writers, reports and messages, checked against Python's
+// correctly rounded formatting on a table of awkward and random doubles.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,10 +9,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "export/number_text.h"
 #include "platform/error.h"
+#include "platform/numbers/number_text.h"
 #include "testutil.h"
 
 namespace {
@@ -160,6 +161,58 @@ TEST(NumberText, NonFiniteValuesAreRejected) {
         EXPECT_THROW(qv::fixed4_text(v), qv::Error);
         EXPECT_THROW(qv::integer_text(v), qv::Error);
     }
+}
+
+// The forms the writers, the cut report, the JSON and the messages write.
+TEST(NumberText, SharedForms) {
+    struct Fixed {
+        double value;
+        int decimals;
+        const char* drop;  // ZeroSign::Drop
+        const char* keep;  // ZeroSign::Keep
+    };
+    const Fixed fixed[] = {
+        {-0.0001, 3, "0.000", "-0.000"},
+        {-0.0, 1, "0.0", "-0.0"},
+        {-0.0, 0, "0", "-0"},
+        {2.5, 0, "2", "2"},
+        {-7.25, 1, "-7.2", "-7.2"},
+        {0.125, 2, "0.12", "0.12"},
+        {1234.5678, 3, "1234.568", "1234.568"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "nan", "nan"},
+        {-std::numeric_limits<double>::infinity(), 2, "-inf", "-inf"},
+    };
+    for (const Fixed& c : fixed) {
+        SCOPED_TRACE(hex_of(c.value));
+        EXPECT_EQ(qv::fixed_text(c.value, c.decimals), c.drop);
+        EXPECT_EQ(qv::fixed_text(c.value, c.decimals, qv::ZeroSign::Keep), c.keep);
+    }
+    // Every finite double fits, written out in full.
+    EXPECT_EQ(qv::fixed_text(1e100, 1).size(), 103u);
+    EXPECT_EQ(qv::fixed_text(-1.7976931348623157e308, 3).size(), 314u);
+
+    const std::pair<double, const char*> shortest[] = {
+        {0.1, "0.1"},
+        {20.0, "20"},
+        {1e-7, "1e-07"},
+        {-0.0, "-0"},
+        {0.30000000000000004, "0.30000000000000004"}};
+    for (const auto& [v, text] : shortest) EXPECT_EQ(qv::shortest_text(v), text);
+
+    struct Decimal {
+        double value;
+        int places;
+        const char* text;
+    };
+    const Decimal decimals[] = {
+        {12.5, 3, "12.5"},  {-3.0, 3, "-3"},           {-0.0004, 3, "0"}, {0.05, 1, "0"},
+        {-7.25, 1, "-7.2"}, {1234.5678, 2, "1234.57"}, {0.0, 4, "0"},     {-0.5, 3, "-0.5"},
+    };
+    for (const Decimal& c : decimals) {
+        SCOPED_TRACE(hex_of(c.value));
+        EXPECT_EQ(qv::decimal_text(c.value, c.places), c.text);
+    }
+    EXPECT_THROW(qv::decimal_text(std::numeric_limits<double>::quiet_NaN(), 3), qv::Error);
 }
 
 }  // namespace

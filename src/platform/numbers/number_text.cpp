@@ -1,4 +1,4 @@
-#include "export/number_text.h"
+#include "platform/numbers/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -20,7 +20,7 @@ void require_finite(double value) {
     }
 }
 
-std::string fixed_text(double value, int precision) {
+std::string fixed_checked(double value, int precision) {
     Buffer buf{};
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                    std::chars_format::fixed, precision);
@@ -32,7 +32,7 @@ std::string fixed_text(double value, int precision) {
 
 double round_decimal4(double value) {
     if (!std::isfinite(value)) return value;
-    const std::string text = fixed_text(value, 4);
+    const std::string text = fixed_checked(value, 4);
     double out = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), out);
     if (res.ec != std::errc{}) throw Error(ErrorCode::NumberRound, {text});
@@ -53,7 +53,7 @@ std::string shortest_decimal_text(double value) {
 
 std::string fixed4_text(double value) {
     require_finite(value);
-    std::string text = fixed_text(value, 4);
+    std::string text = fixed_checked(value, 4);
     if (text == "-0.0000") text.erase(0, 1);
     return text;
 }
@@ -68,7 +68,36 @@ double round_half_even(double value) {
 
 std::string integer_text(double value) {
     require_finite(value);
-    return fixed_text(round_half_even(value), 0);
+    return fixed_checked(round_half_even(value), 0);
+}
+
+std::string fixed_text(double value, int decimals, ZeroSign zero) {
+    Buffer buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                 std::chars_format::fixed, decimals);
+    std::string s(buf.data(), r.ptr);
+    if (zero == ZeroSign::Drop && s.size() > 1 && s[0] == '-' &&
+        s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+std::string shortest_text(double value) {
+    Buffer buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return std::string(buf.data(), r.ptr);
+}
+
+std::string decimal_text(double value, int places) {
+    const double scale = std::pow(10.0, places);
+    std::string t = integer_text(value * scale);
+    const bool neg = !t.empty() && t[0] == '-';
+    if (neg) t.erase(0, 1);
+    if (t.size() <= static_cast<std::size_t>(places)) t.insert(0, places + 1 - t.size(), '0');
+    t.insert(t.size() - places, ".");
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return (neg && t != "0") ? "-" + t : t;
 }
 
 }  // namespace qv
