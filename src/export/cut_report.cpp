@@ -30,7 +30,7 @@ std::string cut_report_text(const CutReport& r) {
     if (r.open)
         t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
              " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
-    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_spec_mm, 1) +
+    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_as_traced_mm, 1) +
          " mm)\n";
     t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
     if (r.holes_dropped || r.outlines_merged)
@@ -51,7 +51,7 @@ std::string cut_report_json(const CutReport& r) {
         "{\"outer\":" + std::to_string(r.outer) + ",\"holes\":" + std::to_string(r.holes) +
         ",\"open\":" + std::to_string(r.open) + ",\"nodes\":" + std::to_string(r.nodes) +
         ",\"cut_mm\":" + number(r.cut_mm, 3) + ",\"travel_mm\":" + number(r.travel_mm, 3) +
-        ",\"travel_spec_mm\":" + number(r.travel_spec_mm, 3) +
+        ",\"travel_spec_mm\":" + number(r.travel_as_traced_mm, 3) +
         ",\"width_mm\":" + number(r.width_mm, 3) + ",\"height_mm\":" + number(r.height_mm, 3) +
         ",\"holes_dropped\":" + std::to_string(r.holes_dropped) +
         ",\"outlines_merged\":" + std::to_string(r.outlines_merged) +
