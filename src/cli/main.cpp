@@ -164,8 +164,9 @@ Traced trace_image(cv::Mat img, const Options& o) {
         qv::VectorizeParams p = o.params;
         p.hide_bg = true;  // no background to show
         qv::VectorizeOptions opt;
-        opt.use_potrace = !o.no_potrace;
-        opt.trace.external_potrace = o.external_potrace;
+        opt.trace.tracer = o.no_potrace         ? qv::Tracer::Contours
+                           : o.external_potrace ? qv::Tracer::PotraceProgram
+                                                : qv::Tracer::Potrace;
         opt.grey_input = true;
         qv::VectorizeResult r = qv::vectorize(std::move(img), p, opt);
         return Traced{std::move(r.contours), r.fallback, std::move(r.curves),

@@ -5,8 +5,6 @@
 #include <numbers>
 #include <optional>
 
-#include "platform/svgpath/svg_path.h"
-
 namespace qv {
 
 namespace {
@@ -672,45 +670,6 @@ void keep_with_curves(Contours& contours, Curves& curves, std::size_t min_points
     }
     contours.resize(kept);
     curves.resize(kept);
-}
-
-void CurveCollector::add(const svg::Segment& seg) {
-    const svg::Point a = seg.start(), b = seg.end();
-    switch (seg.kind()) {
-        case svg::Segment::Kind::Line:
-            if (a != b) current_.push_back(CurveSegment::line(map(a.x, a.y), map(b.x, b.y)));
-            return;
-        case svg::Segment::Kind::Cubic: {
-            const svg::Point c1 = seg.control(1), c2 = seg.control(2);
-            current_.push_back(CurveSegment::cubic(map(a.x, a.y), map(c1.x, c1.y), map(c2.x, c2.y),
-                                                   map(b.x, b.y)));
-            return;
-        }
-        case svg::Segment::Kind::Quad: {
-            const cv::Point2d pa = map(a.x, a.y), pb = map(b.x, b.y);
-            const cv::Point2d c = map(seg.control(1).x, seg.control(1).y);
-            current_.push_back(CurveSegment::cubic(pa, pa + (c - pa) * (2.0 / 3.0),
-                                                   pb + (c - pb) * (2.0 / 3.0), pb));
-            return;
-        }
-        case svg::Segment::Kind::Arc: {
-            // Not in the tracer's drawings; kept as chords of the ellipse.
-            constexpr int kPieces = 16;
-            svg::Point prev = a;
-            for (int i = 1; i <= kPieces; ++i) {
-                const svg::Point p = i == kPieces ? b : seg.point(static_cast<double>(i) / kPieces);
-                if (p != prev)
-                    current_.push_back(CurveSegment::line(map(prev.x, prev.y), map(p.x, p.y)));
-                prev = p;
-            }
-            return;
-        }
-    }
-}
-
-void CurveCollector::end_contour(bool kept) {
-    if (kept) out_.push_back(std::move(current_));
-    current_ = Curve();
 }
 
 Curve fit_arcs(const Curve& curve, double tol) {

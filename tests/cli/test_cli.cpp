@@ -22,7 +22,7 @@
 #include "cli/stderr_filter.h"
 #include "cli/wildcards.h"
 #include "engine/param_table.h"
-#include "engine/potrace_lib.h"
+#include "engine/tracers/potrace_lib.h"
 #include "engine/preprocess.h"
 #include "engine/preset.h"
 #include "platform/imageio/imageio.h"

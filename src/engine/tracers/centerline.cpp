@@ -1,4 +1,4 @@
-#include "engine/centerline.h"
+#include "engine/tracers/centerline.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "engine/trace.h"
+#include "engine/tracers/tracer.h"
 #include "platform/error.h"
 
 namespace qv {

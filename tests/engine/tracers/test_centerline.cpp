@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/centerline.h"
 #include "engine/param_table.h"
+#include "engine/tracers/centerline.h"
 #include "engine/vectorize.h"
 #include "testutil.h"
 
@@ -319,7 +319,7 @@ TEST(Centerline, AutoModeKeepsFilledPartsAsOutlinesAndThinTextAsLines) {
     for (const bool use_potrace : {true, false}) {
         SCOPED_TRACE(use_potrace ? "potrace" : "fallback");
         qv::VectorizeOptions opt;
-        opt.use_potrace = use_potrace;
+        opt.trace.tracer = use_potrace ? qv::Tracer::Potrace : qv::Tracer::Contours;
         const qv::VectorizeResult r = qv::vectorize(img, p, opt);
         ASSERT_FALSE(r.contours.empty());
         ASSERT_GE(r.open_paths.size(), 4u);  // at least one per letter

@@ -1,4 +1,4 @@
-#include "platform/svgpath/svg_path.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
