@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/curves.h"
+#include "platform/geom/plane.h"
 
 namespace qv::curve_math {
 
@@ -21,13 +22,7 @@ inline double norm(cv::Point2d v) {
     return std::hypot(v.x, v.y);
 }
 
-inline double point_segment_distance(cv::Point2d p, cv::Point2d a, cv::Point2d b) {
-    const cv::Point2d d = b - a;
-    const double len2 = d.dot(d);
-    if (len2 == 0.0) return norm(p - a);
-    const double t = std::clamp((p - a).dot(d) / len2, 0.0, 1.0);
-    return norm(p - (a + t * d));
-}
+using geom::point_segment_distance;
 
 inline cv::Point2d cubic_point(const CurveSegment& s, double t) {
     const double u = 1.0 - t;

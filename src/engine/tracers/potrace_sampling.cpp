@@ -9,6 +9,7 @@
 #include "engine/rdp_kept.h"
 #include "engine/tracers/potrace_lib.h"
 #include "platform/error.h"
+#include "platform/geom/plane.h"
 
 namespace qv {
 
@@ -27,14 +28,8 @@ bool is_set(const std::atomic<bool>* flag) {
 
 // The area of the bounding box of a path of at least one point.
 double box_area(const Contour& pts) {
-    double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-    for (const auto& q : pts) {
-        minx = std::min(minx, q.x);
-        maxx = std::max(maxx, q.x);
-        miny = std::min(miny, q.y);
-        maxy = std::max(maxy, q.y);
-    }
-    return (maxx - minx) * (maxy - miny);
+    const geom::Box2 b = geom::box_of(pts);
+    return b.width() * b.height();
 }
 
 }  // namespace
@@ -201,15 +196,9 @@ void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol
     }
     // As finalize_contour, over points that are partly made as they are read.
     if (pts.size() < 3) return;
-    const cv::Point2d p0 = pts.at(0);
-    double minx = p0.x, maxx = p0.x, miny = p0.y, maxy = p0.y;
-    pts.scan(0, pts.size(), [&](std::size_t, const cv::Point2d& q) {
-        minx = std::min(minx, q.x);
-        maxx = std::max(maxx, q.x);
-        miny = std::min(miny, q.y);
-        maxy = std::max(maxy, q.y);
-    });
-    if ((maxx - minx) * (maxy - miny) < min_area) return;
+    geom::Box2 box;
+    pts.scan(0, pts.size(), [&](std::size_t, const cv::Point2d& q) { box.add(q); });
+    if (box.width() * box.height() < min_area) return;
     const std::vector<std::size_t> kept = rdp_kept(pts, rdp_tol, cancel);
     if (kept.size() < 3) return;
     Contour simplified;
