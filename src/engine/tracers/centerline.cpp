@@ -106,6 +106,51 @@ void extend_end(Contour& c, bool at_front, const cv::Mat& ink, const cv::Mat& di
     if (!at_front) std::reverse(c.begin(), c.end());
 }
 
+// Ends of strokes that stop free (not on a junction) reach for the stroke's end.
+void extend_free_ends(Contours& chains, const std::vector<Node>& nodes, const cv::Mat& padded,
+                      const cv::Mat& dist, Checkpoints& cp) {
+    std::vector<cv::Point2d> free_ends;
+    for (const Node& n : nodes)
+        if (n.degree == 1) free_ends.push_back(n.at);
+    const auto cmp = [](const cv::Point2d& a, const cv::Point2d& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    };
+    std::sort(free_ends.begin(), free_ends.end(), cmp);
+    cp.now();
+    const auto is_free = [&](const cv::Point2d& p) {
+        return std::binary_search(free_ends.begin(), free_ends.end(), p, cmp);
+    };
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        Contour& c = chains[i];
+        cp.step(16);
+        if (c.size() < 2 || c.front() == c.back()) continue;
+        const bool front = is_free(c.front()), back = is_free(c.back());
+        if (front) extend_end(c, true, padded, dist);
+        if (back) extend_end(c, false, padded, dist);
+    }
+}
+
+// The strokes kept (length times width above min_area), smoothed, moved by
+// `shift` into the working image and simplified, appended to out.
+void finish_strokes(Contours& chains, cv::Point2d shift, const cv::Mat& dist,
+                    const CenterlineOptions& opt, Checkpoints& cp, Contours& out) {
+    for (Contour& c : chains) {
+        cp.step(c.size() + 1);
+        if (c.size() < 2) continue;
+        double widest = 0;
+        for (const cv::Point2d& p : c) {
+            const int x = std::clamp(static_cast<int>(std::lround(p.x)), 0, dist.cols - 1);
+            const int y = std::clamp(static_cast<int>(std::lround(p.y)), 0, dist.rows - 1);
+            widest = std::max(widest, static_cast<double>(dist.at<float>(y, x)));
+        }
+        if (!(length_of(c) * stroke_width_of(widest) > opt.min_area)) continue;
+        Contour s = smoothed(c);
+        for (cv::Point2d& p : s) p += shift;
+        Contour simple = rdp_simplify(s, opt.rdp_tol, opt.cancel);
+        if (simple.size() >= 2 && length_of(simple) > 0) out.push_back(std::move(simple));
+    }
+}
+
 }  // namespace
 
 double stroke_width_of(double max_dist) {
@@ -130,18 +175,30 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     CV_Assert(ink.type() == CV_8UC1);
     Checkpoints cp(opt);
     Contours out;
-    cv::Mat bin = ink != 0;
-    const cv::Rect box = cv::boundingRect(bin);
-    if (box.empty()) return out;
     // Work in the ink's box with a background border of 2 pixels.
-    cv::Mat padded;
-    cv::copyMakeBorder(bin(box), padded, 2, 2, 2, 2, cv::BORDER_CONSTANT, 0);
-    bin.release();
+    struct Boxed {
+        cv::Rect box;
+        cv::Mat padded;
+    };
+    Boxed boxed = cp.watched([ink] {
+        Boxed b;
+        const cv::Mat bin = ink != 0;
+        b.box = cv::boundingRect(bin);
+        if (!b.box.empty())
+            cv::copyMakeBorder(bin(b.box), b.padded, 2, 2, 2, 2, cv::BORDER_CONSTANT, 0);
+        return b;
+    });
+    const cv::Rect box = boxed.box;
+    if (box.empty()) return out;
+    cv::Mat padded = std::move(boxed.padded);
     cp.now();
     fill_small_holes(padded, cp);
     cp.now();
-    cv::Mat dist;
-    cv::distanceTransform(padded, dist, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
+    const cv::Mat dist = cp.watched([padded] {
+        cv::Mat d;
+        cv::distanceTransform(padded, d, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
+        return d;
+    });
     cp.now();
     const cv::Mat skel = zhang_suen_thinning(padded, cp);
     cp.now();
@@ -160,45 +217,10 @@ Contours trace_centerlines(const cv::Mat& ink, const CenterlineOptions& opt) {
     cp.now();
     Contours chains = walk_chains(edges, link, cp);
     cp.now();
-    // Ends of strokes that stop free (not on a junction) reach for the stroke's end.
-    std::vector<cv::Point2d> free_ends;
-    for (const Node& n : nodes)
-        if (n.degree == 1) free_ends.push_back(n.at);
-    const auto cmp = [](const cv::Point2d& a, const cv::Point2d& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    };
-    std::sort(free_ends.begin(), free_ends.end(), cmp);
-    cp.now();
-    const auto is_free = [&](const cv::Point2d& p) {
-        return std::binary_search(free_ends.begin(), free_ends.end(), p, cmp);
-    };
-    for (std::size_t i = 0; i < chains.size(); ++i) {
-        Contour& c = chains[i];
-        cp.step(16);
-        if (c.size() < 2 || c.front() == c.back()) continue;
-        const bool front = is_free(c.front()), back = is_free(c.back());
-        if (front) extend_end(c, true, padded, dist);
-        if (back) extend_end(c, false, padded, dist);
-    }
-
+    extend_free_ends(chains, nodes, padded, dist, cp);
     // Padded pixel (c, r) is working-image pixel (c + box.x - 2, r + box.y - 2),
     // centred at + 0.5.
-    const cv::Point2d shift(box.x - 2 + 0.5, box.y - 2 + 0.5);
-    for (Contour& c : chains) {
-        cp.step(c.size() + 1);
-        if (c.size() < 2) continue;
-        double widest = 0;
-        for (const cv::Point2d& p : c) {
-            const int x = std::clamp(static_cast<int>(std::lround(p.x)), 0, dist.cols - 1);
-            const int y = std::clamp(static_cast<int>(std::lround(p.y)), 0, dist.rows - 1);
-            widest = std::max(widest, static_cast<double>(dist.at<float>(y, x)));
-        }
-        if (!(length_of(c) * stroke_width_of(widest) > opt.min_area)) continue;
-        Contour s = smoothed(c);
-        for (cv::Point2d& p : s) p += shift;
-        Contour simple = rdp_simplify(s, opt.rdp_tol, opt.cancel);
-        if (simple.size() >= 2 && length_of(simple) > 0) out.push_back(std::move(simple));
-    }
+    finish_strokes(chains, cv::Point2d(box.x - 2 + 0.5, box.y - 2 + 0.5), dist, opt, cp, out);
     return out;
 }
 

@@ -2,10 +2,19 @@
 // The steps of the centre-line tracer, internal to it: the thinning, the
 // skeleton's graph, and the pruning and linking of its edges into strokes.
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <opencv2/core.hpp>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/tracers/centerline.h"
@@ -27,6 +36,17 @@ class Checkpoints {
     explicit Checkpoints(const CenterlineOptions& opt)
         : cancel_(opt.cancel), hook_(opt.checkpoint) {}
 
+    // Runs `step`, a call that cannot look at the flag itself (OpenCV's), and
+    // returns its result. With a flag, the step runs in a thread of its own
+    // while this one watches the flag: a cancel throws Cancelled at once, and
+    // the abandoned step finishes and frees its memory on its own (so `step`
+    // must own what it reads, as cv::Mat copies do).
+    template <class F>
+    auto watched(F step) -> decltype(step()) {
+        if (cancel_ == nullptr) return step();
+        return watch(cancel_, std::move(step));
+    }
+
     void now() {
         left_ = kEvery;
         if (hook_) hook_();
@@ -40,6 +60,45 @@ class Checkpoints {
     }
 
   private:
+    template <class F>
+    static auto watch(const std::atomic<bool>* cancel, F step) -> decltype(step()) {
+        using Result = decltype(step());
+        struct Shared {
+            std::mutex m;
+            std::condition_variable cv;
+            std::optional<Result> result;
+            std::exception_ptr error;
+            bool done = false;
+        };
+        auto shared = std::make_shared<Shared>();
+        try {
+            std::thread([shared, step = std::move(step)]() mutable {
+                std::optional<Result> r;
+                std::exception_ptr e;
+                try {
+                    r.emplace(step());
+                } catch (...) {
+                    e = std::current_exception();
+                }
+                const std::lock_guard lock(shared->m);
+                shared->result = std::move(r);
+                shared->error = e;
+                shared->done = true;
+                shared->cv.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return step();  // no thread to be had: the step as it is
+        }
+        std::unique_lock lock(shared->m);
+        while (!shared->done) {
+            if (cancel->load(std::memory_order_relaxed)) throw Cancelled();
+            shared->cv.wait_for(lock, kWatchPoll);
+        }
+        if (shared->error) std::rethrow_exception(shared->error);
+        return std::move(*shared->result);
+    }
+
+    static constexpr std::chrono::milliseconds kWatchPoll{5};
     // A few tens of microseconds of the cheapest loops.
     static constexpr std::size_t kEvery = std::size_t{1} << 14;
     const std::atomic<bool>* cancel_;

@@ -86,14 +86,29 @@ cv::Mat zhang_suen_thinning(const cv::Mat& bin, Checkpoints& cp) {
 }
 
 void fill_small_holes(cv::Mat& ink, Checkpoints& cp) {
-    cv::Mat labels, stats, centroids;
-    const int n = cv::connectedComponentsWithStats(ink == 0, labels, stats, centroids, 4, CV_32S);
+    struct Holes {
+        int n;
+        cv::Mat labels, stats;
+    };
+    const Holes holes = cp.watched([ink] {
+        Holes h;
+        cv::Mat centroids;
+        h.n = cv::connectedComponentsWithStats(ink == 0, h.labels, h.stats, centroids, 4, CV_32S);
+        return h;
+    });
+    const int n = holes.n;
+    const cv::Mat& labels = holes.labels;
+    const cv::Mat& stats = holes.stats;
     const int outside = labels.at<int>(0, 0);
     if (n <= 2) return;  // the outside and the ink only
-    cv::Mat filled = ink.clone();
-    filled.setTo(255, labels != outside);
-    cv::Mat dist;
-    cv::distanceTransform(filled, dist, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
+    cp.now();
+    const cv::Mat dist = cp.watched([ink, labels, outside] {
+        cv::Mat filled = ink.clone();
+        filled.setTo(255, labels != outside);
+        cv::Mat d;
+        cv::distanceTransform(filled, d, cv::DIST_L2, cv::DIST_MASK_5, CV_32F);
+        return d;
+    });
     std::vector<uchar> fill(static_cast<std::size_t>(n), 0);
     bool any = false;
     const cv::Rect all(0, 0, ink.cols, ink.rows);
