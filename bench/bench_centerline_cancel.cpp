@@ -3,7 +3,10 @@
 // millions of tiny pieces). The checkpoint hook records when the tracer looks
 // at its cancel flag; the longest gap between two looks (and between the
 // start and the first, and the last and the end) bounds the time a cancel
-// waits. Then a few real cancels from another thread, at spread-out moments.
+// waits. OpenCV's steps are watched for a cancel every few milliseconds
+// without the hook, so a gap that spans one of them is an upper bound, not
+// what a cancel waits there. Then a few real cancels from another thread, at
+// spread-out moments. (The output is buffered: it appears at the end.)
 //   bench_centerline_cancel [megapixels...]   (default: 16 64)
 #include <algorithm>
 #include <atomic>
