@@ -16,10 +16,10 @@
 #include "engine/cross_morph.h"
 #include "engine/preprocess.h"
 #include "engine/trace.h"
+#include "engine/tracers/potrace_io/bmp1.h"
+#include "engine/tracers/potrace_io/run_process.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 #include "engine/vectorize.h"
-#include "platform/bmp/bmp1.h"
-#include "platform/process/run_process.h"
-#include "platform/svgpath/svg_path.h"
 
 namespace {
 

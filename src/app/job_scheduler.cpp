@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "engine/vectorizer_worker.h"
+#include "app/vectorizer_worker.h"
 #include "texts/error_text.h"
 
 namespace qv {

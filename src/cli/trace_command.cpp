@@ -35,8 +35,9 @@ struct Traced {
 Traced trace_image(cv::Mat img, const Options& o) {
     try {
         VectorizeOptions opt;
-        opt.use_potrace = !o.no_potrace;
-        opt.trace.external_potrace = o.external_potrace;
+        opt.trace.tracer = o.no_potrace         ? Tracer::Contours
+                           : o.external_potrace ? Tracer::PotraceProgram
+                                                : Tracer::Potrace;
         opt.grey_input = true;
         opt.keep_grey = false;  // no background to show
         VectorizeResult r = vectorize(std::move(img), o.params, opt);

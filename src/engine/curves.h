@@ -11,10 +11,6 @@
 
 namespace qv {
 
-namespace svg {
-class Segment;
-}
-
 struct CurveSegment {
     enum class Kind : unsigned char { Line, Cubic, Arc };
     Kind kind = Kind::Line;
@@ -81,22 +77,5 @@ Curve curve_of_points(const Contour& pts);
 // Drops the contours of fewer than min_points points, and the curves of the
 // same index with them (curves.size() == contours.size()).
 void keep_with_curves(Contours& contours, Curves& curves, std::size_t min_points);
-
-// Receives the tracer's segments in its own units (potrace: tenths of a pixel,
-// y up) and keeps those of each contour that the sampler keeps, in pixels.
-class CurveCollector {
-  public:
-    explicit CurveCollector(double height) : h_(height) {}
-    void add(const svg::Segment& seg);
-    // The contour so far is finished; kept: it became one of the contours.
-    void end_contour(bool kept);
-    Curves take() { return std::move(out_); }
-
-  private:
-    cv::Point2d map(double x, double y) const { return {x / 10.0, h_ - y / 10.0}; }
-    double h_;
-    Curve current_;
-    Curves out_;
-};
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 #include "engine/rdp_kept.h"
-#include "engine/trace.h"
+#include "engine/tracers/tracer.h"
 
 namespace qv {
 

@@ -1,505 +1,68 @@
 #include "engine/trace.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
-#include <string>
 
-#include "engine/potrace_lib.h"
-#include "engine/rdp_kept.h"
-#include "platform/allocator.h"
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_lib.h"
 #include "platform/error.h"
-#include "platform/process/run_process.h"
 
 namespace qv {
 
-namespace {
-
-// Upper bound on the samples of one tracing run; potrace's drawings of real
-// images stay far below it, a hostile or broken drawing is refused.
-constexpr double kMaxSamples = 200'000'000.0;
-
-// How often (in samples) one long segment looks at the cancel flag.
-constexpr int kCancelPollSamples = 1 << 16;
-
-bool is_set(const std::atomic<bool>* flag) {
-    return flag != nullptr && flag->load(std::memory_order_relaxed);
-}
-
-QString timeout_message(int timeout_ms) {
+QString potrace_timeout_message(int timeout_ms) {
     const QString secs = timeout_ms % 1000 == 0 ? QString::number(timeout_ms / 1000)
                                                 : QString::number(timeout_ms / 1000.0);
     return QStringLiteral("Przekroczono limit czasu: potrace nie zakończył pracy w ciągu %1 s")
         .arg(secs);
 }
 
-// The area of the bounding box of a path of at least one point.
-double box_area(const Contour& pts) {
-    double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-    for (const auto& q : pts) {
-        minx = std::min(minx, q.x);
-        maxx = std::max(maxx, q.x);
-        miny = std::min(miny, q.y);
-        maxy = std::max(maxy, q.y);
-    }
-    return (maxx - minx) * (maxy - miny);
-}
-
-}  // namespace
-
-void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Contours& out,
-                      const std::atomic<bool>* cancel) {
-    if (pts.size() < 3) return;
-    if (box_area(pts) < min_area) return;
-    Contour simplified = rdp_simplify(pts, rdp_tol, cancel);
-    if (simplified.size() >= 3) out.push_back(std::move(simplified));
-}
-
-QStringList potrace_arguments(const QString& bmp_path, const QString& svg_path,
-                              const TraceParams& tp) {
-    return {bmp_path,
-            QStringLiteral("-s"),
-            QStringLiteral("-o"),
-            svg_path,
-            QStringLiteral("--flat"),
-            QStringLiteral("-t"),
-            QString::number(std::max(1, tp.turdsize)),
-            QStringLiteral("-a"),
-            QString::number(tp.alphamax, 'f', 3),
-            QStringLiteral("--opttolerance"),
-            QString::number(tp.opttol, 'f', 3)};
-}
-
-QString trace_temp_template() {
-    return QDir::tempPath() + QStringLiteral("/quorvane-trace-XXXXXX");
-}
-
-int sample_count(double length) {
-    const double n = std::floor(std::abs(length) / 3.0);
-    if (!(n < static_cast<double>(std::numeric_limits<int>::max()))) {
-        throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
-    }
-    return std::max(3, static_cast<int>(n));
-}
-
-SampleLimits sample_limits(int width, int height) {
-    // potrace outlines the black regions along pixel edges: each of the
-    // (W + 1)·H vertical and W·(H + 1) horizontal edges of the grid lies on at
-    // most one of its paths, so all paths together are at most
-    // E = 2·W·H + W + H edges (one pixel each) long. The polygon that stands
-    // for a path joins points of the path by straight lines, each no longer
-    // than the run of edges it replaces, its vertices moved by less than a
-    // pixel; the curves through the polygon keep their control points on its
-    // sides, and a Bézier curve is no longer than its control polygon; the
-    // curve optimisation keeps the joined curves within a small tolerance of
-    // the ones they replace. So a drawing stays near E pixels at most (a
-    // checkerboard or a field of single pixels, the densest outlines, gives
-    // 0.5·E); 4·E pixels is the bound. Each polygon vertex stands on its own
-    // edge and is drawn as one curve or as a corner of two lines, and a path
-    // may gain one closing line: at most about 2.25·E segments; 4·E is the
-    // bound. Lengths are in SVG units, tenths of a pixel.
-    const double w = std::max(0, width), h = std::max(0, height);
-    const double edges = 2.0 * w * h + w + h;
-    return {40.0 * edges + 1000.0, 4.0 * edges + 100.0};
-}
-
 namespace {
 
-void append_n_samples(const svg::Segment& seg, int n, double height, Contour& out,
-                      const std::atomic<bool>* cancel = nullptr) {
-    for (int j = 0; j < n; ++j) {
-        if (j % kCancelPollSamples == kCancelPollSamples - 1 && is_set(cancel)) throw Cancelled();
-        const svg::Point q = seg.point(static_cast<double>(j) / n);
-        out.emplace_back(q.x / 10.0, height - q.y / 10.0);
-    }
+// One tracer of the table: nullopt when it cannot serve and the contours
+// tracer follows.
+using TracerRun = std::optional<TraceResult> (*)(cv::Mat& mask, bool take, const TraceParams& tp,
+                                                 const VectorizeParams& p, const TraceOptions& opt);
+
+std::optional<TraceResult> trace_with_potrace(cv::Mat& mask, bool take, const TraceParams& tp,
+                                              const VectorizeParams& p, const TraceOptions& opt) {
+    const bool in_process =
+        potrace_library_available() && opt.potrace_program == TraceOptions{}.potrace_program;
+    return in_process ? trace_with_potrace_library(mask, take, tp, p, opt)
+                      : trace_with_potrace_program(mask, take, tp, p, opt);
 }
 
-// The samples of one contour. Up to a limit they are held in memory; past it,
-// a segment of more than a few samples is kept as the segment itself and its
-// samples are made again whenever they are read, so a drawing of absurdly
-// long segments costs memory by its segments, not by its samples. The points
-// read are the same either way, and so is the thinning.
-class SampledContour {
-  public:
-    SampledContour(double height, std::size_t max_held) : h_(height), max_held_(max_held) {
-        // Reserved pages cost nothing until written; regrowing a long
-        // contour would copy it and touch fresh pages each time.
-        held_.reserve(std::min<std::size_t>(max_held, 1 << 18));
-    }
+std::optional<TraceResult> trace_with_contours(cv::Mat& mask, bool, const TraceParams&,
+                                               const VectorizeParams& p, const TraceOptions&) {
+    return TraceResult{findcontours_fallback(mask, p), true, {}};
+}
 
-    void clear() {
-        held_.clear();
-        pieces_.clear();
-        runs_.clear();
-        size_ = 0;
-    }
-    std::size_t size() const { return size_; }
-    bool all_held() const { return pieces_.empty(); }
-    const Contour& held() const { return held_; }
-    // The samples of each segment, straight or not (while all are held).
-    const std::vector<SampleRun>& runs() const { return runs_; }
-
-    void append(const svg::Segment& seg, int n, const std::atomic<bool>* cancel) {
-        const auto count = static_cast<std::size_t>(n);
-        if (n > kMinUnheld && held_.size() + count > max_held_) {
-            if (pieces_.empty() && size_ > 0) pieces_.push_back({0, size_, 0, {}});
-            pieces_.push_back({size_, count, kNotHeld, seg});
-        } else {
-            if (!pieces_.empty() && pieces_.back().held_at == kNotHeld) {
-                pieces_.push_back({size_, 0, held_.size(), {}});
-            }
-            runs_.push_back({size_, seg.kind() == svg::Segment::Kind::Line});
-            append_n_samples(seg, n, h_, held_, cancel);
-            if (!pieces_.empty()) pieces_.back().count += count;
-        }
-        size_ += count;
-    }
-
-    cv::Point2d at(std::size_t i) const {
-        if (pieces_.empty()) return held_[i];
-        const Piece& p = *piece_of(i);
-        return p.held_at == kNotHeld ? sample(p, i - p.first) : held_[p.held_at + (i - p.first)];
-    }
-
-    template <class F>
-    void scan(std::size_t first, std::size_t last, F&& f) const {
-        if (pieces_.empty()) {
-            for (std::size_t i = first; i < last; ++i) f(i, held_[i]);
-            return;
-        }
-        for (auto it = piece_of(first); it != pieces_.end() && it->first < last; ++it) {
-            const std::size_t from = std::max(first, it->first);
-            const std::size_t to = std::min(last, it->first + it->count);
-            if (it->held_at == kNotHeld) {
-                for (std::size_t i = from; i < to; ++i) f(i, sample(*it, i - it->first));
-            } else {
-                for (std::size_t i = from; i < to; ++i) f(i, held_[it->held_at + (i - it->first)]);
-            }
-        }
-    }
-
-  private:
-    static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
-    // Fewer samples than this take less memory than the segment itself.
-    static constexpr int kMinUnheld = 10;
-
-    // Points [first, first + count) of the contour: held ones from held_at,
-    // or (held_at == kNotHeld) the count samples of seg. Once a segment is
-    // not held, the pieces cover the whole contour.
-    struct Piece {
-        std::size_t first, count, held_at;
-        svg::Segment seg;
-    };
-
-    std::vector<Piece>::const_iterator piece_of(std::size_t i) const {
-        const auto it = std::upper_bound(pieces_.begin(), pieces_.end(), i,
-                                         [](std::size_t v, const Piece& p) { return v < p.first; });
-        return it - 1;
-    }
-
-    cv::Point2d sample(const Piece& p, std::size_t j) const {
-        // as append_n_samples
-        const svg::Point q = p.seg.point(static_cast<double>(j) / static_cast<double>(p.count));
-        return {q.x / 10.0, h_ - q.y / 10.0};
-    }
-
-    double h_;
-    std::size_t max_held_;
-    Contour held_;
-    std::vector<Piece> pieces_;
-    std::vector<SampleRun> runs_;
-    std::size_t size_ = 0;
+struct TracerEntry {
+    Tracer tracer;
+    TracerRun run;
 };
 
-void finalize_sampled(const SampledContour& pts, double min_area, double rdp_tol, Contours& out,
-                      const std::atomic<bool>* cancel) {
-    if (pts.all_held()) {
-        // As finalize_contour, the thinning told where the straight segments are.
-        const Contour& held = pts.held();
-        if (held.size() < 3) return;
-        if (box_area(held) < min_area) return;
-        const std::vector<std::size_t> kept = rdp_kept_runs(held, pts.runs(), rdp_tol, cancel);
-        if (kept.size() < 3) return;
-        Contour simplified;
-        simplified.reserve(kept.size());
-        for (std::size_t i : kept) simplified.push_back(held[i]);
-        out.push_back(std::move(simplified));
-        return;
-    }
-    // As finalize_contour, over points that are partly made as they are read.
-    if (pts.size() < 3) return;
-    const cv::Point2d p0 = pts.at(0);
-    double minx = p0.x, maxx = p0.x, miny = p0.y, maxy = p0.y;
-    pts.scan(0, pts.size(), [&](std::size_t, const cv::Point2d& q) {
-        minx = std::min(minx, q.x);
-        maxx = std::max(maxx, q.x);
-        miny = std::min(miny, q.y);
-        maxy = std::max(maxy, q.y);
-    });
-    if ((maxx - minx) * (maxy - miny) < min_area) return;
-    const std::vector<std::size_t> kept = rdp_kept(pts, rdp_tol, cancel);
-    if (kept.size() < 3) return;
-    Contour simplified;
-    simplified.reserve(kept.size());
-    for (std::size_t i : kept) simplified.push_back(pts.at(i));
-    out.push_back(std::move(simplified));
-}
-
-// Turns the segments of one path element after another into finished
-// contours, as they arrive.
-class Sampler final : public svg::SegmentSink {
-  public:
-    Sampler(int height, const VectorizeParams& p, const SampleLimits& limits,
-            const std::atomic<bool>* cancel, CurveCollector* curves = nullptr)
-        : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
-          rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
-          h_(static_cast<double>(height)),
-          length_left_(limits.max_length),
-          segments_left_(limits.max_segments),
-          cancel_(cancel),
-          current_(h_, limits.max_held_samples),
-          curves_(curves) {}
-
-    void begin_path() {
-        current_.clear();
-        first_ = true;
-    }
-
-    void segment(const svg::Segment& seg) override {
-        if (is_set(cancel_)) throw Cancelled();
-        if (failure_) return;  // parsing goes on only to find malformed data
-        try {
-            add(seg);
-        } catch (const Cancelled&) {
-            throw;
-        } catch (const Error& e) {
-            failure_ = std::string(e.what());
-        }
-    }
-
-    // The segments of one subpath, in drawing order.
-    void path_segments(const std::vector<svg::Segment>& segs) {
-        for (const svg::Segment& seg : segs) segment(seg);
-    }
-
-    void end_path() {
-        if (is_set(cancel_)) throw Cancelled();
-        if (!failure_) finish();
-    }
-
-    Contours take() {
-        if (failure_) throw Error(*failure_);
-        return std::move(out_);
-    }
-
-  private:
-    void add(const svg::Segment& seg) {
-        if (!first_) {
-            const svg::Point b = seg.start();
-            const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
-            if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
-                finish();
-                current_.clear();
-            }
-        }
-        first_ = false;
-        prev_end_ = seg.end();
-        const double len = seg.length();
-        if (!std::isfinite(len)) {
-            throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
-        }
-        segments_left_ -= 1.0;
-        if (segments_left_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele odcinków");
-        length_left_ -= len;
-        if (length_left_ < 0) {
-            throw Error("Nieprawidłowy wynik potrace: ścieżki dłuższe, niż pozwala rozmiar obrazu");
-        }
-        const int n = sample_count(len);
-        budget_ -= n;
-        if (budget_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele punktów");
-        current_.append(seg, n, cancel_);
-        if (curves_) curves_->add(seg);
-    }
-
-    // Finishes the contour so far; its curves are kept when it is.
-    void finish() {
-        const std::size_t before = out_.size();
-        finalize_sampled(current_, min_area_, rdp_tol_, out_, cancel_);
-        if (curves_) curves_->end_contour(out_.size() > before);
-    }
-
-    double min_area_, rdp_tol_, h_;
-    double length_left_, segments_left_;
-    const std::atomic<bool>* cancel_;
-    double budget_ = kMaxSamples;
-    bool first_ = true;
-    svg::Point prev_end_;
-    SampledContour current_;
-    Contours out_;
-    CurveCollector* curves_;
-    std::optional<std::string> failure_;
+constexpr TracerEntry kTracers[] = {
+    {Tracer::Potrace, trace_with_potrace},
+    {Tracer::PotraceProgram, trace_with_potrace_program},
+    {Tracer::Contours, trace_with_contours},
 };
 
-// Samples what `feed` hands the sampler; with curves, the tracer's segments
-// of each kept contour are collected too.
-template <class Feed>
-Contours sample_with_curves(int height, const VectorizeParams& p, const SampleLimits& limits,
-                            const std::atomic<bool>* cancel, Curves* curves, Feed feed) {
-    std::optional<CurveCollector> collector;
-    if (curves) collector.emplace(static_cast<double>(height));
-    Sampler s(height, p, limits, cancel, collector ? &*collector : nullptr);
-    feed(s);
-    Contours out = s.take();
-    if (curves) *curves = collector->take();
-    return out;
+TracerRun tracer_run(Tracer tracer) {
+    for (const TracerEntry& e : kTracers) {
+        if (e.tracer == tracer) return e.run;
+    }
+    return trace_with_contours;
 }
-
-}  // namespace
-
-Contours sample_path_data(const std::vector<QByteArray>& path_data, int height,
-                          const VectorizeParams& p, const SampleLimits& limits,
-                          const std::atomic<bool>* cancel, Curves* curves) {
-    return sample_with_curves(height, p, limits, cancel, curves, [&](Sampler& s) {
-        for (const QByteArray& d : path_data) {
-            s.begin_path();
-            svg::parse_path_data(std::string_view(d.constData(), d.size()), s);
-            s.end_path();
-        }
-    });
-}
-
-namespace {
-
-// The drawing of potrace's library, sampled as the program's SVG output of
-// the same drawing would be: one path element, its subpaths in order.
-Contours sample_drawing(const PotraceDrawing& drawing, int height, const VectorizeParams& p,
-                        const SampleLimits& limits, const std::atomic<bool>* cancel,
-                        Curves* curves) {
-    return sample_with_curves(height, p, limits, cancel, curves, [&](Sampler& s) {
-        s.begin_path();
-        drawing.for_each_path(
-            [&](const std::vector<svg::Segment>& segs) { s.path_segments(segs); });
-        s.end_path();
-    });
-}
-
-bool use_potrace_library(const TraceOptions& opt) {
-    return !opt.external_potrace && potrace_library_available() &&
-           opt.potrace_program == TraceOptions{}.potrace_program;
-}
-
-}  // namespace
-
-namespace {
 
 // run_potrace; with `take`, the in-process tracer takes over the caller's
 // reference to the mask, and the fallback gets it back from potrace's bitmap.
-TraceResult potrace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
-                                const VectorizeParams& p, const TraceOptions& opt) {
+TraceResult trace_or_fallback(cv::Mat& mask, bool take, const TraceParams& tp,
+                              const VectorizeParams& p, const TraceOptions& opt) {
     if (mask.empty() || mask.type() != CV_8UC1) {
         throw Error("Nieprawidłowa maska: oczekiwano 8-bitowego obrazu jednokanałowego");
     }
-    auto fallback = [&] { return TraceResult{findcontours_fallback(mask, p), true, {}}; };
-
-    if (use_potrace_library(opt)) {
-        const int cols = mask.cols, rows = mask.rows;
-        PotraceLibOutcome r =
-            take ? potrace_lib_trace(std::move(mask), tp, opt.timeout_ms, opt.cancel)
-                 : potrace_lib_trace(mask, tp, opt.timeout_ms, opt.cancel);
-        switch (r.status) {
-            case PotraceLibOutcome::Status::Cancelled:
-                throw Cancelled();
-            case PotraceLibOutcome::Status::TimedOut:
-                throw Error(timeout_message(opt.timeout_ms).toStdString());
-            case PotraceLibOutcome::Status::OutOfMemory:
-                throw Error(kTraceOutOfMemory);
-            case PotraceLibOutcome::Status::Failed:
-            case PotraceLibOutcome::Status::Unavailable:
-                if (mask.empty()) mask = std::move(r.mask);
-                return fallback();
-            case PotraceLibOutcome::Status::Done:
-                break;
-        }
-        // A drawing of more segments than the SVG reader takes is unreadable
-        // output, as from the program.
-        if (r.drawing->segment_count() > svg::kMaxPathSegments) {
-            if (mask.empty()) mask = r.drawing->mask();
-            r.drawing.reset();
-            return fallback();
-        }
-        Curves curves;
-        Contours contours =
-            sample_drawing(*r.drawing, rows, p, sample_limits(cols, rows), opt.cancel,
-                           p.curves != CurveMode::Chords ? &curves : nullptr);
-        r.drawing.reset();
-        release_free_memory();
-        return TraceResult{std::move(contours), false, std::move(curves)};
-    }
-
-    const QString program = resolve_program(opt.potrace_program);
-    if (program.isEmpty()) return fallback();
-
-    std::vector<QByteArray> paths;
-    Contours contours;
-    Curves curves;
-    {
-        QTemporaryDir dir(trace_temp_template());
-        if (!dir.isValid()) {
-            throw Error(QStringLiteral("Nie można utworzyć katalogu tymczasowego: %1")
-                            .arg(dir.errorString())
-                            .toStdString());
-        }
-        const QString bmp = dir.filePath(QStringLiteral("img.bmp"));
-        const QString svg = dir.filePath(QStringLiteral("img.svg"));
-        write_bmp1(bmp, mask.data, mask.cols, mask.rows, mask.step[0]);
-
-        ProcessOptions po;
-        po.timeout_ms = opt.timeout_ms;
-        po.cancel = opt.cancel;
-        const ProcessResult pr = run_process(program, potrace_arguments(bmp, svg, tp), po);
-        switch (pr.status) {
-            case ProcessResult::Status::Cancelled:
-                throw Cancelled();
-            case ProcessResult::Status::TimedOut:
-                throw Error(timeout_message(opt.timeout_ms).toStdString());
-            case ProcessResult::Status::FailedToStart:
-            case ProcessResult::Status::Crashed:
-                return fallback();
-            case ProcessResult::Status::Finished:
-                break;
-        }
-        if (pr.exit_code != 0 || !QFileInfo(svg).isFile()) return fallback();
-        try {
-            paths = svg::read_svg_path_data(svg);
-        } catch (const std::exception&) {
-            return fallback();
-        }
-    }
-    // Malformed path data is unreadable output (fallback); a failure of the
-    // sampling itself fails the run.
-    try {
-        contours = sample_path_data(paths, mask.rows, p, sample_limits(mask.cols, mask.rows),
-                                    opt.cancel, p.curves != CurveMode::Chords ? &curves : nullptr);
-    } catch (const svg::PathDataError&) {
-        return fallback();
-    }
-    return TraceResult{std::move(contours), false, std::move(curves)};
+    std::optional<TraceResult> r = tracer_run(opt.tracer)(mask, take, tp, p, opt);
+    if (!r) r = trace_with_contours(mask, take, tp, p, opt);
+    return std::move(*r);
 }
-
-}  // namespace
-
-TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
-                        const TraceOptions& opt) {
-    cv::Mat shared = mask;
-    return potrace_or_fallback(shared, false, tp, p, opt);
-}
-
-namespace {
 
 TraceResult keep_long_contours(TraceResult r) {
     if (r.curves.size() == r.contours.size() && !r.curves.empty()) {
@@ -512,13 +75,19 @@ TraceResult keep_long_contours(TraceResult r) {
 
 }  // namespace
 
+TraceResult run_potrace(const cv::Mat& mask, const TraceParams& tp, const VectorizeParams& p,
+                        const TraceOptions& opt) {
+    cv::Mat shared = mask;
+    return trace_or_fallback(shared, false, tp, p, opt);
+}
+
 TraceResult trace(const cv::Mat& mask, const VectorizeParams& p, const TraceOptions& opt) {
     return keep_long_contours(run_potrace(mask, tracing_params(p), p, opt));
 }
 
 TraceResult trace(cv::Mat&& mask, const VectorizeParams& p, const TraceOptions& opt) {
     cv::Mat owned = std::move(mask);
-    return keep_long_contours(potrace_or_fallback(owned, true, tracing_params(p), p, opt));
+    return keep_long_contours(trace_or_fallback(owned, true, tracing_params(p), p, opt));
 }
 
 TraceResult trace_fallback(const cv::Mat& mask, const VectorizeParams& p) {

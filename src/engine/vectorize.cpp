@@ -4,8 +4,8 @@
 #include <new>
 #include <opencv2/core.hpp>
 
-#include "engine/centerline.h"
 #include "engine/preprocess.h"
+#include "engine/tracers/centerline.h"
 #include "platform/error.h"
 
 namespace qv {
@@ -69,15 +69,11 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
 
     TraceOptions trace_options = options.trace;
     trace_options.cancel = options.cancel;
-    const auto trace_outlines = [&](const cv::Mat& m) {
-        return options.use_potrace ? trace(m, params, trace_options) : trace_fallback(m, params);
-    };
     TraceResult traced;
     if (params.mode == TraceMode::Outline) {
         // The mask is not needed past this point: potrace need not trace
         // with it held.
-        traced = options.use_potrace ? trace(std::move(mask), params, trace_options)
-                                     : trace_fallback(mask, params);
+        traced = trace(std::move(mask), params, trace_options);
     } else {
         // The ink is what the outline tracer outlines: the mask's 0 pixels.
         const cv::Mat ink = mask == 0;
@@ -87,7 +83,7 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
             cv::Mat thick;
             split_by_stroke_width(ink, params.max_stroke_mm / mm_per_px, thin, thick);
             if (cancelled()) return stopped();
-            if (cv::countNonZero(thick) > 0) traced = trace_outlines(mask | thin);
+            if (cv::countNonZero(thick) > 0) traced = trace(mask | thin, params, trace_options);
             if (cancelled()) return stopped();
         }
         CenterlineOptions co;

@@ -23,11 +23,9 @@ struct VectorizeOptions {
     // Called in the running thread with the share of the work done (0..1)
     // after each stage.
     std::function<void(double done)> progress;
-    // Where potrace is looked up and how long it may run; its cancel flag is
-    // ignored in favour of the one above.
+    // The tracer, where potrace is looked up and how long it may run; its
+    // cancel flag is ignored in favour of the one above.
     TraceOptions trace;
-    // false: trace with the OpenCV fallback without trying potrace.
-    bool use_potrace = true;
     // Set: the run starts from the images of the last run that it would make
     // again, and leaves its own for the next run. The contours are the same
     // either way. `image` must then not be written while the cache holds it.

@@ -13,7 +13,7 @@
 #include "app/control_panel.h"
 #include "app/job_scheduler.h"
 #include "app/main_window.h"
-#include "engine/vectorizer_worker.h"
+#include "app/vectorizer_worker.h"
 
 namespace qv {
 

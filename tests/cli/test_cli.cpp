@@ -21,7 +21,7 @@
 #include "cli/std_streams.h"
 #include "cli/stderr_filter.h"
 #include "cli/wildcards.h"
-#include "engine/potrace_lib.h"
+#include "engine/tracers/potrace_lib.h"
 #include "engine/preprocess.h"
 #include "platform/imageio/imageio.h"
 #include "settings/param_table.h"

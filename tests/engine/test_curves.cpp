@@ -260,7 +260,9 @@ TEST(TracerCurves, VectorizeCarriesThemOnlyWhenAskedFor) {
         }
     }
     // The fallback tracer has no curves.
-    EXPECT_TRUE(qv::vectorize(img, p, {nullptr, {}, {}, false, nullptr}).curves.empty());
+    qv::VectorizeOptions contours;
+    contours.trace.tracer = qv::Tracer::Contours;
+    EXPECT_TRUE(qv::vectorize(img, p, contours).curves.empty());
 }
 
 }  // namespace

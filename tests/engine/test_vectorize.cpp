@@ -25,7 +25,7 @@ TEST(Vectorize, SameContoursAsMaskAndTracerAndTheGreyImageOfThePreprocessing) {
         qv::VectorizeParams p;
         p.min_area = 0;
         qv::VectorizeOptions opt;
-        opt.use_potrace = use_potrace;
+        opt.trace.tracer = use_potrace ? qv::Tracer::Potrace : qv::Tracer::Contours;
         const qv::VectorizeResult r = qv::vectorize(img, p, opt);
         const cv::Mat mask = qv::make_mask(img, p);
         const qv::TraceResult want = use_potrace ? qv::trace(mask, p) : qv::trace_fallback(mask, p);
@@ -171,7 +171,7 @@ TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
                 const std::string what = std::string(c.what) + " from base " +
                                          std::to_string(base) + (use_potrace ? "" : " fallback");
                 qv::VectorizeOptions cached;
-                cached.use_potrace = use_potrace;
+                cached.trace.tracer = use_potrace ? qv::Tracer::Potrace : qv::Tracer::Contours;
                 cached.cache = std::make_shared<qv::StageCache>();
                 const P before = base_params(base);
                 P after = before;
@@ -182,7 +182,7 @@ TEST(VectorizeStageCache, ResultsAreThoseOfARunWithoutIt) {
                 const qv::VectorizeResult got = qv::vectorize(img, after, cached);
                 EXPECT_EQ(cached.cache->last_reuse(), c.reuse[base]) << what;
                 qv::VectorizeOptions plain;
-                plain.use_potrace = use_potrace;
+                plain.trace.tracer = use_potrace ? qv::Tracer::Potrace : qv::Tracer::Contours;
                 plain.keep_grey = !c.no_grey;
                 expect_same(got, qv::vectorize(img, after, plain), what);
             }

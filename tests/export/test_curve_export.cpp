@@ -339,7 +339,7 @@ TEST_F(CurveExports, FallbackContoursKeepTheirPointsWithinTheTolerance) {
     qv::VectorizeParams p = params();
     p.curves = qv::CurveMode::Arcs;
     qv::VectorizeOptions opt;
-    opt.use_potrace = false;
+    opt.trace.tracer = qv::Tracer::Contours;
     const qv::VectorizeResult r = qv::vectorize(artwork(), p, opt);
     ASSERT_TRUE(r.fallback);
     qv::CurveExport ce;

@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/bmp/bmp1.h"
 #include "platform/error.h"
 #include "platform/fileio/atomic_write.h"
 #include "testutil.h"
@@ -78,18 +77,6 @@ TEST(AtomicWrite, FullDiskSaysSoAndKeepsTheOldFile) {
         EXPECT_EQ(qvtest::read_all(path), "<svg/>");
         EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "plan.svg"}));
     }
-
-    // The tracer's bitmap says the same.
-    const std::vector<std::uint8_t> px(200 * 100, 255);
-    try {
-        qv::write_bmp1(disk.filePath("img.bmp"), px.data(), 200, 100, 200);
-        ADD_FAILURE() << "the bitmap was reported as written";
-    } catch (const qv::Error& e) {
-        const std::string msg = e.what();
-        EXPECT_NE(msg.find("img.bmp"), std::string::npos) << msg;
-        EXPECT_NE(msg.find(no_space), std::string::npos) << msg;
-    }
-    EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler", "plan.svg"}));
 }
 
 #if !defined(_WIN32)

@@ -6,16 +6,20 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/centerline.h"
+#include "engine/tracers/centerline.h"
+#include "engine/tracers/centerline_graph.h"
 #include "settings/param_table.h"
 #include "engine/vectorize.h"
 #include "testutil.h"
@@ -262,6 +266,45 @@ TEST(Centerline, NoisePictureIsCancelledFromAnotherThreadWhereverItIs) {
     }
 }
 
+// A step that cannot look at the flag itself (OpenCV's) is watched from the
+// running thread: a cancel set while it runs comes out as Cancelled while the
+// step is still busy; without a cancel its result or its exception comes out,
+// and without a flag it runs in the calling thread.
+TEST(Centerline, CancelIsSeenWhileAnOpenCvStepRuns) {
+    std::atomic<bool> cancel{false};
+    qv::CenterlineOptions opt;
+    opt.cancel = &cancel;
+    qv::centerline::Checkpoints cp(opt);
+    EXPECT_EQ(cp.watched([] { return 42; }), 42);
+    EXPECT_THROW(cp.watched([]() -> int { throw std::runtime_error("step failed"); }),
+                 std::runtime_error);
+    const std::thread::id caller = std::this_thread::get_id();
+    qv::CenterlineOptions no_flag;
+    qv::centerline::Checkpoints plain(no_flag);
+    EXPECT_EQ(plain.watched([] { return std::this_thread::get_id(); }), caller);
+
+    // The step waits (at most a minute, against a hang) until the test lets it go.
+    auto release = std::make_shared<std::promise<void>>();
+    auto running = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    std::future<void> started = running->get_future();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread canceller([&] {
+        started.wait();
+        cancel.store(true);
+    });
+    EXPECT_THROW(cp.watched([released, running, finished] {
+        running->set_value();
+        released.wait_for(std::chrono::minutes(1));
+        finished->store(true);
+        return 0;
+    }),
+                 qv::Cancelled);
+    EXPECT_FALSE(finished->load()) << "the cancel waited for the step";
+    canceller.join();
+    release->set_value();
+}
+
 // scikit-image's skeletonize on the same mask agrees within a pixel away from
 // the ends and junctions.
 TEST(Centerline, SkeletonAgreesWithScikitImage) {
@@ -319,7 +362,7 @@ TEST(Centerline, AutoModeKeepsFilledPartsAsOutlinesAndThinTextAsLines) {
     for (const bool use_potrace : {true, false}) {
         SCOPED_TRACE(use_potrace ? "potrace" : "fallback");
         qv::VectorizeOptions opt;
-        opt.use_potrace = use_potrace;
+        opt.trace.tracer = use_potrace ? qv::Tracer::Potrace : qv::Tracer::Contours;
         const qv::VectorizeResult r = qv::vectorize(img, p, opt);
         ASSERT_FALSE(r.contours.empty());
         ASSERT_GE(r.open_paths.size(), 4u);  // at least one per letter

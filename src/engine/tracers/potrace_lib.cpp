@@ -1,4 +1,4 @@
-#include "engine/potrace_lib.h"
+#include "engine/tracers/potrace_lib.h"
 
 #include <QString>
 #include <algorithm>

@@ -15,12 +15,12 @@
 #include <unistd.h>
 #endif
 
-#include "engine/potrace_lib.h"
 #include "engine/trace.h"
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_io/bmp1.h"
+#include "engine/tracers/potrace_io/run_process.h"
+#include "engine/tracers/potrace_io/svg_path.h"
+#include "engine/tracers/potrace_lib.h"
 #include "platform/error.h"
-#include "platform/process/run_process.h"
-#include "platform/svgpath/svg_path.h"
 #include "testutil.h"
 
 namespace {
@@ -356,7 +356,7 @@ TEST_F(TraceRun, UnwritableTempDirIsAnError) {
     qputenv("TMPDIR", plain.fileName().toUtf8());
     qv::VectorizeParams p;
     qv::TraceOptions program;
-    program.external_potrace = true;
+    program.tracer = qv::Tracer::PotraceProgram;
     EXPECT_THROW(qv::run_potrace(shapes_mask(), qv::tracing_params(p), p, program), qv::Error);
     // In this process potrace needs no files.
     if (qv::potrace_library_available()) {

@@ -23,19 +23,19 @@ class VectorizerWorker : public QThread {
     ~VectorizerWorker() override;
 
     void abort();
-    bool is_aborted() const { return _abort.load(); }
-    const VectorizeParams& params() const { return _params; }
+    bool is_aborted() const { return abort_.load(); }
+    const VectorizeParams& params() const { return params_; }
 
     // The run itself, in the calling thread; cancelled when aborted.
-    VectorizeResult _process();
+    VectorizeResult process();
 
     // Where potrace is looked up and how long it may run (tests use fakes). The
     // cancel flag is always the job's own abort flag.
-    void set_trace_options(const TraceOptions& options) { _options.trace = options; }
+    void set_trace_options(const TraceOptions& options) { options_.trace = options; }
     // Intermediate images shared with the runs before and after this one.
-    void set_stage_cache(std::shared_ptr<StageCache> cache) { _options.cache = std::move(cache); }
+    void set_stage_cache(std::shared_ptr<StageCache> cache) { options_.cache = std::move(cache); }
     // false: the result holds no grey image (the background is hidden).
-    void set_keep_grey(bool keep) { _options.keep_grey = keep; }
+    void set_keep_grey(bool keep) { options_.keep_grey = keep; }
 
   signals:
     // The job's result (distinct from QThread::finished, which marks the end
@@ -47,10 +47,10 @@ class VectorizerWorker : public QThread {
     void run() override;
 
   private:
-    cv::Mat _img;
-    VectorizeParams _params;
-    std::atomic<bool> _abort{false};
-    VectorizeOptions _options;
+    cv::Mat img_;
+    VectorizeParams params_;
+    std::atomic<bool> abort_{false};
+    VectorizeOptions options_;
 };
 
 }  // namespace qv

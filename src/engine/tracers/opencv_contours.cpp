@@ -1,6 +1,7 @@
+// OpenCV contour following as a tracer: the fallback when potrace cannot serve.
 #include <opencv2/imgproc.hpp>
 
-#include "engine/trace.h"
+#include "engine/tracers/tracer.h"
 #include "platform/error.h"
 
 namespace qv {

@@ -12,7 +12,7 @@
 
 #include "engine/trace.h"
 #include "platform/error.h"
-#include "platform/svgpath/svg_path.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 
 namespace {
 

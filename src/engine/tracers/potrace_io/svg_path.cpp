@@ -1,4 +1,4 @@
-#include "platform/svgpath/svg_path.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -287,28 +287,30 @@ class PathParser {
         return *p_++ == '1';
     }
 
+    // A coordinate pair, relative to o.
+    Point point_arg(Point o) {
+        const double x = number();
+        skip_comma_ws();
+        const double y = number();
+        return Point{o.x + x, o.y + y};
+    }
+
     // Reads the arguments of one group of `cmd` and adds its segment. Returns
     // the command that an implicit repeat continues with.
     char group(char cmd) {
         const bool rel = cmd >= 'a';
         const char up = static_cast<char>(rel ? cmd - 32 : cmd);
         const Point o = rel ? cur_ : Point{0.0, 0.0};
-        auto pt = [&]() {
-            const double x = number();
-            skip_comma_ws();
-            const double y = number();
-            return Point{o.x + x, o.y + y};
-        };
         char next = cmd;
         char kind = 0;  // 'C' after C/S, 'Q' after Q/T: the reflected control point is valid
         switch (up) {
             case 'M': {
-                cur_ = start_ = bounded(pt());
+                cur_ = start_ = bounded(point_arg(o));
                 next = rel ? 'l' : 'L';
                 break;
             }
             case 'L':
-                add(Segment::line(cur_, pt()));
+                add(Segment::line(cur_, point_arg(o)));
                 break;
             case 'H': {
                 const double x = number();
@@ -320,63 +322,76 @@ class PathParser {
                 add(Segment::line(cur_, {cur_.x, o.y + y}));
                 break;
             }
-            case 'C': {
-                const Point c1 = pt();
-                skip_comma_ws();
-                const Point c2 = pt();
-                skip_comma_ws();
-                const Point b = pt();
-                add(Segment::cubic(cur_, c1, c2, b));
-                ctrl_ = c2;
-                kind = 'C';
+            case 'C':
+            case 'S':
+            case 'Q':
+            case 'T':
+                kind = curve_group(up, o);
                 break;
-            }
-            case 'S': {
-                const Point c1 = prev_kind_ == 'C' ? reflect() : cur_;
-                const Point c2 = pt();
-                skip_comma_ws();
-                const Point b = pt();
-                add(Segment::cubic(cur_, c1, c2, b));
-                ctrl_ = c2;
-                kind = 'C';
+            case 'A':
+                arc_group(o);
                 break;
-            }
-            case 'Q': {
-                const Point c = pt();
-                skip_comma_ws();
-                const Point b = pt();
-                add(Segment::quad(cur_, c, b));
-                ctrl_ = c;
-                kind = 'Q';
-                break;
-            }
-            case 'T': {
-                const Point c = prev_kind_ == 'Q' ? reflect() : cur_;
-                const Point b = pt();
-                add(Segment::quad(cur_, c, b));
-                ctrl_ = c;
-                kind = 'Q';
-                break;
-            }
-            case 'A': {
-                const double rx = number();
-                skip_comma_ws();
-                const double ry = number();
-                skip_comma_ws();
-                const double rot = number();
-                skip_comma_ws();
-                const bool large = flag();
-                skip_comma_ws();
-                const bool sweep = flag();
-                skip_comma_ws();
-                arc(rx, ry, rot, large, sweep, pt());
-                break;
-            }
             default:
                 fail("nieznane polecenie");
         }
         prev_kind_ = kind;
         return next;
+    }
+
+    // The arguments of a C, S, Q or T group and its segment; returns the kind
+    // of curve whose control point the next S or T reflects.
+    char curve_group(char up, Point o) {
+        switch (up) {
+            case 'C': {
+                const Point c1 = point_arg(o);
+                skip_comma_ws();
+                const Point c2 = point_arg(o);
+                skip_comma_ws();
+                const Point b = point_arg(o);
+                add(Segment::cubic(cur_, c1, c2, b));
+                ctrl_ = c2;
+                return 'C';
+            }
+            case 'S': {
+                const Point c1 = prev_kind_ == 'C' ? reflect() : cur_;
+                const Point c2 = point_arg(o);
+                skip_comma_ws();
+                const Point b = point_arg(o);
+                add(Segment::cubic(cur_, c1, c2, b));
+                ctrl_ = c2;
+                return 'C';
+            }
+            case 'Q': {
+                const Point c = point_arg(o);
+                skip_comma_ws();
+                const Point b = point_arg(o);
+                add(Segment::quad(cur_, c, b));
+                ctrl_ = c;
+                return 'Q';
+            }
+            default: {  // 'T'
+                const Point c = prev_kind_ == 'Q' ? reflect() : cur_;
+                const Point b = point_arg(o);
+                add(Segment::quad(cur_, c, b));
+                ctrl_ = c;
+                return 'Q';
+            }
+        }
+    }
+
+    // The arguments of an A group and its segments.
+    void arc_group(Point o) {
+        const double rx = number();
+        skip_comma_ws();
+        const double ry = number();
+        skip_comma_ws();
+        const double rot = number();
+        skip_comma_ws();
+        const bool large = flag();
+        skip_comma_ws();
+        const bool sweep = flag();
+        skip_comma_ws();
+        arc(rx, ry, rot, large, sweep, point_arg(o));
     }
 
     Point reflect() const { return {2 * cur_.x - ctrl_.x, 2 * cur_.y - ctrl_.y}; }

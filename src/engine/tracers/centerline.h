@@ -21,10 +21,14 @@ struct CenterlineOptions {
     // A stroke whose length times its width is not above this is dropped.
     double min_area = 0.0;
     // Seen set: Cancelled is thrown. It is looked at between the steps of
-    // the tracing and every few thousand pixels, edges or ends within them.
+    // the tracing and every few thousand pixels, edges or ends within them;
+    // OpenCV's steps, which cannot look at it, run in a thread of their own
+    // while the running thread watches it every few milliseconds (a cancel
+    // leaves such a step to finish on its own).
     const std::atomic<bool>* cancel = nullptr;
     // Called in the running thread each time, just before, the cancel flag is
-    // looked at.
+    // looked at between and within the steps (not while an OpenCV step is
+    // watched).
     std::function<void()> checkpoint;
 };
 

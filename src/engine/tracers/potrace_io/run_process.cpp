@@ -1,4 +1,4 @@
-#include "platform/process/run_process.h"
+#include "engine/tracers/potrace_io/run_process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

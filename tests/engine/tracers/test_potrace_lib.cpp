@@ -9,12 +9,12 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
-#include "engine/potrace_lib.h"
 #include "engine/trace.h"
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_io/bmp1.h"
+#include "engine/tracers/potrace_io/run_process.h"
+#include "engine/tracers/potrace_io/svg_path.h"
+#include "engine/tracers/potrace_lib.h"
 #include "platform/error.h"
-#include "platform/process/run_process.h"
-#include "platform/svgpath/svg_path.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST_F(PotraceLibrary, ContoursAreTheProgramsAtEverySetting) {
                 p.smooth = smooth;
                 p.min_area = epsilon * 3;
                 qv::TraceOptions external;
-                external.external_potrace = true;
+                external.tracer = qv::Tracer::PotraceProgram;
                 const qv::TraceResult want = qv::trace(c.mask, p, external);
                 const qv::TraceResult got = qv::trace(c.mask, p);
                 ASSERT_FALSE(want.fallback) << c.name;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/preprocess.h"
-#include "platform/svgpath/svg_path.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 
 namespace qv {
 

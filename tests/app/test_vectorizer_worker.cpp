@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <opencv2/imgproc.hpp>
 
-#include "engine/vectorizer_worker.h"
+#include "app/vectorizer_worker.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(WorkerRun, ResultHasContoursOfSixOrMorePointsAndTheGreyImage) {
     qv::VectorizeParams p;
     p.mm_width = 100.0;
     VectorizerWorker w(disc_image(), p);
-    const auto r = w._process();
+    const auto r = w.process();
     ASSERT_FALSE(r.contours.empty());
     for (const auto& c : r.contours) EXPECT_GE(c.size(), 6u);
     EXPECT_EQ(r.size, cv::Size(200, 150));
@@ -36,14 +36,14 @@ TEST(WorkerRun, ResultHasContoursOfSixOrMorePointsAndTheGreyImage) {
 TEST(WorkerRun, HiddenBackgroundGivesNone) {
     VectorizerWorker w(disc_image(), qv::VectorizeParams{});
     w.set_keep_grey(false);
-    EXPECT_FALSE(w._process().gray.has_value());
+    EXPECT_FALSE(w.process().gray.has_value());
 }
 
 TEST(WorkerRun, ImageIsCopiedAtConstruction) {
     cv::Mat img = disc_image();
     VectorizerWorker w(img, qv::VectorizeParams{});
     img.setTo(cv::Scalar(255, 255, 255));  // later edits never reach the job
-    EXPECT_FALSE(w._process().contours.empty());
+    EXPECT_FALSE(w.process().contours.empty());
 }
 
 TEST(WorkerThread, EmitsFinishedOnceAndCancelledEmitsNothing) {

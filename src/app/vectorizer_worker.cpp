@@ -1,4 +1,4 @@
-#include "engine/vectorizer_worker.h"
+#include "app/vectorizer_worker.h"
 
 namespace qv {
 
@@ -9,10 +9,10 @@ const int kResultMetaType = qRegisterMetaType<qv::VectorizeResult>("qv::Vectoriz
 
 VectorizerWorker::VectorizerWorker(const cv::Mat& image, const VectorizeParams& params,
                                    QObject* parent)
-    : QThread(parent), _img(image.clone()), _params(params) {
+    : QThread(parent), img_(image.clone()), params_(params) {
     (void)kContoursMetaType;
     (void)kResultMetaType;
-    _options.cancel = &_abort;
+    options_.cancel = &abort_;
 }
 
 VectorizerWorker::~VectorizerWorker() {
@@ -24,21 +24,21 @@ VectorizerWorker::~VectorizerWorker() {
 }
 
 void VectorizerWorker::abort() {
-    _abort.store(true);
+    abort_.store(true);
 }
 
-VectorizeResult VectorizerWorker::_process() {
-    return vectorize(_img, _params, _options);
+VectorizeResult VectorizerWorker::process() {
+    return vectorize(img_, params_, options_);
 }
 
 void VectorizerWorker::run() {
     try {
-        VectorizeResult r = _process();
-        if (!_abort.load()) emit finished(r);
+        VectorizeResult r = process();
+        if (!abort_.load()) emit finished(r);
     } catch (const std::exception& e) {
-        if (!_abort.load()) emit error(Message(e));
+        if (!abort_.load()) emit error(Message(e));
     } catch (...) {
-        if (!_abort.load()) emit error(Message(ErrorCode::UnknownError));
+        if (!abort_.load()) emit error(Message(ErrorCode::UnknownError));
     }
 }
 

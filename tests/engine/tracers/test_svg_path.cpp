@@ -9,9 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_io/bmp1.h"
+#include "engine/tracers/potrace_io/svg_path.h"
 #include "platform/error.h"
-#include "platform/svgpath/svg_path.h"
 #include "testutil.h"
 
 namespace {

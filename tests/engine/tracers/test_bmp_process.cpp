@@ -8,12 +8,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_io/bmp1.h"
+#include "engine/tracers/potrace_io/run_process.h"
 #include "platform/error.h"
-#include "platform/process/run_process.h"
 #include "testutil.h"
 
 #ifdef Q_OS_UNIX
@@ -81,6 +85,25 @@ TEST(Bmp1, BadSizesAndPathsAreErrors) {
     EXPECT_THROW(qv::encode_bmp1(nullptr, 1, 1, 1), qv::Error);
     EXPECT_THROW(qv::encode_bmp1(px, 1 << 30, 1 << 20, 1), qv::Error);  // too large, checked first
     EXPECT_THROW(qv::write_bmp1("/nonexistent/quorvane/img.bmp", px, 2, 2, 2), qv::Error);
+}
+
+// A full disk: the reason is the system's and names the file, no temporary
+// file is left behind.
+TEST(Bmp1, FullDiskSaysSoAndLeavesNothing) {
+    const qvtest::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << disk.why().toStdString();
+    disk.fill();
+    const std::string no_space = std::generic_category().message(ENOSPC);
+    const std::vector<std::uint8_t> px(200 * 100, 255);
+    try {
+        qv::write_bmp1(disk.filePath("img.bmp"), px.data(), 200, 100, 200);
+        ADD_FAILURE() << "the bitmap was reported as written";
+    } catch (const qv::Error& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("img.bmp"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(no_space), std::string::npos) << msg;
+    }
+    EXPECT_EQ(qvtest::dir_entries(disk.path()), (QStringList{"filler"}));
 }
 
 #ifdef Q_OS_UNIX

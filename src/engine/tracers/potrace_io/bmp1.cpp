@@ -1,4 +1,4 @@
-#include "platform/bmp/bmp1.h"
+#include "engine/tracers/potrace_io/bmp1.h"
 
 #include <cstring>
 
