@@ -28,13 +28,13 @@ struct ExportSnapshot {
 };
 
 struct DrawingView {
-    Curves curves;                   // empty when the export writes chords
-    Contours cut_paths;              // in cutting order, each from where it starts; kerf applied
-    long long nodes = 0;             // vertices of the closed paths and the open ones as written
-    CutReport report;                // of the closed contours and the open paths
-    std::string error;               // English, for logs
-    Message failure{std::string()};  // the same failure, for the user    // the mapping failed (an
-                                     // invalid width): nothing else is set
+    Curves curves;        // empty when the export writes chords
+    Contours cut_paths;   // in cutting order, each from where it starts; kerf applied
+    long long nodes = 0;  // vertices of the closed paths and the open ones as written
+    CutReport report;     // of the closed contours and the open paths
+    std::string error;    // English, for logs
+    Message failure;      // the same failure, for the user    // the mapping failed (an
+                          // invalid width): nothing else is set
 };
 
 // with_cut_paths: compute the cut paths too (hierarchy, order, kerf).

@@ -33,6 +33,7 @@ class Message {
         Legacy,    // text() made by a layer that does not use codes yet (transitional)
     };
 
+    Message() = default;  // an empty verbatim text
     Message(ErrorCode code, std::vector<Message> args = {});
     Message(std::string text);  // NOLINT: verbatim arguments convert implicitly
     Message(const char* text);  // NOLINT
