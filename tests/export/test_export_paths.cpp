@@ -78,7 +78,7 @@ TEST(ExportFormats, OneRowPerFormatFoundByNameOrExtension) {
         EXPECT_EQ(qv::find_export_format(key.toUpper()), &f);
         EXPECT_EQ(&qv::export_format(f.kind), &f);
         ASSERT_NE(f.write, nullptr);
-        if (!f.caption.isEmpty()) {  // offered by the window
+        if (!f.button_text.isEmpty()) {  // offered by the window
             EXPECT_TRUE(f.filter.contains("*." + key)) << f.key;
             EXPECT_TRUE(f.start_name.endsWith("." + key)) << f.key;
             EXPECT_TRUE(f.button_text.endsWith(key.toUpper())) << f.key;
