@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 #include <opencv2/core.hpp>
+#include <string_view>
+#include <system_error>
 
 #include "engine/preprocess.h"
 #include "engine/tracers/centerline.h"
@@ -115,6 +117,19 @@ VectorizeResult run_guarded(cv::Mat& image, bool owned, const VectorizeParams& p
         throw Error(ErrorCode::TraceOutOfMemory);
     } catch (const cv::Exception& e) {
         if (e.code == cv::Error::StsNoMem) throw Error(ErrorCode::TraceOutOfMemory);
+        throw;
+    } catch (const std::system_error& e) {
+        // A thread of ours that could not start: no memory for its stack.
+        if (e.code() == std::errc::resource_unavailable_try_again)
+            throw Error(ErrorCode::TraceOutOfMemory);
+        throw;
+    } catch (const Error&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        // OpenCV's thread pool (TBB) reports a worker it could not start as
+        // "pthread_create has failed: ...": no memory for its stack either.
+        if (std::string_view(e.what()).starts_with("pthread_create has failed"))
+            throw Error(ErrorCode::TraceOutOfMemory);
         throw;
     }
 }

@@ -192,8 +192,8 @@ TEST(Translations, PolishWindowKeepsItsExactTexts) {
         QStringLiteral("Eksportuj jako PLT/HPGL (plotery, plazmówki)\nCtrl+P"),
         QStringLiteral("Dopasuj do okna: Ctrl+0"),
         QStringLiteral("🔄  KONWERTUJ DXF (spline→polilinia)"),
-        QStringLiteral("Lewy Dolny"),
-        QStringLiteral("Środek detalu"),
+        // The origin's names live in the text table (test_strings); the window
+        // maps with the parameters' origin and shows no origin list of its own.
         QStringLiteral(" mm"),
         // The output section ("Wyjście" read as the way out) and the profile's 0.
         QStringLiteral("Plik wynikowy"),

@@ -420,7 +420,7 @@ TEST(ShopOpenPaths, OutlineReportsUnchanged) {
               "time: 0 min 26 s (cut 20.0 mm/s, travel 200.0 mm/s)\n");
     EXPECT_EQ(qv::cut_report_json(r),
               R"({"outer":3,"holes":2,"open":0,"nodes":120,"cut_mm":512.260,"travel_mm":40.500,)"
-              R"("travel_as_traced_mm":80.240,"width_mm":100.000,"height_mm":66.666,)"
+              R"("travel_spec_mm":80.240,"width_mm":100.000,"height_mm":66.666,)"
               R"("holes_dropped":1,"outlines_merged":0,"speed_mm_s":20.000,)"
               R"("travel_speed_mm_s":200.000,"seconds":25.8})");
 }
