@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <span>
 
-#include "texts/strings.h"
 #include "export/export_formats.h"
 #include "settings/param_table.h"
+#include "texts/strings.h"
 
 namespace qv {
 

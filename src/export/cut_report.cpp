@@ -30,8 +30,8 @@ std::string cut_report_text(const CutReport& r) {
     if (r.open)
         t += "open paths: " + std::to_string(r.open) + ", " + std::to_string(r.open_nodes) +
              " nodes, " + number(r.open_mm, 1) + " mm (in the totals)\n";
-    t += "travel: " + number(r.travel_mm, 1) + " mm (as traced: " + number(r.travel_as_traced_mm, 1) +
-         " mm)\n";
+    t += "travel: " + number(r.travel_mm, 1) +
+         " mm (as traced: " + number(r.travel_as_traced_mm, 1) + " mm)\n";
     t += "artwork: " + number(r.width_mm, 2) + " x " + number(r.height_mm, 2) + " mm\n";
     if (r.holes_dropped || r.outlines_merged)
         t += "kerf: " + std::to_string(r.holes_dropped) + " holes closed up, " +

@@ -14,12 +14,12 @@
 
 #include "app/control_panel.h"
 #include "app/param_labels.h"
-#include "texts/legacy_messages.h"
 #include "export/export_formats.h"
 #include "preview/preview_widget.h"
 #include "preview/spinner_overlay.h"
 #include "settings/param_table.h"
 #include "testutil.h"
+#include "texts/legacy_messages.h"
 #include "window_test_util.h"
 
 namespace {

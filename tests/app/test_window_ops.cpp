@@ -12,10 +12,10 @@
 #include <cmath>
 
 #include "app/spline_options_dialog.h"
-#include "texts/strings.h"
 #include "export/spline_convert.h"
 #include "preview/preview_widget.h"
 #include "testutil.h"
+#include "texts/strings.h"
 #include "window_test_util.h"
 
 namespace {

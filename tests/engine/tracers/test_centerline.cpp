@@ -20,8 +20,8 @@
 
 #include "engine/tracers/centerline.h"
 #include "engine/tracers/centerline_graph.h"
-#include "settings/param_table.h"
 #include "engine/vectorize.h"
+#include "settings/param_table.h"
 #include "testutil.h"
 
 namespace {

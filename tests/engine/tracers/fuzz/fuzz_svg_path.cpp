@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "engine/trace.h"
-#include "platform/error.h"
 #include "engine/tracers/potrace_io/svg_path.h"
+#include "platform/error.h"
 
 namespace {
 
