@@ -23,7 +23,7 @@ SplineOptionsDialog::SplineOptionsDialog(const SplineConvertOptions& start, QWid
     tolerance->setSingleStep(0.01);
     tolerance->setValue(std::isfinite(start.tolerance)
                             ? std::clamp(start.tolerance, kMinTolerance, kMaxTolerance)
-                            : SPLINE_TOL);
+                            : kSplineTol);
     tolerance->setToolTip(
         tr("Largest distance of the polylines from the splines, in drawing units"));
     form->addRow(tr("Tolerance (drawing units):"), tolerance);

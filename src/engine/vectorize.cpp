@@ -89,7 +89,7 @@ VectorizeResult run(cv::Mat& image, bool owned, const VectorizeParams& params,
             if (cancelled()) return stopped();
         }
         CenterlineOptions co;
-        co.rdp_tol = RDP_TOL_BASE + (params.epsilon / 100.0) * RDP_TOL_RANGE;
+        co.rdp_tol = kRdpTolBase + (params.epsilon / 100.0) * kRdpTolRange;
         co.min_area = params.min_area;
         co.cancel = options.cancel;
         try {

@@ -15,7 +15,7 @@ namespace dxf {
 class Document;
 }
 
-inline constexpr double SPLINE_TOL = 0.1;  // drawing units
+inline constexpr double kSplineTol = 0.1;  // drawing units
 
 // The most polyline vertices (points, arcs included) one conversion writes: some
 // 250 MB of DXF. A tolerance so fine that the drawing's splines would need more is
@@ -25,7 +25,7 @@ inline constexpr std::size_t SPLINE_MAX_VERTICES = 5'000'000;
 
 // How splines become polylines. The defaults are convert_splines' own.
 struct SplineConvertOptions {
-    double tolerance = SPLINE_TOL;  // drawing units: largest distance from the spline
+    double tolerance = kSplineTol;  // drawing units: largest distance from the spline
     // Lines and arcs (bulges) within the tolerance instead of chords: far
     // fewer vertices for the same distance.
     bool arcs = false;

@@ -179,9 +179,7 @@ class Walker {
         pass_on(to_pts(geom::flatten_ellipse(e, tol)));
     }
 
-    void draw(const dxf::SplineShape& s) {
-        pass_on(to_pts(dxf::flatten_spline(s, DXF_SPLINE_TOL)));
-    }
+    void draw(const dxf::SplineShape& s) { pass_on(to_pts(dxf::flatten_spline(s, kDxfSplineTol))); }
 
     void draw(const dxf::MeshShape& m) {
         for (const auto& [i, j] : m.edges) {

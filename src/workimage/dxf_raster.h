@@ -12,16 +12,16 @@ namespace dxf {
 class Document;
 }
 
-inline constexpr int DXF_IMG_SIZE = 2048;
-inline constexpr int DXF_MARGIN = 40;
-inline constexpr double DXF_SPLINE_TOL = 0.1;
+inline constexpr int kDxfImageSize = 2048;
+inline constexpr int kDxfMargin = 40;
+inline constexpr double kDxfSplineTol = 0.1;
 
 // The canvas, and how much a drawing may ask for before it counts as too large to
 // draw: the shapes it makes (its entities and those of the block references it
 // expands) and the line segments of their outlines (some 20 to 40 s of drawing).
 struct DxfRasterOptions {
-    int size = DXF_IMG_SIZE;
-    int margin = DXF_MARGIN;
+    int size = kDxfImageSize;
+    int margin = kDxfMargin;
     std::size_t max_shapes = 5'000'000;
     std::size_t max_segments = 20'000'000;
 };

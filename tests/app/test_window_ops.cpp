@@ -266,7 +266,7 @@ TEST(WindowConvert, OptionsAskedRememberedAndUsed) {
     fx.dialogs->cancel_options = false;
     fx.answers = {in, fx.dir.filePath("again2.dxf")};
     fx.w._convert_dxf_splines();
-    EXPECT_EQ(fx.dialogs->options_asked.back().tolerance, qv::SPLINE_TOL);
+    EXPECT_EQ(fx.dialogs->options_asked.back().tolerance, qv::kSplineTol);
     EXPECT_TRUE(fx.dialogs->options_asked.back().arcs);
 }
 
@@ -291,7 +291,7 @@ TEST(WindowConvert, OptionsDialogShowsAndReturnsItsValues) {
         qv::SplineOptionsDialog::kMaxTolerance);
     EXPECT_DOUBLE_EQ(qv::SplineOptionsDialog(qv::SplineConvertOptions{std::nan(""), false, false})
                          .tolerance->value(),
-                     qv::SPLINE_TOL);
+                     qv::kSplineTol);
 }
 
 // The command-line tool writes what the window writes for the same file and

@@ -38,7 +38,7 @@ TEST_P(SplineConversion, ReplacesModelSpaceSplinesOnly) {
     EXPECT_EQ(rep["out_splines_in_msp"].toInt(), 0);
     EXPECT_TRUE(rep["others_kept"].toBool());
     EXPECT_TRUE(rep["block_spline_kept"].toBool());
-    EXPECT_LE(rep["max_deviation"].toDouble(), qv::SPLINE_TOL + 1e-6);
+    EXPECT_LE(rep["max_deviation"].toDouble(), qv::kSplineTol + 1e-6);
     EXPECT_TRUE(rep["problems"].toArray().isEmpty())
         << QJsonDocument(rep["problems"].toArray()).toJson().toStdString();
     if (QString(GetParam()) != "R12") {
@@ -67,7 +67,7 @@ TEST(SplineConversionFile, RealDrawingAndOutputOverInput) {
     EXPECT_EQ(rep["audit_errors"].toInt(), 0);
     EXPECT_EQ(rep["out_splines_in_msp"].toInt(), 0);
     EXPECT_TRUE(rep["others_kept"].toBool());
-    EXPECT_LE(rep["max_deviation"].toDouble(), qv::SPLINE_TOL + 1e-6);
+    EXPECT_LE(rep["max_deviation"].toDouble(), qv::kSplineTol + 1e-6);
 }
 
 QJsonObject names_of(const QString& path) {

@@ -58,7 +58,7 @@ TEST_P(DxfRasterOracle, BlackPixelsAgreeWithinTwoPixels) {
     // Splines may be flattened up to 0.1 drawing units away from the curve.
     const double scale = r.out.trimmed().toDouble();
     ASSERT_GT(scale, 0.0);
-    const int band = 2 + static_cast<int>(std::ceil(qv::DXF_SPLINE_TOL * scale));
+    const int band = 2 + static_cast<int>(std::ceil(qv::kDxfSplineTol * scale));
     const cv::Mat a = black(ours), b = black(ref);
     EXPECT_GT(cv::countNonZero(a), 1000);
     EXPECT_GE(covered(a, b, band), 0.995) << "our pixels far from the reference";

@@ -214,7 +214,7 @@ class Sampler final : public svg::SegmentSink {
     Sampler(int height, const VectorizeParams& p, const SampleLimits& limits,
             const std::atomic<bool>* cancel, CurveCollector* curves = nullptr)
         : min_area_(std::max(4.0, static_cast<double>(p.min_area))),
-          rdp_tol_(RDP_TOL_BASE + (p.epsilon / 100.0) * RDP_TOL_RANGE),
+          rdp_tol_(kRdpTolBase + (p.epsilon / 100.0) * kRdpTolRange),
           h_(static_cast<double>(height)),
           length_left_(limits.max_length),
           segments_left_(limits.max_segments),
@@ -259,7 +259,7 @@ class Sampler final : public svg::SegmentSink {
         if (!first_) {
             const svg::Point b = seg.start();
             const double dx = b.x - prev_end_.x, dy = b.y - prev_end_.y;
-            if (std::sqrt(dx * dx + dy * dy) > JUMP_THRESHOLD) {
+            if (std::sqrt(dx * dx + dy * dy) > kJumpThreshold) {
                 finish();
                 current_.clear();
             }

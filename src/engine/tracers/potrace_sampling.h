@@ -44,7 +44,7 @@ SampleLimits sample_limits(int width, int height);
 // Samples the path data of svg::read_svg_path_data, parsed on the fly: every
 // path element is sampled at t = j/n, j < n, n = sample_count of each segment,
 // mapped to pixels (x = X/10, y = height - Y/10), cutting contours where a
-// segment starts more than JUMP_THRESHOLD from the previous segment's end, and
+// segment starts more than kJumpThreshold from the previous segment's end, and
 // each contour is finished with finalize_contour (bounding-box limit
 // max(4, min_area), rdp_tol from epsilon). Throws qv::Error on non-finite or
 // absurdly long geometry and on a drawing beyond `limits`; qv::Cancelled as

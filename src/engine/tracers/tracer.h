@@ -15,7 +15,7 @@
 
 namespace qv {
 
-inline constexpr double RDP_TOL_BASE = 0.025, RDP_TOL_RANGE = 0.15, JUMP_THRESHOLD = 2.0;
+inline constexpr double kRdpTolBase = 0.025, kRdpTolRange = 0.15, kJumpThreshold = 2.0;
 
 // The message of a tracing run that could not get the memory it needed.
 inline constexpr const char* kTraceOutOfMemory = "Za mało pamięci, aby obrysować obraz";
