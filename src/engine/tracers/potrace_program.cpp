@@ -42,9 +42,7 @@ std::optional<std::vector<QByteArray>> run_program(const QString& program, const
                                                    const TraceParams& tp, const TraceOptions& opt) {
     QTemporaryDir dir(trace_temp_template());
     if (!dir.isValid()) {
-        throw Error(QStringLiteral("Nie można utworzyć katalogu tymczasowego: %1")
-                        .arg(dir.errorString())
-                        .toStdString());
+        throw Error(ErrorCode::TempFolder, {dir.errorString().toStdString()});
     }
     const QString bmp = dir.filePath(QStringLiteral("img.bmp"));
     const QString svg = dir.filePath(QStringLiteral("img.svg"));

@@ -45,7 +45,7 @@ void finalize_contour(const Contour& pts, double min_area, double rdp_tol, Conto
 int sample_count(double length) {
     const double n = std::floor(std::abs(length) / 3.0);
     if (!(n < static_cast<double>(std::numeric_limits<int>::max()))) {
-        throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
+        throw Error(ErrorCode::PotraceSegmentLength);
     }
     return std::max(3, static_cast<int>(n));
 }
@@ -268,7 +268,7 @@ class Sampler final : public svg::SegmentSink {
         prev_end_ = seg.end();
         const double len = seg.length();
         if (!std::isfinite(len)) {
-            throw Error("Nieprawidłowy wynik potrace: odcinek o niewłaściwej długości");
+            throw Error(ErrorCode::PotraceSegmentLength);
         }
         segments_left_ -= 1.0;
         if (segments_left_ < 0) throw Error("Nieprawidłowy wynik potrace: zbyt wiele odcinków");
