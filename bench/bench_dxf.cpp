@@ -15,34 +15,12 @@
 
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
+#include "process_usage.h"
 
 namespace {
 
-// Processor time of this process (user + system), steadier than wall time on a busy machine.
-double cpu_seconds() {
-#if defined(__linux__)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
-
-double peak_rss_mb() {
-#if defined(__linux__)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-#else
-    return -1;
-#endif
-}
+using qvbench::cpu_seconds;
+using qvbench::peak_rss_mb;
 
 std::string make_drawing(int n) {
     const std::string skeleton = qv::dxf::Document::new_drawing_r2000().to_dxf_bytes();

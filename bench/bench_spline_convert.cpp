@@ -24,33 +24,12 @@
 #include "export/spline_convert.h"
 #include "platform/dxf/dxf.h"
 #include "platform/error.h"
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
+#include "process_usage.h"
 
 namespace {
 
-double cpu_seconds() {
-#if defined(__linux__)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-           (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-#else
-    return 0;
-#endif
-}
-
-double peak_rss_mb() {
-#if defined(__linux__)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-#else
-    return -1;
-#endif
-}
+using qvbench::cpu_seconds;
+using qvbench::peak_rss_mb;
 
 // n cubic splines of 6 control points, about 10 units long, on a grid.
 std::string drawing(int n, bool noisy) {

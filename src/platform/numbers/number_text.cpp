@@ -1,5 +1,6 @@
 #include "platform/numbers/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -89,15 +90,16 @@ std::string shortest_text(double value) {
 }
 
 std::string decimal_text(double value, int places) {
-    const double scale = std::pow(10.0, places);
-    std::string t = integer_text(value * scale);
+    const std::size_t p = static_cast<std::size_t>(std::max(places, 0));
+    std::string t = integer_text(value * std::pow(10.0, static_cast<double>(p)));
     const bool neg = !t.empty() && t[0] == '-';
     if (neg) t.erase(0, 1);
-    if (t.size() <= static_cast<std::size_t>(places)) t.insert(0, places + 1 - t.size(), '0');
-    t.insert(t.size() - places, ".");
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    return (neg && t != "0") ? "-" + t : t;
+    if (t.size() <= p) t.insert(0, p + 1 - t.size(), '0');
+    const std::string whole = t.substr(0, t.size() - p);
+    std::string frac = t.substr(t.size() - p);
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    const std::string out = frac.empty() ? whole : whole + "." + frac;
+    return (neg && out != "0") ? "-" + out : out;
 }
 
 }  // namespace qv
